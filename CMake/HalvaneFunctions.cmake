@@ -1,0 +1,155 @@
+# The few functions every library, plug-in and test of Halvane is defined with.
+include(GenerateExportHeader)
+
+# Heavy headers worth precompiling, by what a library links.
+set(HALVANE_PCH_QTCORE
+  <QObject> <QString> <QStringList> <QVariant> <QList> <QHash> <QMap> <QDebug>
+  <QScopedPointer> <QPointer> <QSettings> <QDir> <QFileInfo>)
+set(HALVANE_PCH_QTWIDGETS <QWidget> <QAction> <QLayout> <QAbstractItemModel> <QComboBox>)
+set(HALVANE_PCH_VTK <vtkObject.h> <vtkSmartPointer.h> <vtkNew.h> <vtkWeakPointer.h> <vtkCommand.h>)
+
+# Whether a library's direct dependencies bring Qt Widgets or VTK, so that its
+# precompiled header can hold their headers too. Our own libraries pass on
+# what they use through two target properties.
+function(_halvane_dependency_kinds out_widgets out_vtk)
+  set(widgets OFF)
+  set(vtk OFF)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^Qt5::(Widgets|OpenGL|Svg)$")
+      set(widgets ON)
+    elseif(dep MATCHES "^VTK::")
+      set(vtk ON)
+    elseif(TARGET ${dep})
+      get_target_property(real ${dep} ALIASED_TARGET)
+      if(NOT real)
+        set(real ${dep})
+      endif()
+      get_target_property(w ${real} HALVANE_USES_WIDGETS)
+      get_target_property(v ${real} HALVANE_USES_VTK)
+      if(w)
+        set(widgets ON)
+      endif()
+      if(v)
+        set(vtk ON)
+      endif()
+    endif()
+  endforeach()
+  set(${out_widgets} ${widgets} PARENT_SCOPE)
+  set(${out_vtk} ${vtk} PARENT_SCOPE)
+endfunction()
+
+function(_halvane_qt_target target)
+  set_target_properties(${target} PROPERTIES
+    AUTOMOC ON
+    AUTOUIC ON
+    AUTORCC ON
+    AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}/Resources/UI")
+endfunction()
+
+function(_halvane_precompile target)
+  _halvane_dependency_kinds(widgets vtk ${ARGN})
+  set(headers ${HALVANE_PCH_QTCORE})
+  if(widgets)
+    list(APPEND headers ${HALVANE_PCH_QTWIDGETS})
+  endif()
+  if(vtk)
+    list(APPEND headers ${HALVANE_PCH_VTK})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+  set_target_properties(${target} PROPERTIES HALVANE_USES_WIDGETS ${widgets} HALVANE_USES_VTK ${vtk})
+endfunction()
+
+# halvane_add_library(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...]
+#                     [PLUGIN <folder under lib/Halvane-x.y>] [EXPORT_MACRO <macro>])
+# A Qt-side shared library. Headers sit beside the sources and are included by
+# file name; designer forms live in Resources/UI. `<name>Export.h` defines the
+# export macro (default: the upper-case name followed by _EXPORT). With PLUGIN
+# the library is written into that plug-in folder (for example
+# qt-loadable-modules) instead of beside the other libraries.
+function(halvane_add_library name)
+  cmake_parse_arguments(ARG "" "PLUGIN;EXPORT_MACRO" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  _halvane_qt_target(${name})
+  target_include_directories(${name} PUBLIC
+    "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  if(NOT ARG_EXPORT_MACRO)
+    string(TOUPPER "${name}_EXPORT" ARG_EXPORT_MACRO)
+  endif()
+  generate_export_header(${name}
+    EXPORT_MACRO_NAME ${ARG_EXPORT_MACRO}
+    EXPORT_FILE_NAME "${CMAKE_CURRENT_BINARY_DIR}/${name}Export.h")
+  if(ARG_PLUGIN)
+    set_target_properties(${name} PROPERTIES
+      LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${HALVANE_LIB_DIR}/${ARG_PLUGIN}")
+  endif()
+  _halvane_precompile(${name} ${ARG_DEPENDS} ${ARG_PRIVATE_DEPENDS})
+endfunction()
+
+# halvane_add_vtk_modules(<folder> ... [WRAP_PYTHON])
+# Builds the VTK-side libraries found in the folders (each with a vtk.module
+# file and a CMakeLists.txt calling vtk_module_add_module) with VTK's module
+# system, and with WRAP_PYTHON wraps them for Python into lib/Halvane-x.y/python.
+# A folder's Testing/ sub-folder is added when it exists.
+function(halvane_add_vtk_modules)
+  cmake_parse_arguments(ARG "WRAP_PYTHON" "" "" ${ARGN})
+  set(module_files)
+  foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
+    list(APPEND module_files "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/vtk.module")
+  endforeach()
+  set(BUILD_SHARED_LIBS ON)
+  vtk_module_scan(
+    MODULE_FILES ${module_files}
+    PROVIDES_MODULES modules
+    WANT_BY_DEFAULT ON
+    ENABLE_TESTS OFF)
+  vtk_module_build(
+    MODULES ${modules}
+    INSTALL_HEADERS OFF
+    LIBRARY_DESTINATION "${HALVANE_LIB_DIR}"
+    RUNTIME_DESTINATION "${HALVANE_BIN_DIR}"
+    ARCHIVE_DESTINATION "${HALVANE_LIB_DIR}"
+    CMAKE_DESTINATION "${HALVANE_LIB_DIR}/cmake"
+    HIERARCHY_DESTINATION "${HALVANE_LIB_DIR}/vtk-hierarchy"
+    TEST_DIRECTORY_NAME NONE)
+  foreach(module IN LISTS modules)
+    get_target_property(real ${module} ALIASED_TARGET)
+    target_precompile_headers(${real} PRIVATE ${HALVANE_PCH_VTK})
+    set_target_properties(${real} PROPERTIES HALVANE_USES_WIDGETS OFF HALVANE_USES_VTK ON)
+  endforeach()
+  if(ARG_WRAP_PYTHON)
+    vtk_module_wrap_python(
+      MODULES ${modules}
+      TARGET HalvaneVTKPython
+      INSTALL_HEADERS OFF
+      BUILD_STATIC OFF
+      PYTHON_PACKAGE "halvane"
+      MODULE_DESTINATION "${HALVANE_PYTHON_DIR}"
+      CMAKE_DESTINATION "${HALVANE_LIB_DIR}/cmake"
+      LIBRARY_DESTINATION "${HALVANE_LIB_DIR}")
+  endif()
+  foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/Testing/CMakeLists.txt")
+      add_subdirectory(${dir}/Testing)
+    endif()
+  endforeach()
+endfunction()
+
+# halvane_add_test(<name> SOURCES ... [DEPENDS ...] [ENVIRONMENT ...])
+# A Qt Test executable registered with ctest under its name. It runs in a
+# folder of its own with its own settings root, so tests never share state.
+function(halvane_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  _halvane_qt_target(${name})
+  target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_DEPENDS})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Testing/bin"
+    BUILD_RPATH "${CMAKE_BINARY_DIR}/${HALVANE_LIB_DIR}")
+  _halvane_precompile(${name} ${ARG_DEPENDS})
+  set(work "${CMAKE_BINARY_DIR}/Testing/Temporary/${name}")
+  file(MAKE_DIRECTORY "${work}")
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${work}")
+  set(environment "XDG_CONFIG_HOME=${work}/config" "HOME=${work}" ${ARG_ENVIRONMENT})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+endfunction()

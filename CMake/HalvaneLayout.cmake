@@ -1,0 +1,26 @@
+# The build tree is laid out like an installation, so Halvane runs from it.
+set(HALVANE_VERSION_DIR "Halvane-${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+set(HALVANE_BIN_DIR "bin")
+set(HALVANE_LIB_DIR "lib/${HALVANE_VERSION_DIR}")
+set(HALVANE_SHARE_DIR "share/${HALVANE_VERSION_DIR}")
+set(HALVANE_LOADABLE_MODULES_DIR "${HALVANE_LIB_DIR}/qt-loadable-modules")
+set(HALVANE_SCRIPTED_MODULES_DIR "${HALVANE_LIB_DIR}/qt-scripted-modules")
+set(HALVANE_CLI_MODULES_DIR "${HALVANE_LIB_DIR}/cli-modules")
+set(HALVANE_PYTHON_DIR "${HALVANE_LIB_DIR}/python")
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${HALVANE_BIN_DIR}")
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${HALVANE_LIB_DIR}")
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${HALVANE_LIB_DIR}")
+file(MAKE_DIRECTORY
+  "${CMAKE_BINARY_DIR}/${HALVANE_LOADABLE_MODULES_DIR}"
+  "${CMAKE_BINARY_DIR}/${HALVANE_SCRIPTED_MODULES_DIR}"
+  "${CMAKE_BINARY_DIR}/${HALVANE_CLI_MODULES_DIR}"
+  "${CMAKE_BINARY_DIR}/${HALVANE_SHARE_DIR}")
+
+# Every binary finds its libraries relative to itself: programs in bin/,
+# libraries beside each other, plug-ins one folder below the libraries.
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+set(CMAKE_BUILD_RPATH
+  "\$ORIGIN/../${HALVANE_LIB_DIR}"
+  "\$ORIGIN"
+  "\$ORIGIN/..")

@@ -1,0 +1,10 @@
+#include "ctkValueProxy.h"
+
+ctkValueProxy::ctkValueProxy(QObject* parent)
+  : QObject(parent)
+{
+}
+
+ctkValueProxy::~ctkValueProxy() = default;
+
+#include "moc_ctkValueProxy.cpp"

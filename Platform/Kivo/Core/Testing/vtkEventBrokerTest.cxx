@@ -1,0 +1,282 @@
+#include "vtkEventBroker.h"
+
+#include "vtkObservation.h"
+
+#include <vtkCallbackCommand.h>
+#include <vtkCommand.h>
+#include <vtkNew.h>
+#include <vtkSmartPointer.h>
+
+#include <QTest>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+/// A callback command running a function, so tests can record and react.
+vtkSmartPointer<vtkCallbackCommand> MakeCommand(
+  std::function<void(vtkObject*, unsigned long)>* action)
+{
+  auto command = vtkSmartPointer<vtkCallbackCommand>::New();
+  command->SetClientData(action);
+  command->SetCallback(
+    [](vtkObject* caller, unsigned long event, void* clientData, void*) {
+      (*static_cast<std::function<void(vtkObject*, unsigned long)>*>(clientData))(caller, event);
+    });
+  return command;
+}
+
+std::vector<std::string> ScriptsRun;
+void RecordScript(const char* script, void* clientData)
+{
+  ScriptsRun.push_back(std::string(script) + "@" + static_cast<const char*>(clientData));
+}
+} // namespace
+
+class vtkEventBrokerTest : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void init();
+  void instanceIsShared();
+  void brokerAndDirectObserversShareOnePriorityOrder();
+  void observationsAreFoundAndRemovedByMatch();
+  void observationsOfDeletedSubjectAreForgotten();
+  void observationsOfDeletedObserverAreForgotten();
+  void removingFromInsideCallbackIsSafe();
+  void deliveryIsTimed();
+  void requestModifiedUsesCallbackWhenSet();
+  void scriptObservationsReachScriptHandler();
+  void missingSubjectOrCallbackIsRefused();
+};
+
+//----------------------------------------------------------------------------
+void vtkEventBrokerTest::init()
+{
+  vtkEventBroker* broker = vtkEventBroker::GetInstance();
+  while (broker->GetNumberOfObservations() > 0)
+  {
+    broker->RemoveObservation(broker->GetNthObservation(0));
+  }
+  broker->SetRequestModifiedCallback(nullptr);
+}
+
+//----------------------------------------------------------------------------
+void vtkEventBrokerTest::instanceIsShared()
+{
+  vtkSmartPointer<vtkEventBroker> broker;
+  broker.TakeReference(vtkEventBroker::New());
+  QCOMPARE(broker.GetPointer(), vtkEventBroker::GetInstance());
+}
+
+//----------------------------------------------------------------------------
+void vtkEventBrokerTest::brokerAndDirectObserversShareOnePriorityOrder()
+{
+  vtkEventBroker* broker = vtkEventBroker::GetInstance();
+  vtkNew<vtkObject> subject;
+  std::vector<std::string> calls;
+  std::function<void(vtkObject*, unsigned long)> low = [&](vtkObject*, unsigned long)
+  { calls.push_back("broker low"); };
+  std::function<void(vtkObject*, unsigned long)> high = [&](vtkObject*, unsigned long)
+  { calls.push_back("broker high"); };
+  std::function<void(vtkObject*, unsigned long)> direct = [&](vtkObject*, unsigned long)
+  { calls.push_back("direct"); };
+  std::function<void(vtkObject*, unsigned long)> sameLater = [&](vtkObject*, unsigned long)
+  { calls.push_back("direct later"); };
+
+  broker->AddObservation(subject, vtkCommand::ModifiedEvent, nullptr, MakeCommand(&low), -10);
+  subject->AddObserver(vtkCommand::ModifiedEvent, MakeCommand(&direct), 0.0f);
+  broker->AddObservation(subject, vtkCommand::ModifiedEvent, nullptr, MakeCommand(&high), 10);
+  subject->AddObserver(vtkCommand::ModifiedEvent, MakeCommand(&sameLater), 0.0f);
+  subject->Modified();
+  QCOMPARE(calls,
+           (std::vector<std::string>{ "broker high", "direct", "direct later", "broker low" }));
+}
+
+//----------------------------------------------------------------------------
+void vtkEventBrokerTest::observationsAreFoundAndRemovedByMatch()
+{
+  vtkEventBroker* broker = vtkEventBroker::GetInstance();
+  vtkNew<vtkObject> subject;
+  vtkNew<vtkObject> observer;
+  int count = 0;
+  std::function<void(vtkObject*, unsigned long)> action = [&](vtkObject*, unsigned long)
+  { ++count; };
+  auto command = MakeCommand(&action);
+  auto otherCommand = MakeCommand(&action);
+
+  vtkObservation* first =
+    broker->AddObservation(subject, vtkCommand::ModifiedEvent, observer, command, 5);
+  broker->AddObservation(subject, vtkCommand::DeleteEvent, observer, command);
+  broker->AddObservation(subject, vtkCommand::ModifiedEvent, nullptr, otherCommand);
+  QCOMPARE(broker->GetNumberOfObservations(), 3);
+  QCOMPARE(broker->GetNthObservation(0), first);
+  QCOMPARE(first->GetSubject(), subject.GetPointer());
+  QCOMPARE(first->GetObserver(), observer.GetPointer());
+  QCOMPARE(first->GetEvent(), static_cast<unsigned long>(vtkCommand::ModifiedEvent));
+  QCOMPARE(first->GetCallbackCommand(), command.GetPointer());
+  QCOMPARE(first->GetPriority(), 5.0f);
+  QCOMPARE(first->GetEventBroker(), broker);
+  QVERIFY(first->GetScript() == nullptr);
+  first->SetComment("scene model");
+  QCOMPARE(first->GetComment(), "scene model");
+
+  QCOMPARE(broker->GetObservations(subject).size(), size_t(3));
+  QCOMPARE(broker->GetObservations(subject, vtkCommand::ModifiedEvent).size(), size_t(2));
+  QCOMPARE(broker->GetObservations(subject, vtkCommand::ModifiedEvent, observer, nullptr, 1),
+           (std::vector<vtkObservation*>{ first }));
+  QVERIFY(broker->GetObservationExist(subject, vtkCommand::DeleteEvent, observer, command));
+  QVERIFY(!broker->GetObservationExist(subject, vtkCommand::DeleteEvent, nullptr, otherCommand));
+
+  broker->RemoveObservations(subject, vtkCommand::ModifiedEvent, observer);
+  QCOMPARE(broker->GetNumberOfObservations(), 2);
+  subject->Modified();
+  QCOMPARE(count, 1);
+  broker->RemoveObservations(subject, vtkCommand::AnyEvent, nullptr, nullptr); // nothing matches
+  QCOMPARE(broker->GetNumberOfObservations(), 2);
+  broker->RemoveObservations(subject);
+  QCOMPARE(broker->GetNumberOfObservations(), 0);
+  subject->Modified();
+  QCOMPARE(count, 1);
+}
+
+//----------------------------------------------------------------------------
+void vtkEventBrokerTest::observationsOfDeletedSubjectAreForgotten()
+{
+  vtkEventBroker* broker = vtkEventBroker::GetInstance();
+  std::vector<unsigned long> events;
+  std::function<void(vtkObject*, unsigned long)> action = [&](vtkObject*, unsigned long event)
+  { events.push_back(event); };
+  auto command = MakeCommand(&action);
+  vtkObject* subject = vtkObject::New();
+  vtkNew<vtkObject> other;
+  broker->AddObservation(subject, vtkCommand::ModifiedEvent, nullptr, command);
+  broker->AddObservation(subject, vtkCommand::DeleteEvent, nullptr, command);
+  broker->AddObservation(other, vtkCommand::ModifiedEvent, nullptr, command);
+  subject->Delete();
+  // The DeleteEvent observation made through the broker was still delivered.
+  QCOMPARE(events, (std::vector<unsigned long>{ vtkCommand::DeleteEvent }));
+  QCOMPARE(broker->GetNumberOfObservations(), 1);
+  QCOMPARE(broker->GetNthObservation(0)->GetSubject(), other.GetPointer());
+}
+
+//----------------------------------------------------------------------------
+void vtkEventBrokerTest::observationsOfDeletedObserverAreForgotten()
+{
+  vtkEventBroker* broker = vtkEventBroker::GetInstance();
+  vtkNew<vtkObject> subject;
+  int count = 0;
+  std::function<void(vtkObject*, unsigned long)> action = [&](vtkObject*, unsigned long)
+  { ++count; };
+  vtkObject* observer = vtkObject::New();
+  broker->AddObservation(subject, vtkCommand::ModifiedEvent, observer, MakeCommand(&action));
+  observer->Delete();
+  QCOMPARE(broker->GetNumberOfObservations(), 0);
+  subject->Modified();
+  QCOMPARE(count, 0);
+}
+
+//----------------------------------------------------------------------------
+void vtkEventBrokerTest::removingFromInsideCallbackIsSafe()
+{
+  vtkEventBroker* broker = vtkEventBroker::GetInstance();
+  vtkNew<vtkObject> subject;
+  std::vector<std::string> calls;
+  std::function<void(vtkObject*, unsigned long)> second = [&](vtkObject*, unsigned long)
+  { calls.push_back("second"); };
+  std::function<void(vtkObject*, unsigned long)> first = [&](vtkObject* caller, unsigned long event)
+  {
+    calls.push_back("first");
+    broker->RemoveObservations(caller, event);
+  };
+  broker->AddObservation(subject, vtkCommand::ModifiedEvent, nullptr, MakeCommand(&first), 1);
+  broker->AddObservation(subject, vtkCommand::ModifiedEvent, nullptr, MakeCommand(&second), 0);
+  subject->Modified();
+  subject->Modified();
+  QCOMPARE(calls, (std::vector<std::string>{ "first" }));
+  QCOMPARE(broker->GetNumberOfObservations(), 0);
+}
+
+//----------------------------------------------------------------------------
+void vtkEventBrokerTest::deliveryIsTimed()
+{
+  vtkEventBroker* broker = vtkEventBroker::GetInstance();
+  vtkNew<vtkObject> subject;
+  std::function<void(vtkObject*, unsigned long)> slow = [](vtkObject*, unsigned long)
+  { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+  vtkObservation* observation =
+    broker->AddObservation(subject, vtkCommand::ModifiedEvent, nullptr, MakeCommand(&slow));
+  QCOMPARE(observation->GetLastElapsedTime(), 0.0);
+  QCOMPARE(observation->GetTotalElapsedTime(), 0.0);
+  subject->Modified();
+  subject->Modified();
+  QVERIFY(observation->GetLastElapsedTime() >= 0.015);
+  QVERIFY(observation->GetLastElapsedTime() < 1.0);
+  QVERIFY(observation->GetTotalElapsedTime() >= 2 * 0.015);
+  QVERIFY(observation->GetTotalElapsedTime() > observation->GetLastElapsedTime());
+}
+
+//----------------------------------------------------------------------------
+void vtkEventBrokerTest::requestModifiedUsesCallbackWhenSet()
+{
+  vtkEventBroker* broker = vtkEventBroker::GetInstance();
+  vtkNew<vtkObject> object;
+  vtkMTimeType before = object->GetMTime();
+  broker->RequestModified(object);
+  QVERIFY(object->GetMTime() > before);
+
+  std::vector<std::pair<vtkObject*, unsigned long>> requests;
+  std::function<void(vtkObject*, unsigned long)> queue = [&](vtkObject* caller, unsigned long event)
+  { requests.emplace_back(caller, event); };
+  broker->SetRequestModifiedCallback(MakeCommand(&queue));
+  before = object->GetMTime();
+  std::thread processing([&] { broker->RequestModified(object); });
+  processing.join();
+  QCOMPARE(object->GetMTime(), before);
+  QCOMPARE(requests.size(), size_t(1));
+  QCOMPARE(requests[0].first, object.GetPointer());
+  QCOMPARE(requests[0].second, static_cast<unsigned long>(vtkCommand::ModifiedEvent));
+}
+
+//----------------------------------------------------------------------------
+void vtkEventBrokerTest::scriptObservationsReachScriptHandler()
+{
+  vtkEventBroker* broker = vtkEventBroker::GetInstance();
+  vtkNew<vtkObject> subject;
+  char clientData[] = "python";
+  broker->SetScriptHandler(&RecordScript, clientData);
+  vtkObservation* observation =
+    broker->AddObservation(subject, vtkCommand::ModifiedEvent, "print(1)");
+  QCOMPARE(observation->GetScript(), "print(1)");
+  subject->Modified();
+  QCOMPARE(ScriptsRun, (std::vector<std::string>{ "print(1)@python" }));
+  broker->SetScriptHandler(nullptr, nullptr);
+}
+
+//----------------------------------------------------------------------------
+void vtkEventBrokerTest::missingSubjectOrCallbackIsRefused()
+{
+  vtkEventBroker* broker = vtkEventBroker::GetInstance();
+  vtkNew<vtkObject> subject;
+  vtkNew<vtkCallbackCommand> command;
+  int errors = 0;
+  vtkNew<vtkCallbackCommand> errorCounter;
+  errorCounter->SetClientData(&errors);
+  errorCounter->SetCallback([](vtkObject*, unsigned long, void* clientData, void*)
+                            { ++*static_cast<int*>(clientData); });
+  unsigned long tag = broker->AddObserver(vtkCommand::ErrorEvent, errorCounter);
+  QVERIFY(broker->AddObservation(nullptr, vtkCommand::ModifiedEvent, nullptr, command) == nullptr);
+  QVERIFY(broker->AddObservation(subject, vtkCommand::ModifiedEvent, nullptr, nullptr) == nullptr);
+  broker->RemoveObserver(tag);
+  QCOMPARE(errors, 2);
+  QCOMPARE(broker->GetNumberOfObservations(), 0);
+  broker->RemoveObservations(subject, vtkCommand::ModifiedEvent); // nothing there: nothing happens
+}
+
+QTEST_APPLESS_MAIN(vtkEventBrokerTest)
+#include "vtkEventBrokerTest.moc"

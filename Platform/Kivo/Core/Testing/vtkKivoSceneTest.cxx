@@ -1,0 +1,586 @@
+#include "vtkKivoScene.h"
+
+#include "vtkKivoNode.h"
+#include "vtkKivoTestingNodes.h"
+
+#include <vtkCollection.h>
+
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+using Events = std::vector<unsigned long>;
+
+vtkSmartPointer<vtkKivoScene> NewTestingScene()
+{
+  auto scene = vtkSmartPointer<vtkKivoScene>::New();
+  scene->RegisterNodeClass(vtkNew<vtkKivoTestingNode>());
+  scene->RegisterNodeClass(vtkNew<vtkKivoTestingSubNode>());
+  return scene;
+}
+
+vtkKivoNode* AddTestingNode(vtkKivoScene* scene, const char* name = nullptr,
+                            const char* singletonTag = nullptr)
+{
+  vtkNew<vtkKivoTestingNode> node;
+  node->SetName(name);
+  node->SetSingletonTag(singletonTag);
+  return scene->AddNode(node);
+}
+} // namespace
+
+class vtkKivoSceneTest : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void registryKeepsOrderTagsAndPrototypes();
+  void createNodeByClassStartsFromDefaultNode();
+  void idsFollowClassAndAreNeverReused();
+  void ownIDIsKeptWhenFreeAndReplacedOtherwise();
+  void uniqueNamesAppendSmallestFreeNumber();
+  void secondSingletonIsMergedIntoFirst();
+  void nodeOfAnotherSceneIsRefused();
+  void nodesByClassAndNameInSceneOrder();
+  void addAndRemoveFireEventsInOrder();
+  void observersRunInPriorityOrder();
+  void nodeRemovedWhileBeingAddedIsFullyRemoved();
+  void removingNodeRemovesItsOwnDisplayAndStorageNodes();
+  void referencedAndReferencingNodes();
+  void statesNestAndBitsChangeBeforeEvents_data();
+  void statesNestAndBitsChangeBeforeEvents();
+  void clearKeepsAndResetsSingletons();
+  void clearWithSingletonsRemovesAll();
+  void setUpOfAnotherScene();
+  void lookupsFromAnotherThreadWhileNodesAreAdded();
+};
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::registryKeepsOrderTagsAndPrototypes()
+{
+  vtkNew<vtkKivoScene> scene;
+  vtkKivoEventRecorder recorder;
+  recorder.Observe(scene, vtkKivoScene::NodeClassRegisteredEvent);
+  int before = scene->GetNumberOfRegisteredNodeClasses();
+
+  vtkNew<vtkKivoTestingNode> prototype;
+  scene->RegisterNodeClass(prototype);
+  scene->RegisterNodeClass(vtkNew<vtkKivoTestingSubNode>(), "Other");
+  QCOMPARE(scene->GetNumberOfRegisteredNodeClasses(), before + 2);
+  QCOMPARE(scene->GetNthRegisteredNodeClass(before), prototype.GetPointer());
+  QVERIFY(scene->IsNodeClassRegistered("vtkKivoTestingSubNode"));
+  QCOMPARE(scene->GetTagByClassName("vtkKivoTestingNode"), "Testing");
+  QCOMPARE(scene->GetTagByClassName("vtkKivoTestingSubNode"), "Other");
+  QCOMPARE(scene->GetClassNameByTag("Other"), "vtkKivoTestingSubNode");
+  QVERIFY(scene->GetTagByClassName("vtkKivoNoSuchNode") == nullptr);
+  QCOMPARE(scene->GetTypeDisplayNameByClassName("vtkKivoTestingNode"), std::string("Testing"));
+  QCOMPARE(scene->GetTypeDisplayNameByClassName("vtkKivoNoSuchNode"), std::string());
+
+  // Registering again replaces the prototype in place.
+  vtkNew<vtkKivoTestingNode> replacement;
+  scene->RegisterNodeClass(replacement, "Replaced");
+  QCOMPARE(scene->GetNumberOfRegisteredNodeClasses(), before + 2);
+  QCOMPARE(scene->GetNthRegisteredNodeClass(before), replacement.GetPointer());
+  QCOMPARE(scene->GetTagByClassName("vtkKivoTestingNode"), "Replaced");
+  QCOMPARE(recorder.Count(vtkKivoScene::NodeClassRegisteredEvent), 3);
+  QCOMPARE(recorder.Records.back().CallData, static_cast<void*>(replacement.GetPointer()));
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::createNodeByClassStartsFromDefaultNode()
+{
+  auto scene = NewTestingScene();
+  QVERIFY(scene->CreateNodeByClass("vtkKivoNoSuchNode") == nullptr);
+  QVERIFY(scene->CreateNodeByClass("") == nullptr);
+  QVERIFY(scene->CreateNodeByClass(nullptr) == nullptr);
+
+  vtkNew<vtkKivoTestingNode> defaults;
+  defaults->SetValue(42);
+  scene->AddDefaultNode(defaults);
+  QCOMPARE(scene->GetDefaultNodeByClass("vtkKivoTestingNode"), defaults.GetPointer());
+  vtkSmartPointer<vtkKivoNode> node;
+  node.TakeReference(scene->CreateNodeByClass("vtkKivoTestingNode"));
+  QVERIFY(node);
+  QVERIFY(node->GetScene() == nullptr);
+  QCOMPARE(vtkKivoTestingNode::SafeDownCast(node)->GetValue(), 42.0);
+  QCOMPARE(node->GetReferenceCount(), 1);
+
+  scene->RemoveAllDefaultNodes();
+  node.TakeReference(scene->CreateNodeByClass("vtkKivoTestingNode"));
+  QCOMPARE(vtkKivoTestingNode::SafeDownCast(node)->GetValue(), 0.0);
+
+  vtkKivoNode* added = scene->AddNewNodeByClass("vtkKivoTestingSubNode", "Mine");
+  QVERIFY(added && added->IsA("vtkKivoTestingSubNode"));
+  QCOMPARE(added->GetName(), "Mine");
+  QCOMPARE(added->GetReferenceCount(), 1);
+  QCOMPARE(scene->AddNewNodeByClass("vtkKivoTestingSubNode")->GetName(), "TestingSub");
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::idsFollowClassAndAreNeverReused()
+{
+  auto scene = NewTestingScene();
+  vtkKivoNode* first = AddTestingNode(scene);
+  vtkKivoNode* second = AddTestingNode(scene);
+  QCOMPARE(first->GetID(), "vtkKivoTestingNode1");
+  QCOMPARE(second->GetID(), "vtkKivoTestingNode2");
+  scene->RemoveNode(second);
+  QCOMPARE(AddTestingNode(scene)->GetID(), "vtkKivoTestingNode3");
+
+  vtkNew<vtkKivoTestingSubNode> sub;
+  QCOMPARE(scene->AddNode(sub)->GetID(), "vtkKivoTestingSubNode1");
+  QCOMPARE(AddTestingNode(scene, nullptr, "Singleton")->GetID(), "vtkKivoTestingNodeSingleton");
+  QCOMPARE(AddTestingNode(scene, nullptr, "Red")->GetID(), "vtkKivoTestingNodeRed");
+  QCOMPARE(scene->GetNodeByID("vtkKivoTestingNodeRed"),
+           scene->GetSingletonNode("Red", "vtkKivoTestingNode"));
+  QVERIFY(scene->GetNodeByID(nullptr) == nullptr);
+  QVERIFY(scene->GetNodeByID(std::string("vtkKivoTestingNode2")) == nullptr);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::ownIDIsKeptWhenFreeAndReplacedOtherwise()
+{
+  auto scene = NewTestingScene();
+  vtkNew<vtkKivoTestingNode> own;
+  own->SetID("vtkKivoTestingNode5");
+  QCOMPARE(scene->AddNode(own)->GetID(), "vtkKivoTestingNode5");
+  // Automatic IDs still start with the smallest number not used before.
+  QCOMPARE(AddTestingNode(scene)->GetID(), "vtkKivoTestingNode1");
+
+  vtkNew<vtkKivoTestingNode> clash;
+  clash->SetID("vtkKivoTestingNode5");
+  vtkKivoEventRecorder recorder;
+  std::string oldID;
+  recorder.Reaction = [&](unsigned long event, void* callData)
+  {
+    if (event == vtkKivoNode::IDChangedEvent)
+    {
+      oldID = static_cast<const char*>(callData);
+    }
+  };
+  recorder.Observe(clash, vtkKivoNode::IDChangedEvent);
+  scene->AddNode(clash);
+  QCOMPARE(clash->GetID(), "vtkKivoTestingNode2");
+  QCOMPARE(oldID, std::string("vtkKivoTestingNode5"));
+
+  // A node of the scene cannot take an ID another node holds, but may take a free one.
+  vtkKivoErrorCounter errors(clash);
+  clash->SetID("vtkKivoTestingNode5");
+  QCOMPARE(errors.Messages.size(), size_t(1));
+  QCOMPARE(clash->GetID(), "vtkKivoTestingNode2");
+  clash->SetID("vtkKivoTestingNodeRenamed");
+  QCOMPARE(scene->GetNodeByID("vtkKivoTestingNodeRenamed"), clash.GetPointer());
+  QVERIFY(scene->GetNodeByID("vtkKivoTestingNode2") == nullptr);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::uniqueNamesAppendSmallestFreeNumber()
+{
+  auto scene = NewTestingScene();
+  QCOMPARE(AddTestingNode(scene)->GetName(), "Testing");
+  QCOMPARE(AddTestingNode(scene)->GetName(), "Testing_1");
+  AddTestingNode(scene, "Brain_2");
+  QCOMPARE(scene->GetUniqueNameByString("Brain"), std::string("Brain"));
+  AddTestingNode(scene, "Brain");
+  QCOMPARE(scene->GetUniqueNameByString("Brain"), std::string("Brain_1"));
+  AddTestingNode(scene, "Brain_1");
+  QCOMPARE(scene->GetUniqueNameByString("Brain"), std::string("Brain_3"));
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::secondSingletonIsMergedIntoFirst()
+{
+  auto scene = NewTestingScene();
+  vtkKivoNode* first = AddTestingNode(scene, "first", "Singleton");
+  vtkKivoEventRecorder recorder;
+  recorder.Observe(scene);
+  recorder.Observe(first, vtkCommand::ModifiedEvent);
+
+  vtkNew<vtkKivoTestingNode> second;
+  second->SetSingletonTag("Singleton");
+  second->SetValue(12);
+  second->SetName("second");
+  QCOMPARE(scene->AddNode(second), first);
+  QCOMPARE(scene->GetNumberOfNodes(), 1);
+  QCOMPARE(first->GetID(), "vtkKivoTestingNodeSingleton");
+  QCOMPARE(vtkKivoTestingNode::SafeDownCast(first)->GetValue(), 12.0);
+  QCOMPARE(recorder.Events(false), (Events{ vtkCommand::ModifiedEvent }));
+  QVERIFY(second->GetScene() == nullptr);
+
+  // The same tag on another class is another singleton.
+  vtkNew<vtkKivoTestingSubNode> other;
+  other->SetSingletonTag("Singleton");
+  QCOMPARE(scene->AddNode(other), other.GetPointer());
+  QCOMPARE(other->GetID(), "vtkKivoTestingSubNodeSingleton");
+  QCOMPARE(scene->GetSingletonNode("Singleton", "vtkKivoTestingSubNode"), other.GetPointer());
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::nodeOfAnotherSceneIsRefused()
+{
+  auto scene = NewTestingScene();
+  auto other = NewTestingScene();
+  vtkKivoNode* node = AddTestingNode(other);
+  vtkKivoErrorCounter errors(scene);
+  QVERIFY(scene->AddNode(node) == nullptr);
+  QCOMPARE(errors.Messages.size(), size_t(1));
+  QCOMPARE(scene->GetNumberOfNodes(), 0);
+  QVERIFY(scene->AddNode(nullptr) == nullptr);
+
+  // Adding a node that is already present changes nothing.
+  vtkKivoEventRecorder recorder;
+  recorder.Observe(other);
+  QCOMPARE(other->AddNode(node), node);
+  QVERIFY(recorder.Records.empty());
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::nodesByClassAndNameInSceneOrder()
+{
+  auto scene = NewTestingScene();
+  vtkKivoNode* a = AddTestingNode(scene, "a");
+  vtkNew<vtkKivoTestingSubNode> sub;
+  sub->SetName("b");
+  sub->SetHideFromEditors(1);
+  scene->AddNode(sub);
+  vtkKivoNode* c = AddTestingNode(scene, "b");
+
+  QCOMPARE(scene->GetNumberOfNodesByClass("vtkKivoTestingNode"), 3);
+  QCOMPARE(scene->GetNumberOfNodesByClass("vtkKivoTestingSubNode"), 1);
+  QCOMPARE(scene->GetNthNodeByClass(2, "vtkKivoTestingNode"), c);
+  QVERIFY(scene->GetNthNodeByClass(3, "vtkKivoTestingNode") == nullptr);
+  std::vector<vtkKivoNode*> all;
+  QCOMPARE(scene->GetNodesByClass("vtkKivoNode", all), 3);
+  QCOMPARE(all, (std::vector<vtkKivoNode*>{ a, sub, c }));
+
+  vtkSmartPointer<vtkCollection> byClass;
+  byClass.TakeReference(scene->GetNodesByClass("vtkKivoTestingSubNode"));
+  QCOMPARE(byClass->GetNumberOfItems(), 1);
+  vtkSmartPointer<vtkCollection> byName;
+  byName.TakeReference(scene->GetNodesByName("b"));
+  QCOMPARE(byName->GetNumberOfItems(), 2);
+  QCOMPARE(byName->GetItemAsObject(0), sub.GetPointer());
+  vtkSmartPointer<vtkCollection> both;
+  both.TakeReference(scene->GetNodesByClassByName("vtkKivoTestingSubNode", "b"));
+  QCOMPARE(both->GetNumberOfItems(), 1);
+
+  QCOMPARE(scene->GetFirstNodeByName("b"), sub.GetPointer());
+  QCOMPARE(scene->GetFirstNodeByClass("vtkKivoTestingSubNode"), sub.GetPointer());
+  int visible = 0;
+  QCOMPARE(scene->GetFirstNode("b", nullptr, &visible), c);
+  QCOMPARE(scene->GetFirstNode("", "vtkKivoTestingNode", nullptr, false), a);
+  QVERIFY(scene->GetFirstNode("c") == nullptr);
+
+  QCOMPARE(scene->GetNumberOfNodes(), 3);
+  QCOMPARE(scene->GetNthNode(1), sub.GetPointer());
+  QCOMPARE(scene->IsNodePresent(c), 3);
+  QCOMPARE(scene->GetNodes()->GetNumberOfItems(), 3);
+  QCOMPARE(scene->GetNodes()->GetItemAsObject(2), c);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::addAndRemoveFireEventsInOrder()
+{
+  auto scene = NewTestingScene();
+  vtkKivoEventRecorder recorder;
+  bool presentDuringAboutToBeAdded = true;
+  bool aliveAndUnlistedDuringRemoved = false;
+  vtkNew<vtkKivoTestingNode> node;
+  recorder.Reaction = [&](unsigned long event, void*)
+  {
+    if (event == vtkKivoScene::NodeAboutToBeAddedEvent)
+    {
+      presentDuringAboutToBeAdded = scene->IsNodePresent(node) != 0 || !node->GetID();
+    }
+    if (event == vtkKivoScene::NodeRemovedEvent)
+    {
+      aliveAndUnlistedDuringRemoved = node->GetReferenceCount() >= 1 && !scene->IsNodePresent(node);
+    }
+  };
+  recorder.Observe(scene);
+
+  scene->AddNode(node);
+  scene->RemoveNode(node);
+  scene->RemoveNode(node);
+  QCOMPARE(recorder.Events(),
+           (Events{ vtkKivoScene::NodeAboutToBeAddedEvent, vtkKivoScene::NodeAddedEvent,
+                    vtkKivoScene::NodeAboutToBeRemovedEvent, vtkKivoScene::NodeRemovedEvent }));
+  for (const auto& record : recorder.Records)
+  {
+    QCOMPARE(record.CallData, static_cast<void*>(node.GetPointer()));
+  }
+  QVERIFY(!presentDuringAboutToBeAdded);
+  QVERIFY(aliveAndUnlistedDuringRemoved);
+  QVERIFY(node->GetScene() == nullptr);
+  QCOMPARE(node->GetReferenceCount(), 1);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::observersRunInPriorityOrder()
+{
+  auto scene = NewTestingScene();
+  std::vector<std::string> calls;
+  vtkKivoEventRecorder low, middle, high;
+  low.Reaction = [&](unsigned long, void*) { calls.push_back("low"); };
+  middle.Reaction = [&](unsigned long, void*) { calls.push_back("middle"); };
+  high.Reaction = [&](unsigned long, void*) { calls.push_back("high"); };
+  low.Observe(scene, vtkKivoScene::NodeAddedEvent, -10);
+  middle.Observe(scene, vtkKivoScene::NodeAddedEvent, 0);
+  high.Observe(scene, vtkKivoScene::NodeAddedEvent, 10);
+  AddTestingNode(scene);
+  QCOMPARE(calls, (std::vector<std::string>{ "high", "middle", "low" }));
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::nodeRemovedWhileBeingAddedIsFullyRemoved()
+{
+  auto scene = NewTestingScene();
+  vtkKivoEventRecorder recorder;
+  recorder.Reaction = [&](unsigned long event, void* callData)
+  {
+    if (event == vtkKivoScene::NodeAddedEvent)
+    {
+      scene->RemoveNode(static_cast<vtkKivoNode*>(callData));
+    }
+  };
+  recorder.Observe(scene);
+  vtkNew<vtkKivoTestingNode> node;
+  scene->AddNode(node);
+  QCOMPARE(recorder.Events(),
+           (Events{ vtkKivoScene::NodeAboutToBeAddedEvent, vtkKivoScene::NodeAddedEvent,
+                    vtkKivoScene::NodeAboutToBeRemovedEvent, vtkKivoScene::NodeRemovedEvent }));
+  QCOMPARE(scene->GetNumberOfNodes(), 0);
+  QVERIFY(scene->GetNodeByID(node->GetID()) == nullptr);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::removingNodeRemovesItsOwnDisplayAndStorageNodes()
+{
+  auto scene = NewTestingScene();
+  vtkKivoNode* data = AddTestingNode(scene, "data");
+  vtkKivoNode* other = AddTestingNode(scene, "other");
+  vtkKivoNode* display = AddTestingNode(scene, "display");
+  vtkKivoNode* shared = AddTestingNode(scene, "shared display");
+  vtkKivoNode* storage = AddTestingNode(scene, "storage");
+  data->AddNodeReferenceID("display", display->GetID());
+  data->AddNodeReferenceID("display", shared->GetID());
+  other->AddNodeReferenceID("display", shared->GetID());
+  data->SetNodeReferenceID("storage", storage->GetID());
+
+  scene->RemoveNode(data);
+  QCOMPARE(scene->GetNumberOfNodes(), 2);
+  QVERIFY(scene->IsNodePresent(other));
+  QVERIFY(scene->IsNodePresent(shared));
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::referencedAndReferencingNodes()
+{
+  auto scene = NewTestingScene();
+  vtkKivoNode* a = AddTestingNode(scene, "a");
+  vtkKivoNode* b = AddTestingNode(scene, "b");
+  vtkKivoNode* c = AddTestingNode(scene, "c");
+  vtkKivoNode* d = AddTestingNode(scene, "d");
+  a->AddNodeReferenceID("display", b->GetID());
+  a->AddNodeReferenceID("storage", c->GetID());
+  b->AddNodeReferenceID("colorNode", d->GetID());
+  d->AddNodeReferenceID("colorNode", a->GetID());
+
+  vtkSmartPointer<vtkCollection> all;
+  all.TakeReference(scene->GetReferencedNodes(a));
+  QCOMPARE(all->GetNumberOfItems(), 4);
+  QCOMPARE(all->GetItemAsObject(0), a);
+  QCOMPARE(all->GetItemAsObject(3), d);
+  vtkSmartPointer<vtkCollection> direct;
+  direct.TakeReference(scene->GetReferencedNodes(a, false));
+  QCOMPARE(direct->GetNumberOfItems(), 3);
+  vtkSmartPointer<vtkCollection> none;
+  none.TakeReference(scene->GetReferencedNodes(nullptr));
+  QCOMPARE(none->GetNumberOfItems(), 0);
+
+  std::vector<vtkKivoNode*> referencing;
+  scene->GetReferencingNodes(a, referencing);
+  QCOMPARE(referencing, (std::vector<vtkKivoNode*>{ d }));
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::statesNestAndBitsChangeBeforeEvents_data()
+{
+  QTest::addColumn<unsigned long>("state");
+  QTest::addColumn<unsigned long>("startEvent");
+  QTest::addColumn<unsigned long>("endEvent");
+  QTest::newRow("close") << static_cast<unsigned long>(vtkKivoScene::CloseState)
+                         << static_cast<unsigned long>(vtkKivoScene::StartCloseEvent)
+                         << static_cast<unsigned long>(vtkKivoScene::EndCloseEvent);
+  QTest::newRow("import") << static_cast<unsigned long>(vtkKivoScene::ImportState)
+                          << static_cast<unsigned long>(vtkKivoScene::StartImportEvent)
+                          << static_cast<unsigned long>(vtkKivoScene::EndImportEvent);
+  QTest::newRow("restore") << static_cast<unsigned long>(vtkKivoScene::RestoreState)
+                           << static_cast<unsigned long>(vtkKivoScene::StartRestoreEvent)
+                           << static_cast<unsigned long>(vtkKivoScene::EndRestoreEvent);
+  QTest::newRow("save") << static_cast<unsigned long>(vtkKivoScene::SaveState)
+                        << static_cast<unsigned long>(vtkKivoScene::StartSaveEvent)
+                        << static_cast<unsigned long>(vtkKivoScene::EndSaveEvent);
+}
+
+void vtkKivoSceneTest::statesNestAndBitsChangeBeforeEvents()
+{
+  QFETCH(unsigned long, state);
+  QFETCH(unsigned long, startEvent);
+  QFETCH(unsigned long, endEvent);
+  const int bits = static_cast<int>(state);
+  auto scene = NewTestingScene();
+  vtkKivoEventRecorder recorder;
+  recorder.Observe(scene);
+
+  scene->StartState(state);
+  QCOMPARE(scene->GetStates(), bits);
+  scene->StartState(state); // nested: no second event
+  scene->EndState(state);
+  QCOMPARE(scene->GetStates(), bits);
+  scene->EndState(state);
+  QCOMPARE(scene->GetStates(), 0);
+  QCOMPARE(recorder.Events(), (Events{ vtkKivoScene::StartBatchProcessEvent, startEvent, endEvent,
+                                       vtkKivoScene::EndBatchProcessEvent }));
+  QCOMPARE(recorder.Records[0].States, bits);
+  QCOMPARE(recorder.Records[1].States, bits);
+  QCOMPARE(recorder.Records[2].States, 0);
+  QCOMPARE(recorder.Records[3].States, 0);
+
+  // Inside an outer batch the batch bit stays set until the batch ends.
+  recorder.Records.clear();
+  scene->StartState(vtkKivoScene::BatchProcessState);
+  scene->StartState(state);
+  scene->EndState(state);
+  QCOMPARE(recorder.Events(),
+           (Events{ vtkKivoScene::StartBatchProcessEvent, startEvent, endEvent }));
+  QCOMPARE(recorder.Records[2].States, int(vtkKivoScene::BatchProcessState));
+  QVERIFY(scene->IsBatchProcessing());
+  scene->EndState(vtkKivoScene::BatchProcessState);
+  QVERIFY(!scene->IsBatchProcessing());
+
+  vtkKivoErrorCounter warnings(scene, vtkCommand::WarningEvent);
+  scene->EndState(state);
+  QCOMPARE(scene->GetStates(), 0);
+  QVERIFY(!warnings.Messages.empty());
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::clearKeepsAndResetsSingletons()
+{
+  auto scene = NewTestingScene();
+  vtkKivoNode* plain = AddTestingNode(scene, "plain");
+  auto* singleton = vtkKivoTestingNode::SafeDownCast(AddTestingNode(scene, "kept", "Singleton"));
+  singleton->SetValue(3);
+  vtkNew<vtkKivoTestingNode> defaults;
+  defaults->SetValue(-1);
+  scene->AddDefaultNode(defaults);
+  scene->SetURL("/tmp/scene.kivo");
+
+  vtkKivoEventRecorder recorder;
+  bool closingWhileRemoving = false;
+  recorder.Reaction = [&](unsigned long event, void*)
+  {
+    if (event == vtkKivoScene::NodeRemovedEvent)
+    {
+      closingWhileRemoving = scene->IsClosing();
+    }
+  };
+  recorder.Observe(scene);
+  scene->Clear(0);
+
+  QCOMPARE(recorder.Events(),
+           (Events{ vtkKivoScene::StartBatchProcessEvent, vtkKivoScene::StartCloseEvent,
+                    vtkKivoScene::NodeAboutToBeRemovedEvent, vtkKivoScene::NodeRemovedEvent,
+                    vtkKivoScene::EndCloseEvent, vtkKivoScene::EndBatchProcessEvent,
+                    vtkKivoScene::NewSceneEvent }));
+  QCOMPARE(recorder.Records[2].CallData, static_cast<void*>(plain));
+  QVERIFY(closingWhileRemoving);
+  QCOMPARE(recorder.Records[4].States, 0);
+  QCOMPARE(recorder.Records[5].States, 0);
+  QCOMPARE(scene->GetNumberOfNodes(), 1);
+  QCOMPARE(singleton->GetID(), "vtkKivoTestingNodeSingleton");
+  QCOMPARE(singleton->GetName(), "kept");
+  QCOMPARE(singleton->GetValue(), -1.0);
+  QCOMPARE(scene->GetURL(), "/tmp/scene.kivo");
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::clearWithSingletonsRemovesAll()
+{
+  auto scene = NewTestingScene();
+  AddTestingNode(scene, "a");
+  AddTestingNode(scene, "b", "Singleton");
+  AddTestingNode(scene, "c");
+  std::vector<std::string> removedNames;
+  vtkKivoEventRecorder recorder;
+  recorder.Reaction = [&](unsigned long event, void* callData)
+  {
+    if (event == vtkKivoScene::NodeRemovedEvent)
+    {
+      removedNames.push_back(static_cast<vtkKivoNode*>(callData)->GetName());
+    }
+  };
+  recorder.Observe(scene);
+  scene->Clear(1);
+  QCOMPARE(scene->GetNumberOfNodes(), 0);
+  QCOMPARE(removedNames, (std::vector<std::string>{ "c", "b", "a" }));
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::setUpOfAnotherScene()
+{
+  auto scene = NewTestingScene();
+  vtkNew<vtkKivoTestingNode> defaults;
+  defaults->SetValue(8);
+  scene->AddDefaultNode(defaults);
+  AddTestingNode(scene, "selection", "Singleton");
+  AddTestingNode(scene, "data");
+
+  vtkNew<vtkKivoScene> target;
+  scene->CopyRegisteredNodesToScene(target);
+  scene->CopyDefaultNodesToScene(target);
+  scene->CopySingletonNodesToScene(target);
+  QCOMPARE(target->GetTagByClassName("vtkKivoTestingSubNode"), "TestingSub");
+  QCOMPARE(vtkKivoTestingNode::SafeDownCast(target->GetDefaultNodeByClass("vtkKivoTestingNode"))
+             ->GetValue(),
+           8.0);
+  QCOMPARE(target->GetNumberOfNodes(), 1);
+  QCOMPARE(target->GetNthNode(0)->GetID(), "vtkKivoTestingNodeSingleton");
+  QCOMPARE(target->GetNthNode(0)->GetName(), "selection");
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::lookupsFromAnotherThreadWhileNodesAreAdded()
+{
+  auto scene = NewTestingScene();
+  AddTestingNode(scene, "first");
+  std::atomic<bool> done{ false };
+  std::atomic<int> found{ 0 };
+  std::thread reader(
+    [&]
+    {
+      while (!done)
+      {
+        if (scene->GetNodeByID("vtkKivoTestingNode1"))
+        {
+          ++found;
+        }
+        scene->GetNumberOfNodes();
+      }
+    });
+  for (int i = 0; i < 500; ++i)
+  {
+    AddTestingNode(scene);
+  }
+  done = true;
+  reader.join();
+  QVERIFY(found > 0);
+  QCOMPARE(scene->GetNumberOfNodes(), 501);
+}
+
+QTEST_APPLESS_MAIN(vtkKivoSceneTest)
+#include "vtkKivoSceneTest.moc"

@@ -1,0 +1,208 @@
+/**
+ * @class vtkKivoScene
+ * @brief Holds the typed nodes of the data model, their IDs and the registry of node classes.
+ *
+ * The scene owns one reference to each node. IDs are "<class><singleton tag>" for nodes with
+ * a singleton tag, else "<class><n>" with the smallest n >= 1 not used before in this scene;
+ * IDs are never re-used within one scene's life. Every node class of this library is
+ * registered by the constructor.
+ *
+ * Events (call data in brackets): NodeAboutToBeAddedEvent, NodeAddedEvent,
+ * NodeAboutToBeRemovedEvent, NodeRemovedEvent [node]; NodeClassRegisteredEvent [prototype];
+ * start and end events of the states; NewSceneEvent after Clear. States nest: starting sets
+ * the bits first and then fires; ending clears the bits first and then fires.
+ *
+ * The node list and ID map are guarded by a mutex (never held while events fire), so node
+ * lookups may run on another thread.
+ */
+
+#ifndef vtkKivoScene_h
+#define vtkKivoScene_h
+
+#include "KivoCoreModule.h" // For export macro
+#include "vtkObject.h"
+
+#include <memory> // For std::unique_ptr
+#include <string> // For std::string
+#include <vector> // For std::vector
+
+class vtkCollection;
+class vtkKivoNode;
+
+class KIVOCORE_EXPORT vtkKivoScene : public vtkObject
+{
+public:
+  static vtkKivoScene* New();
+  vtkTypeMacro(vtkKivoScene, vtkObject);
+  void PrintSelf(ostream& os, vtkIndent indent) override;
+
+  enum
+  {
+    NodeAboutToBeAddedEvent = 0x2000,
+    NodeAddedEvent = 0x2001,
+    NodeAboutToBeRemovedEvent = 0x2002,
+    NodeRemovedEvent = 0x2003,
+    NodeClassRegisteredEvent = 0x2004,
+    StartBatchProcessEvent = 0x2101,
+    StartCloseEvent = 0x2103,
+    StartImportEvent = 0x2105,
+    StartSaveEvent = 0x2107,
+    StartRestoreEvent = 0x2109,
+    EndBatchProcessEvent = 0x2201,
+    EndCloseEvent = 0x2203,
+    EndImportEvent = 0x2205,
+    EndSaveEvent = 0x2207,
+    EndRestoreEvent = 0x2209,
+    NewSceneEvent = 0x101EE,
+    MetadataAddedEvent = 0x101F0,
+    ImportProgressFeedbackEvent = 0x101F1,
+    SaveProgressFeedbackEvent = 0x101F2
+  };
+
+  /// State words for StartState/EndState; each includes the batch bit.
+  enum StateType
+  {
+    BatchProcessState = 0x0001,
+    CloseState = 0x0003,
+    ImportState = 0x0005,
+    RestoreState = 0x0009,
+    SaveState = 0x0011
+  };
+
+  ///@{
+  /// Registry of node classes. Registering a class again replaces its prototype in place.
+  /// A null tag means the prototype's own tag.
+  void RegisterNodeClass(vtkKivoNode* prototype, const char* tagName = nullptr);
+  int GetNumberOfRegisteredNodeClasses();
+  vtkKivoNode* GetNthRegisteredNodeClass(int n);
+  bool IsNodeClassRegistered(const std::string& className);
+  const char* GetTagByClassName(const char* className);
+  const char* GetClassNameByTag(const char* tagName);
+  std::string GetTypeDisplayNameByClassName(const std::string& className);
+  ///@}
+
+  /// A new node of a registered class (initialised from the class's default node, if any),
+  /// in no scene; the caller owns the reference. Null, without message, for unknown classes.
+  VTK_NEWINSTANCE
+  vtkKivoNode* CreateNodeByClass(const char* className);
+
+  ///@{
+  /// Default nodes: one per class; new nodes of that class start as a copy of it.
+  void AddDefaultNode(vtkKivoNode* node);
+  vtkKivoNode* GetDefaultNodeByClass(const char* className);
+  void RemoveAllDefaultNodes();
+  ///@}
+
+  ///@{
+  /// Set up another scene like this one: same default nodes, same registered classes (in
+  /// order, same tags), copies of this scene's singleton nodes.
+  void CopyDefaultNodesToScene(vtkKivoScene* target);
+  void CopyRegisteredNodesToScene(vtkKivoScene* target);
+  void CopySingletonNodesToScene(vtkKivoScene* target);
+  ///@}
+
+  /// Adds the node and returns the node to use from then on: the node itself, the existing
+  /// singleton it was merged into, or null (null node, or a node of another scene).
+  vtkKivoNode* AddNode(vtkKivoNode* node);
+  /// Creates, names (unique, from the base name or the tag) and adds a node.
+  vtkKivoNode* AddNewNodeByClass(std::string className, std::string nodeBaseName = "");
+  /// Adds a new node holding a copy of the given node, with an ID of this scene.
+  vtkKivoNode* CopyNode(vtkKivoNode* node);
+  /// Removes the node, then the display and storage nodes that only it referenced.
+  void RemoveNode(vtkKivoNode* node);
+  /// 0 when absent, else the node's position + 1.
+  int IsNodePresent(vtkKivoNode* node);
+
+  ///@{
+  vtkKivoNode* GetNodeByID(const char* id);
+  vtkKivoNode* GetNodeByID(const std::string& id);
+  ///@}
+
+  /// The scene's own collection, in order of addition. Do not modify.
+  vtkCollection* GetNodes();
+  int GetNumberOfNodes();
+  vtkKivoNode* GetNthNode(int n);
+
+  ///@{
+  /// Class tests use IsA, so base-class names match subclasses. Scene order.
+  int GetNumberOfNodesByClass(const char* className);
+  vtkKivoNode* GetNthNodeByClass(int n, const char* className);
+  VTK_NEWINSTANCE
+  vtkCollection* GetNodesByClass(const char* className);
+  int GetNodesByClass(const char* className, std::vector<vtkKivoNode*>& nodes);
+  VTK_NEWINSTANCE
+  vtkCollection* GetNodesByName(const char* name);
+  VTK_NEWINSTANCE
+  vtkCollection* GetNodesByClassByName(const char* className, const char* name);
+  vtkKivoNode* GetFirstNodeByName(const char* name);
+  vtkKivoNode* GetFirstNodeByClass(const char* className);
+  vtkKivoNode* GetFirstNode(const char* byName = nullptr, const char* byClass = nullptr,
+                            const int* byHideFromEditors = nullptr, bool exactNameMatch = true);
+  vtkKivoNode* GetSingletonNode(const char* singletonTag, const char* className);
+  ///@}
+
+  /// The base name when no node has it, else "<base>_<n>" with the smallest free n >= 1.
+  std::string GetUniqueNameByString(const char* baseName);
+
+  /// The node, then the nodes it references (all roles), recursively when asked, each once,
+  /// breadth first. New collection owned by the caller.
+  VTK_NEWINSTANCE
+  vtkCollection* GetReferencedNodes(vtkKivoNode* node, bool recursive = true);
+  /// Nodes referencing the node under any role, scene order.
+  void GetReferencingNodes(vtkKivoNode* node, std::vector<vtkKivoNode*>& referencingNodes);
+
+  ///@{
+  /// Scene states (see StateType). GetStates returns the bits of every state in progress.
+  int GetStates();
+  void StartState(unsigned long state, int anticipatedMaxProgress = 0);
+  void EndState(unsigned long state);
+  bool IsBatchProcessing();
+  bool IsClosing();
+  bool IsImporting();
+  bool IsRestoring();
+  ///@}
+
+  /// Removes every node in reverse order inside the close state. Unless removeSingletons is
+  /// set, nodes with a singleton tag stay and are reset to their defaults. Fires NewSceneEvent.
+  void Clear(int removeSingletons);
+
+  ///@{
+  /// The scene file; the base folder for relative data file names ("." by default).
+  vtkSetStringMacro(URL);
+  vtkGetStringMacro(URL);
+  vtkSetStringMacro(RootDirectory);
+  vtkGetStringMacro(RootDirectory);
+  ///@}
+
+  /// True for a non-empty path that is not absolute.
+  bool IsFilePathRelative(const char* path);
+
+  ///@{
+  /// Whether nodes were added, removed or changed since the last read or commit; whether a
+  /// storable node saved with the scene has data that changed since it was read or written.
+  bool GetModifiedSinceRead();
+  bool GetStorableNodesModifiedSinceRead();
+  ///@}
+
+protected:
+  vtkKivoScene();
+  ~vtkKivoScene() override;
+
+private:
+  vtkKivoScene(const vtkKivoScene&) = delete;
+  void operator=(const vtkKivoScene&) = delete;
+
+  friend class vtkKivoNode;
+  /// Keeps the ID map in step when a node of this scene changes its ID.
+  bool ChangeNodeID(vtkKivoNode* node, const char* newID);
+  std::string GenerateUniqueID(vtkKivoNode* node);
+  void ResetStoredTime();
+
+  char* URL = nullptr;
+  char* RootDirectory = nullptr;
+
+  class vtkInternals;
+  std::unique_ptr<vtkInternals> Internals;
+};
+
+#endif

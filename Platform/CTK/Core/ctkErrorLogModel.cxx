@@ -1,0 +1,10 @@
+#include "ctkErrorLogModel.h"
+
+ctkErrorLogModel::ctkErrorLogModel(QObject* parent)
+  : ctkErrorLogAbstractModel(parent)
+{
+}
+
+ctkErrorLogModel::~ctkErrorLogModel() = default;
+
+#include "moc_ctkErrorLogModel.cpp"

@@ -1,0 +1,216 @@
+#include "ctkCheckableComboBox.h"
+#include "ctkComboBox.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+/// Combo boxes with default texts, user data selection and check boxes.
+class ctkComboBoxesTest : public QObject
+{
+  Q_OBJECT
+private Q_SLOTS:
+  void defaultTextShownWithoutCurrentItem();
+  void elidedTextFitsTheBox();
+  void selectsByUserData();
+  void wheelEffect_data();
+  void wheelEffect();
+
+  void checkableTracksCheckedRows();
+  void checkableSignalsOncePerChangeOfTheSet();
+  void checkableToggledInThePopupWhichStaysOpen();
+};
+
+namespace
+{
+/// What a plain combo box paints when \a text is its current item.
+QImage plainComboBoxShowing(const QString& text, const QSize& size)
+{
+  QComboBox reference;
+  reference.addItem(text);
+  reference.resize(size);
+  return reference.grab().toImage();
+}
+
+QStandardItemModel* fruitModel(QObject* parent)
+{
+  QStandardItemModel* model = new QStandardItemModel(parent);
+  for (const QString name : { "Apple", "Banana", "Cherry" })
+  {
+    QStandardItem* item = new QStandardItem(name);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setData(Qt::Unchecked, Qt::CheckStateRole);
+    item->setData(name.toLower(), Qt::UserRole);
+    model->appendRow(item);
+  }
+  QStandardItem* plain = new QStandardItem("Not checkable");
+  plain->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  model->appendRow(plain);
+  return model;
+}
+} // namespace
+
+void ctkComboBoxesTest::defaultTextShownWithoutCurrentItem()
+{
+  ctkComboBox comboBox;
+  const QSize emptyHint = comboBox.sizeHint();
+  comboBox.setDefaultText("Select a volume with a long name");
+  QVERIFY(comboBox.sizeHint().width() > emptyHint.width());
+  comboBox.resize(comboBox.sizeHint());
+  QCOMPARE(comboBox.currentIndex(), -1);
+  QCOMPARE(comboBox.grab().toImage(),
+           plainComboBoxShowing("Select a volume with a long name", comboBox.size()));
+
+  comboBox.addItem("CT");
+  QCOMPARE(comboBox.currentIndex(), 0);
+  QCOMPARE(comboBox.grab().toImage(), plainComboBoxShowing("CT", comboBox.size()));
+  comboBox.setForceDefault(true);
+  QCOMPARE(comboBox.grab().toImage(),
+           plainComboBoxShowing("Select a volume with a long name", comboBox.size()));
+}
+
+void ctkComboBoxesTest::elidedTextFitsTheBox()
+{
+  ctkComboBox comboBox;
+  const QString longText = "A rather long name of a segmentation that does not fit";
+  comboBox.addItem(longText);
+  comboBox.setElideMode(Qt::ElideMiddle);
+  QVERIFY(comboBox.minimumSizeHint().width() < QComboBox().minimumSizeHint().width() + 60);
+  comboBox.resize(150, comboBox.sizeHint().height());
+  const QImage elided = comboBox.grab().toImage();
+  QVERIFY(elided != plainComboBoxShowing(longText, comboBox.size()));
+  QCOMPARE(comboBox.currentText(), longText);
+}
+
+void ctkComboBoxesTest::selectsByUserData()
+{
+  ctkComboBox comboBox;
+  comboBox.addItem("Overwrite all", "OverwriteAll");
+  comboBox.addItem("Overwrite visible", "OverwriteVisible");
+  QSignalSpy spy(&comboBox, SIGNAL(currentIndexChanged(int)));
+  comboBox.setProperty("currentUserDataAsString", "OverwriteVisible");
+  QCOMPARE(comboBox.currentIndex(), 1);
+  QCOMPARE(comboBox.currentUserDataAsString(), QString("OverwriteVisible"));
+  QCOMPARE(spy.count(), 1);
+  comboBox.setCurrentUserDataAsString("Unknown");
+  QCOMPARE(comboBox.currentIndex(), -1);
+  QCOMPARE(comboBox.currentUserDataAsString(), QString());
+}
+
+void ctkComboBoxesTest::wheelEffect_data()
+{
+  QTest::addColumn<int>("effect");
+  QTest::addColumn<bool>("scrolls");
+  QTest::newRow("always scrolls") << int(ctkComboBox::AlwaysScrolls) << true;
+  QTest::newRow("never scrolls") << int(ctkComboBox::NeverScrolls) << false;
+  QTest::newRow("without focus no scroll") << int(ctkComboBox::ScrollWithFocus) << false;
+  QTest::newRow("scroll area with bar keeps the wheel")
+    << int(ctkComboBox::ScrollWithNoVerticalBar) << false;
+}
+
+void ctkComboBoxesTest::wheelEffect()
+{
+  QFETCH(int, effect);
+  QFETCH(bool, scrolls);
+  QScrollArea area;
+  area.resize(200, 100);
+  QWidget* contents = new QWidget;
+  contents->setMinimumSize(150, 600);
+  ctkComboBox* comboBox = new ctkComboBox(contents);
+  comboBox->addItems({ "one", "two", "three" });
+  comboBox->setScrollWheelEffect(ctkComboBox::ScrollEffect(effect));
+  area.setWidget(contents);
+  area.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&area));
+  QWheelEvent wheel(QPointF(5, 5), comboBox->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(comboBox, &wheel);
+  QCOMPARE(comboBox->currentIndex() == 1, scrolls);
+}
+
+void ctkComboBoxesTest::checkableTracksCheckedRows()
+{
+  ctkCheckableComboBox comboBox;
+  QStandardItemModel* model = fruitModel(&comboBox);
+  comboBox.setCheckableModel(model);
+  QCOMPARE(comboBox.checkableModel(), static_cast<QAbstractItemModel*>(model));
+  QVERIFY(comboBox.noneChecked());
+  QVERIFY(!comboBox.allChecked());
+
+  comboBox.setCheckState(model->index(0, 0), Qt::Checked);
+  comboBox.setCheckState(model->index(2, 0), Qt::Checked);
+  QCOMPARE(comboBox.checkedIndexes(), QModelIndexList({ model->index(0, 0), model->index(2, 0) }));
+  QCOMPARE(comboBox.checkedText(), QString("Apple, Cherry"));
+  QCOMPARE(comboBox.checkState(model->index(2, 0)), Qt::Checked);
+  QCOMPARE(model->index(2, 0).data(Qt::UserRole).toString(), QString("cherry"));
+  comboBox.setCheckState(model->index(1, 0), Qt::Checked);
+  QVERIFY(comboBox.allChecked());
+
+  // Children come after their parent.
+  QStandardItem* child = new QStandardItem("Seed");
+  child->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+  child->setData(Qt::Checked, Qt::CheckStateRole);
+  model->item(0)->appendRow(child);
+  QCOMPARE(comboBox.checkedIndexes().at(1), child->index());
+
+  ctkCheckableComboBox empty;
+  QVERIFY(empty.allChecked());
+  QVERIFY(empty.noneChecked());
+}
+
+void ctkComboBoxesTest::checkableSignalsOncePerChangeOfTheSet()
+{
+  ctkCheckableComboBox comboBox;
+  QStandardItemModel* model = fruitModel(&comboBox);
+  comboBox.setCheckableModel(model);
+  QSignalSpy spy(&comboBox, SIGNAL(checkedIndexesChanged()));
+  comboBox.setCheckState(model->index(1, 0), Qt::Checked);
+  QCOMPARE(spy.count(), 1);
+  model->item(1)->setText("Blueberry"); // not a check change
+  QCOMPARE(spy.count(), 1);
+  QStandardItem* unchecked = new QStandardItem("Unchecked");
+  unchecked->setData(Qt::Unchecked, Qt::CheckStateRole);
+  model->insertRow(0, unchecked); // shifts rows, same checked set
+  QCOMPARE(spy.count(), 1);
+  QStandardItem* checked = new QStandardItem("Checked");
+  checked->setData(Qt::Checked, Qt::CheckStateRole);
+  model->appendRow(checked);
+  QCOMPARE(spy.count(), 2);
+  model->removeRow(model->rowCount() - 1);
+  QCOMPARE(spy.count(), 3);
+  comboBox.blockSignals(true);
+  comboBox.setCheckState(model->index(1, 0), Qt::Checked);
+  comboBox.blockSignals(false);
+  QCOMPARE(spy.count(), 3);
+}
+
+void ctkComboBoxesTest::checkableToggledInThePopupWhichStaysOpen()
+{
+  ctkCheckableComboBox comboBox;
+  QStandardItemModel* model = fruitModel(&comboBox);
+  comboBox.setCheckableModel(model);
+  comboBox.resize(200, 30);
+  comboBox.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&comboBox));
+  comboBox.showPopup();
+  QAbstractItemView* view = comboBox.view();
+  QTRY_VERIFY(view->isVisible());
+  const QPoint banana = view->visualRect(model->index(1, 0)).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, banana);
+  QCOMPARE(comboBox.checkState(model->index(1, 0)), Qt::Checked);
+  QVERIFY(view->isVisible());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, banana);
+  QCOMPARE(comboBox.checkState(model->index(1, 0)), Qt::Unchecked);
+  view->setCurrentIndex(model->index(2, 0));
+  QTest::keyClick(view, Qt::Key_Space);
+  QCOMPARE(comboBox.checkState(model->index(2, 0)), Qt::Checked);
+  comboBox.hidePopup();
+}
+
+QTEST_MAIN(ctkComboBoxesTest)
+#include "ctkComboBoxesTest.moc"

@@ -1,0 +1,224 @@
+#include "ctkVTKObjectEventsObserver.h"
+#include "ctkVTKConnection.h"
+#include "ctkVTKConnectionFactory.h"
+
+#include <QDebug>
+#include <QPointer>
+
+class ctkVTKObjectEventsObserverPrivate
+{
+public:
+  /// The connections still in use; a connection that ended by itself (object
+  /// deleted, receiver destroyed) is skipped and dropped.
+  QList<ctkVTKConnection*> live() const
+  {
+    QList<ctkVTKConnection*> connections;
+    for (const QPointer<ctkVTKConnection>& connection : this->Connections)
+    {
+      if (connection && connection->isConnected())
+      {
+        connections << connection;
+      }
+    }
+    return connections;
+  }
+
+  void prune()
+  {
+    this->Connections.erase(std::remove_if(this->Connections.begin(), this->Connections.end(),
+                                           [](const QPointer<ctkVTKConnection>& connection)
+                                           { return !connection || !connection->isConnected(); }),
+                            this->Connections.end());
+  }
+
+  QList<QPointer<ctkVTKConnection>> Connections;
+  bool AllBlocked = false;
+};
+
+ctkVTKObjectEventsObserver::ctkVTKObjectEventsObserver(QObject* parent)
+  : QObject(parent)
+  , d_ptr(new ctkVTKObjectEventsObserverPrivate)
+{
+}
+
+ctkVTKObjectEventsObserver::~ctkVTKObjectEventsObserver()
+{
+  this->removeAllConnections();
+}
+
+QString ctkVTKObjectEventsObserver::addConnection(vtkObject* vtk_obj, unsigned long vtk_event,
+                                                  const QObject* qt_obj, const char* qt_slot,
+                                                  float priority, Qt::ConnectionType connectionType)
+{
+  Q_D(ctkVTKObjectEventsObserver);
+  if (!vtk_obj || !qt_obj || !qt_slot)
+  {
+    return QString();
+  }
+  if (connectionType & Qt::UniqueConnection)
+  {
+    const QList<ctkVTKConnection*> existing =
+      this->findConnections(vtk_obj, vtk_event, qt_obj, qt_slot);
+    // Event 0 is a wildcard when searching, so match it exactly here.
+    for (ctkVTKConnection* connection : existing)
+    {
+      if (connection->vtkEvent() == vtk_event)
+      {
+        return connection->id();
+      }
+    }
+  }
+  d->prune();
+  ctkVTKConnection* connection = ctkVTKConnectionFactory::instance()->createConnection(this);
+  if (!connection)
+  {
+    qWarning() << Q_FUNC_INFO << "failed: the connection factory made no connection";
+    return QString();
+  }
+  if (!connection->setup(vtk_obj, vtk_event, qt_obj, qt_slot, priority, connectionType))
+  {
+    delete connection;
+    return QString();
+  }
+  connection->setBlocked(d->AllBlocked);
+  d->Connections.append(connection);
+  return connection->id();
+}
+
+QString ctkVTKObjectEventsObserver::addConnection(vtkObject* old_vtk_obj, vtkObject* vtk_obj,
+                                                  unsigned long vtk_event, const QObject* qt_obj,
+                                                  const char* qt_slot, float priority,
+                                                  Qt::ConnectionType connectionType)
+{
+  if (old_vtk_obj)
+  {
+    this->removeConnection(old_vtk_obj, vtk_event, qt_obj, qt_slot);
+  }
+  if (!vtk_obj)
+  {
+    return QString();
+  }
+  return this->addConnection(vtk_obj, vtk_event, qt_obj, qt_slot, priority, connectionType);
+}
+
+QString ctkVTKObjectEventsObserver::reconnectConnection(vtkObject* vtk_obj, unsigned long vtk_event,
+                                                        const QObject* qt_obj, const char* qt_slot,
+                                                        float priority,
+                                                        Qt::ConnectionType connectionType)
+{
+  this->removeConnection(nullptr, vtk_event, qt_obj, qt_slot);
+  if (!vtk_obj)
+  {
+    return QString();
+  }
+  return this->addConnection(vtk_obj, vtk_event, qt_obj, qt_slot, priority, connectionType);
+}
+
+int ctkVTKObjectEventsObserver::removeConnection(vtkObject* vtk_obj, unsigned long vtk_event,
+                                                 const QObject* qt_obj, const char* qt_slot)
+{
+  Q_D(ctkVTKObjectEventsObserver);
+  const QList<ctkVTKConnection*> connections =
+    this->findConnections(vtk_obj, vtk_event, qt_obj, qt_slot);
+  for (ctkVTKConnection* connection : connections)
+  {
+    connection->disconnect();
+    // A connection delivering the event that led here must outlive it.
+    if (connection->isExecuting())
+    {
+      connection->deleteLater();
+    }
+    else
+    {
+      delete connection;
+    }
+  }
+  d->prune();
+  return connections.size();
+}
+
+int ctkVTKObjectEventsObserver::removeAllConnections()
+{
+  return this->removeConnection(nullptr, 0, nullptr, nullptr);
+}
+
+bool ctkVTKObjectEventsObserver::containsConnection(vtkObject* vtk_obj, unsigned long vtk_event,
+                                                    const QObject* qt_obj,
+                                                    const char* qt_slot) const
+{
+  return !this->findConnections(vtk_obj, vtk_event, qt_obj, qt_slot).isEmpty();
+}
+
+bool ctkVTKObjectEventsObserver::blockConnection(const QString& id, bool blocked)
+{
+  ctkVTKConnection* connection = this->findConnection(id);
+  if (!connection)
+  {
+    qWarning().noquote()
+      << "ctkVTKObjectEventsObserver::blockConnection - Failed to find connection with id" << id;
+    return false;
+  }
+  connection->setBlocked(blocked);
+  return true;
+}
+
+int ctkVTKObjectEventsObserver::blockConnection(bool block, vtkObject* vtk_obj,
+                                                unsigned long vtk_event, const QObject* qt_obj)
+{
+  const QList<ctkVTKConnection*> connections =
+    this->findConnections(vtk_obj, vtk_event, qt_obj, nullptr);
+  for (ctkVTKConnection* connection : connections)
+  {
+    connection->setBlocked(block);
+  }
+  return connections.size();
+}
+
+void ctkVTKObjectEventsObserver::blockAllConnections(bool block)
+{
+  Q_D(ctkVTKObjectEventsObserver);
+  d->AllBlocked = block;
+  this->blockConnection(block, nullptr, 0, nullptr);
+}
+
+bool ctkVTKObjectEventsObserver::allBlocked() const
+{
+  Q_D(const ctkVTKObjectEventsObserver);
+  return d->AllBlocked;
+}
+
+ctkVTKConnection* ctkVTKObjectEventsObserver::findConnection(const QString& id) const
+{
+  Q_D(const ctkVTKObjectEventsObserver);
+  if (id.isEmpty())
+  {
+    return nullptr;
+  }
+  for (ctkVTKConnection* connection : d->live())
+  {
+    if (connection->id() == id)
+    {
+      return connection;
+    }
+  }
+  return nullptr;
+}
+
+QList<ctkVTKConnection*> ctkVTKObjectEventsObserver::findConnections(vtkObject* vtk_obj,
+                                                                     unsigned long vtk_event,
+                                                                     const QObject* qt_obj,
+                                                                     const char* qt_slot) const
+{
+  Q_D(const ctkVTKObjectEventsObserver);
+  QList<ctkVTKConnection*> found;
+  for (ctkVTKConnection* connection : d->live())
+  {
+    if (connection->isEqual(vtk_obj, vtk_event, qt_obj, qt_slot))
+    {
+      found << connection;
+    }
+  }
+  return found;
+}
+
+#include "moc_ctkVTKObjectEventsObserver.cpp"

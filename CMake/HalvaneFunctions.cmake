@@ -47,7 +47,8 @@ function(_halvane_qt_target target)
 endfunction()
 
 function(_halvane_precompile target)
-  _halvane_dependency_kinds(widgets vtk ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PRIVATE" ${ARGN})
+  _halvane_dependency_kinds(widgets vtk ${ARG_UNPARSED_ARGUMENTS} ${ARG_PRIVATE})
   set(headers ${HALVANE_PCH_QTCORE})
   if(widgets)
     list(APPEND headers ${HALVANE_PCH_QTWIDGETS})
@@ -56,6 +57,8 @@ function(_halvane_precompile target)
     list(APPEND headers ${HALVANE_PCH_VTK})
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
+  # Only public dependencies reach the targets that link this one.
+  _halvane_dependency_kinds(widgets vtk ${ARG_UNPARSED_ARGUMENTS})
   set_target_properties(${target} PROPERTIES HALVANE_USES_WIDGETS ${widgets} HALVANE_USES_VTK ${vtk})
 endfunction()
 
@@ -83,7 +86,7 @@ function(halvane_add_library name)
     set_target_properties(${name} PROPERTIES
       LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${HALVANE_LIB_DIR}/${ARG_PLUGIN}")
   endif()
-  _halvane_precompile(${name} ${ARG_DEPENDS} ${ARG_PRIVATE_DEPENDS})
+  _halvane_precompile(${name} ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
 endfunction()
 
 # halvane_add_vtk_modules(<folder> ... [WRAP_PYTHON])

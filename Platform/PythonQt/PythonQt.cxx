@@ -222,6 +222,45 @@ PyObject* getMember(PyObject* object, const QByteArray& name)
   return value;
 }
 
+/// The keys of \a dict, or the dir() of \a object; callables with "()"
+/// appended when asked.
+QStringList namesOf(PyObject* dict, PyObject* object, bool appendParenthesis)
+{
+  QStringList names;
+  PyObject* list = dict ? PyDict_Keys(dict) : PyObject_Dir(object);
+  if (!list)
+  {
+    PyErr_Clear();
+    return names;
+  }
+  for (Py_ssize_t i = 0; i < PyList_Size(list); ++i)
+  {
+    PyObject* key = PyList_GET_ITEM(list, i);
+    bool ok = false;
+    QString name = PythonQtConv::PyObjGetString(key, true, ok);
+    if (!ok)
+    {
+      continue;
+    }
+    if (appendParenthesis)
+    {
+      PyObject* value = dict ? PyDict_GetItem(dict, key) : PyObject_GetAttr(object, key);
+      if (value && PyCallable_Check(value))
+      {
+        name += QLatin1String("()");
+      }
+      if (!dict)
+      {
+        Py_XDECREF(value);
+      }
+      PyErr_Clear();
+    }
+    names << name;
+  }
+  Py_DECREF(list);
+  return names;
+}
+
 bool setMember(PyObject* object, const QString& name, PyObject* value)
 {
   const QByteArray key = name.toUtf8();
@@ -570,7 +609,8 @@ void PythonQt::addSysPath(const QString& path)
 }
 
 //----------------------------------------------------------------------------
-QStringList PythonQt::attributeNames(PyObject* module, const QString& objectName)
+QStringList PythonQt::attributeNames(PyObject* module, const QString& objectName,
+                                     bool appendParenthesis)
 {
   QStringList names;
   PyObject* dict = dictOf(module);
@@ -581,68 +621,54 @@ QStringList PythonQt::attributeNames(PyObject* module, const QString& objectName
   PythonQtObjectPtr object;
   if (objectName.trimmed().isEmpty())
   {
-    PythonQtObjectPtr keys;
-    keys.setNewRef(PyDict_Keys(dict));
-    names = PythonQtConv::PyObjToQVariant(keys, QMetaType::QStringList).toStringList();
-    PyObject* builtins = PyEval_GetBuiltins();
-    if (builtins)
+    names = namesOf(dict, nullptr, appendParenthesis);
+    if (PyObject* builtins = PyEval_GetBuiltins())
     {
-      keys.setNewRef(PyDict_Keys(builtins));
-      names += PythonQtConv::PyObjToQVariant(keys, QMetaType::QStringList).toStringList();
+      names += namesOf(builtins, nullptr, appendParenthesis);
     }
     names.removeDuplicates();
     names.sort();
     return names;
   }
-  else
+  // Each part is an attribute; a part written "name()" is called without
+  // arguments, as the user typed it.
+  const QStringList parts = objectName.trimmed().split('.');
+  for (int i = 0; i < parts.size(); ++i)
   {
-    // Each part is an attribute; a part written "name()" is called without
-    // arguments, as the user typed it.
-    const QStringList parts = objectName.trimmed().split('.');
-    for (int i = 0; i < parts.size(); ++i)
+    QString part = parts.at(i).trimmed();
+    const bool call = part.endsWith(QLatin1String("()"));
+    if (call)
     {
-      QString part = parts.at(i).trimmed();
-      const bool call = part.endsWith(QLatin1String("()"));
-      if (call)
-      {
-        part.chop(2);
-      }
-      const QByteArray key = part.toUtf8();
-      PythonQtObjectPtr next;
-      if (i == 0)
-      {
-        next.setObject(PyDict_GetItemString(dict, key.constData()));
-        if (next.isNull())
-        {
-          next.setObject(PyDict_GetItemString(PyEval_GetBuiltins(), key.constData()));
-        }
-      }
-      else
-      {
-        next.setNewRef(PyObject_GetAttrString(object, key.constData()));
-      }
-      if (!next.isNull() && call)
-      {
-        PythonQtObjectPtr result;
-        result.setNewRef(PyObject_CallNoArgs(next));
-        next = result;
-      }
+      part.chop(2);
+    }
+    const QByteArray key = part.toUtf8();
+    PythonQtObjectPtr next;
+    if (i == 0)
+    {
+      next.setObject(PyDict_GetItemString(dict, key.constData()));
       if (next.isNull())
       {
-        PyErr_Clear();
-        return QStringList();
+        next.setObject(PyDict_GetItemString(PyEval_GetBuiltins(), key.constData()));
       }
-      object = next;
     }
+    else
+    {
+      next.setNewRef(PyObject_GetAttrString(object, key.constData()));
+    }
+    if (!next.isNull() && call)
+    {
+      PythonQtObjectPtr result;
+      result.setNewRef(PyObject_CallNoArgs(next));
+      next = result;
+    }
+    if (next.isNull())
+    {
+      PyErr_Clear();
+      return QStringList();
+    }
+    object = next;
   }
-  PythonQtObjectPtr dir;
-  dir.setNewRef(PyObject_Dir(object));
-  if (dir.isNull())
-  {
-    PyErr_Clear();
-    return names;
-  }
-  names += PythonQtConv::PyObjToQVariant(dir, QMetaType::QStringList).toStringList();
+  names = namesOf(nullptr, object, appendParenthesis);
   names.removeDuplicates();
   names.sort();
   return names;

@@ -56,8 +56,10 @@ public:
   void addSysPath(const QString& path);
 
   /// Attribute names of the dotted expression \a objectName in \a module
-  /// (module-level names and builtins when it is empty), for completion.
-  QStringList attributeNames(PyObject* module, const QString& objectName);
+  /// (module-level names and builtins when it is empty), for completion;
+  /// with \a appendParenthesis callables end in "()".
+  QStringList attributeNames(PyObject* module, const QString& objectName,
+                             bool appendParenthesis = false);
 
   bool handleError();
   void clearError();

@@ -407,6 +407,9 @@ void PythonQtTest::attributeNamesCompleteDottedExpressions()
   QVERIFY(names.contains("thing"));
   QVERIFY(names.contains("len")); // builtins
   QVERIFY(python->attributeNames(this->Main, "thing.nothing").isEmpty());
+  names = python->attributeNames(this->Main, "thing", true);
+  QVERIFY(names.contains("beta()"));
+  QVERIFY(names.contains("alpha"));
   QVERIFY(!PyErr_Occurred());
   QVERIFY(!python->hadError());
 }

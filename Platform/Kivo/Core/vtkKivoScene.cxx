@@ -1,6 +1,18 @@
 #include "vtkKivoScene.h"
 
+#include "vtkKivoCameraNode.h"
+#include "vtkKivoCrosshairNode.h"
+#include "vtkKivoDisplayableHierarchyNode.h"
+#include "vtkKivoHierarchyNode.h"
+#include "vtkKivoInteractionNode.h"
+#include "vtkKivoLayoutNode.h"
 #include "vtkKivoNode.h"
+#include "vtkKivoSelectionNode.h"
+#include "vtkKivoSliceCompositeNode.h"
+#include "vtkKivoSliceNode.h"
+#include "vtkKivoStorableNode.h"
+#include "vtkKivoUnitNode.h"
+#include "vtkKivoViewNode.h"
 
 #include "vtkCollection.h"
 #include "vtkCommand.h"
@@ -116,6 +128,18 @@ vtkKivoScene::vtkKivoScene()
   : Internals(new vtkInternals)
 {
   this->SetRootDirectory(".");
+  // Every concrete node class of this library.
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoSelectionNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoInteractionNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoUnitNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoCrosshairNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoLayoutNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoSliceNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoViewNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoSliceCompositeNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoCameraNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoHierarchyNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoDisplayableHierarchyNode>::New());
 }
 
 //----------------------------------------------------------------------------

@@ -3,8 +3,11 @@
 #ifndef vtkKivoTestingNodes_h
 #define vtkKivoTestingNodes_h
 
+#include "vtkKivoDisplayNode.h"
+#include "vtkKivoDisplayableNode.h"
 #include "vtkKivoNode.h"
 #include "vtkKivoScene.h"
+#include "vtkKivoStorageNode.h"
 #include "vtkKivoXMLAttributes.h"
 
 #include <vtkCallbackCommand.h>
@@ -12,9 +15,12 @@
 #include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkSmartPointer.h>
+#include <vtkStringArray.h>
 #include <vtkWeakPointer.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +82,120 @@ public:
   const char* GetNodeTagName() override { return "TestingSub"; }
 };
 
+/// A displayable data node whose data is one number, written to text files by
+/// vtkKivoTestingStorageNode.
+class vtkKivoTestingDataNode : public vtkKivoDisplayableNode
+{
+public:
+  static vtkKivoTestingDataNode* New() { VTK_STANDARD_NEW_BODY(vtkKivoTestingDataNode); }
+  vtkTypeMacro(vtkKivoTestingDataNode, vtkKivoDisplayableNode);
+  vtkKivoNode* CreateNodeInstance() override { return vtkKivoTestingDataNode::New(); }
+  const char* GetNodeTagName() override { return "TestingData"; }
+  std::string GetDefaultStorageNodeClassName(const char* = nullptr) override
+  {
+    return "vtkKivoTestingStorageNode";
+  }
+  void CreateDefaultDisplayNodes() override;
+
+  vtkGetMacro(Data, double);
+  vtkSetMacro(Data, double);
+
+  void CopyContent(vtkKivoNode* source, bool deepCopy) override
+  {
+    int wasModifying = this->StartModify();
+    this->Superclass::CopyContent(source, deepCopy);
+    if (auto* node = vtkKivoTestingDataNode::SafeDownCast(source))
+    {
+      this->SetData(node->GetData());
+    }
+    this->EndModify(wasModifying);
+  }
+
+protected:
+  double Data = 0.0;
+};
+
+/// A display node of the testing data node.
+class vtkKivoTestingDisplayNode : public vtkKivoDisplayNode
+{
+public:
+  static vtkKivoTestingDisplayNode* New() { VTK_STANDARD_NEW_BODY(vtkKivoTestingDisplayNode); }
+  vtkTypeMacro(vtkKivoTestingDisplayNode, vtkKivoDisplayNode);
+  vtkKivoNode* CreateNodeInstance() override { return vtkKivoTestingDisplayNode::New(); }
+  const char* GetNodeTagName() override { return "TestingDisplay"; }
+};
+
+inline void vtkKivoTestingDataNode::CreateDefaultDisplayNodes()
+{
+  if (!this->GetScene() || this->GetDisplayNode())
+  {
+    return;
+  }
+  vtkNew<vtkKivoTestingDisplayNode> display;
+  this->GetScene()->AddNode(display);
+  this->SetAndObserveDisplayNodeID(display->GetID());
+}
+
+/// Reads and writes the number of a testing data node as text (".num" and ".number" files).
+class vtkKivoTestingStorageNode : public vtkKivoStorageNode
+{
+public:
+  static vtkKivoTestingStorageNode* New() { VTK_STANDARD_NEW_BODY(vtkKivoTestingStorageNode); }
+  vtkTypeMacro(vtkKivoTestingStorageNode, vtkKivoStorageNode);
+  vtkKivoNode* CreateNodeInstance() override { return vtkKivoTestingStorageNode::New(); }
+  const char* GetNodeTagName() override { return "TestingStorage"; }
+  bool CanReadInReferenceNode(vtkKivoNode* node) override
+  {
+    return vtkKivoTestingDataNode::SafeDownCast(node) != nullptr;
+  }
+
+protected:
+  vtkKivoTestingStorageNode() { this->SetDefaultWriteFileExtension("num"); }
+  void InitializeSupportedReadFileTypes() override
+  {
+    this->SupportedReadFileTypes->InsertNextValue("Number (.num)");
+    this->SupportedReadFileTypes->InsertNextValue("Number (*.number *.num.txt)");
+  }
+  void InitializeSupportedWriteFileTypes() override
+  {
+    this->SupportedWriteFileTypes->InsertNextValue("Number (.num)");
+  }
+  int ReadDataInternal(vtkKivoNode* node) override
+  {
+    std::ifstream file(this->GetFullNameFromFileName());
+    double value;
+    if (!(file >> value))
+    {
+      this->ReportError("not a number file: " + this->GetFullNameFromFileName());
+      return 0;
+    }
+    vtkKivoTestingDataNode::SafeDownCast(node)->SetData(value);
+    return 1;
+  }
+  int WriteDataInternal(vtkKivoNode* node) override
+  {
+    std::ofstream file(this->GetFullNameFromFileName());
+    file << vtkKivoXMLAttributes::FormatDouble(
+      vtkKivoTestingDataNode::SafeDownCast(node)->GetData());
+    if (!file)
+    {
+      this->ReportError("cannot write " + this->GetFullNameFromFileName());
+      return 0;
+    }
+    return 1;
+  }
+};
+
+/// Registers the testing classes with a scene.
+inline void vtkKivoRegisterTestingNodes(vtkKivoScene* scene)
+{
+  scene->RegisterNodeClass(vtkNew<vtkKivoTestingNode>());
+  scene->RegisterNodeClass(vtkNew<vtkKivoTestingSubNode>());
+  scene->RegisterNodeClass(vtkNew<vtkKivoTestingDataNode>());
+  scene->RegisterNodeClass(vtkNew<vtkKivoTestingDisplayNode>());
+  scene->RegisterNodeClass(vtkNew<vtkKivoTestingStorageNode>());
+}
+
 /// Records the events of one object with their call data and the scene states at that time.
 class vtkKivoEventRecorder
 {
@@ -130,6 +250,19 @@ public:
       }
     }
     return events;
+  }
+
+  /// Call data of the first record of the event (null when there is none).
+  void* CallDataOf(unsigned long event) const
+  {
+    for (const Record& record : this->Records)
+    {
+      if (record.Event == event)
+      {
+        return record.CallData;
+      }
+    }
+    return nullptr;
   }
 
   int Count(unsigned long event) const

@@ -1,0 +1,203 @@
+#include "vtkKivoTransformableNode.h"
+
+#include "vtkKivoScene.h"
+
+#include "vtkGeneralTransform.h"
+#include "vtkMatrix4x4.h"
+#include "vtkNew.h"
+#include "vtkTransform.h"
+
+#include <cstring>
+#include <set>
+
+// The transform node class builds on this one; until it is part of the library no node can
+// be a parent transform, so the chain to world is the identity.
+#if __has_include("vtkKivoTransformNode.h")
+#include "vtkKivoTransformNode.h"
+#define KIVO_HAS_TRANSFORM_NODE 1
+#else
+#define KIVO_HAS_TRANSFORM_NODE 0
+#endif
+
+//----------------------------------------------------------------------------
+vtkKivoTransformableNode::vtkKivoTransformableNode()
+{
+  this->AddNodeReferenceRole(GetTransformNodeReferenceRole(), { TransformModifiedEvent });
+}
+
+//----------------------------------------------------------------------------
+vtkKivoTransformableNode::~vtkKivoTransformableNode() = default;
+
+//----------------------------------------------------------------------------
+void vtkKivoTransformableNode::PrintSelf(ostream& os, vtkIndent indent)
+{
+  this->Superclass::PrintSelf(os, indent);
+  os << indent
+     << "TransformNodeID: " << (this->GetTransformNodeID() ? this->GetTransformNodeID() : "(none)")
+     << "\n";
+}
+
+//----------------------------------------------------------------------------
+vtkKivoTransformNode* vtkKivoTransformableNode::GetParentTransformNode()
+{
+#if KIVO_HAS_TRANSFORM_NODE
+  return vtkKivoTransformNode::SafeDownCast(
+    this->GetNodeReference(GetTransformNodeReferenceRole()));
+#else
+  return nullptr;
+#endif
+}
+
+//----------------------------------------------------------------------------
+const char* vtkKivoTransformableNode::GetTransformNodeID()
+{
+  return this->GetNodeReferenceID(GetTransformNodeReferenceRole());
+}
+
+//----------------------------------------------------------------------------
+bool vtkKivoTransformableNode::SetAndObserveTransformNodeID(const char* transformNodeID)
+{
+  const char* current = this->GetTransformNodeID();
+  if ((!current && (!transformNodeID || !*transformNodeID)) ||
+      (current && transformNodeID && std::strcmp(current, transformNodeID) == 0))
+  {
+    return true;
+  }
+  if (transformNodeID && *transformNodeID)
+  {
+    vtkKivoScene* scene = this->GetScene();
+    vtkKivoNode* candidate = scene ? scene->GetNodeByID(transformNodeID) : nullptr;
+    if (candidate && !candidate->IsA("vtkKivoTransformNode"))
+    {
+      vtkWarningMacro("SetAndObserveTransformNodeID: " << transformNodeID
+                                                       << " is not a transform node");
+      return false;
+    }
+    // Walk up from the candidate: meeting this node means the transform would be its own
+    // ancestor.
+    std::set<vtkKivoNode*> visited;
+    for (vtkKivoNode* ancestor = candidate; ancestor && visited.insert(ancestor).second;
+         ancestor = ancestor->GetNodeReference(GetTransformNodeReferenceRole()))
+    {
+      if (ancestor == this)
+      {
+        vtkWarningMacro("SetAndObserveTransformNodeID: " << transformNodeID
+                                                         << " would make a transform cycle");
+        return false;
+      }
+    }
+  }
+  int wasModifying = this->StartModify();
+  this->SetAndObserveNodeReferenceID(GetTransformNodeReferenceRole(),
+                                     (transformNodeID && *transformNodeID) ? transformNodeID
+                                                                           : nullptr);
+  this->EndModify(wasModifying);
+  return true;
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoTransformableNode::OnNodeReferenceChanged(const char* role, vtkKivoNode* referencedNode)
+{
+  this->Superclass::OnNodeReferenceChanged(role, referencedNode);
+  if (role && std::strcmp(role, GetTransformNodeReferenceRole()) == 0)
+  {
+    this->InvokeCustomModifiedEvent(TransformModifiedEvent, this);
+  }
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoTransformableNode::ProcessKivoEvents(vtkObject* caller, unsigned long event,
+                                                 void* callData)
+{
+  this->Superclass::ProcessKivoEvents(caller, event, callData);
+  if (event == TransformModifiedEvent && caller &&
+      caller == this->GetNodeReference(GetTransformNodeReferenceRole()))
+  {
+    this->InvokeCustomModifiedEvent(TransformModifiedEvent, this);
+  }
+}
+
+//----------------------------------------------------------------------------
+bool vtkKivoTransformableNode::CanApplyNonLinearTransforms() const
+{
+  return false;
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoTransformableNode::ApplyTransform(vtkAbstractTransform*) {}
+
+//----------------------------------------------------------------------------
+void vtkKivoTransformableNode::ApplyTransformMatrix(vtkMatrix4x4* transformMatrix)
+{
+  if (!transformMatrix)
+  {
+    return;
+  }
+  vtkNew<vtkTransform> transform;
+  transform->SetMatrix(transformMatrix);
+  this->ApplyTransform(transform);
+}
+
+//----------------------------------------------------------------------------
+bool vtkKivoTransformableNode::HardenTransform()
+{
+#if KIVO_HAS_TRANSFORM_NODE
+  vtkKivoTransformNode* parent = this->GetParentTransformNode();
+  if (!parent)
+  {
+    return true;
+  }
+  if (parent->IsTransformToWorldLinear())
+  {
+    vtkNew<vtkMatrix4x4> toWorld;
+    parent->GetMatrixTransformToWorld(toWorld);
+    this->ApplyTransformMatrix(toWorld);
+  }
+  else
+  {
+    if (!this->CanApplyNonLinearTransforms())
+    {
+      return false;
+    }
+    vtkNew<vtkGeneralTransform> toWorld;
+    parent->GetTransformToWorld(toWorld);
+    this->ApplyTransform(toWorld);
+  }
+  this->SetAndObserveTransformNodeID(nullptr);
+  return true;
+#else
+  return this->GetTransformNodeID() == nullptr;
+#endif
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoTransformableNode::TransformPointToWorld(const double in[3], double out[3])
+{
+  out[0] = in[0];
+  out[1] = in[1];
+  out[2] = in[2];
+#if KIVO_HAS_TRANSFORM_NODE
+  if (vtkKivoTransformNode* parent = this->GetParentTransformNode())
+  {
+    vtkNew<vtkGeneralTransform> toWorld;
+    parent->GetTransformToWorld(toWorld);
+    toWorld->TransformPoint(in, out);
+  }
+#endif
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoTransformableNode::TransformPointFromWorld(const double in[3], double out[3])
+{
+  out[0] = in[0];
+  out[1] = in[1];
+  out[2] = in[2];
+#if KIVO_HAS_TRANSFORM_NODE
+  if (vtkKivoTransformNode* parent = this->GetParentTransformNode())
+  {
+    vtkNew<vtkGeneralTransform> fromWorld;
+    parent->GetTransformFromWorld(fromWorld);
+    fromWorld->TransformPoint(in, out);
+  }
+#endif
+}

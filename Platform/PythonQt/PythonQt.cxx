@@ -21,7 +21,8 @@ PythonQtPrivate* Priv = nullptr;
 
 struct StdStream
 {
-  PyObject_HEAD int IsError;
+  PyObject ob_base; // what PyObject_HEAD declares
+  int IsError;
 };
 
 PyObject* streamWrite(PyObject* self, PyObject* args)
@@ -754,7 +755,8 @@ void PythonQt::addWrapperFactory(PythonQtForeignWrapperFactory* factory)
 
 //----------------------------------------------------------------------------
 void PythonQt::registerClass(const QMetaObject* metaObject, const char* package,
-                             std::function<QObject*()> creator)
+                             std::function<QObject*()> creator,
+                             const QList<QByteArray>& staticMethods)
 {
   if (!metaObject)
   {
@@ -764,6 +766,10 @@ void PythonQt::registerClass(const QMetaObject* metaObject, const char* package,
   if (creator)
   {
     s.Creators.insert(metaObject, creator);
+  }
+  for (const QByteArray& name : staticMethods)
+  {
+    s.StaticMethods[metaObject].insert(name);
   }
   PyObject* type = wrapperType(metaObject);
   if (!type)

@@ -72,11 +72,14 @@ public:
   /// Factories are consulted latest first; they are not owned.
   void addWrapperFactory(PythonQtForeignWrapperFactory* factory);
 
-  /// Makes \a metaObject's class reachable as PythonQt.<package>.<ClassName>:
-  /// constructible through a Q_INVOKABLE constructor or \a creator, and its
-  /// static invokable methods callable on the class.
+  /// Makes \a metaObject's class reachable as PythonQt.<package>.<ClassName>
+  /// (package "private" by default): constructible through a Q_INVOKABLE
+  /// constructor or \a creator. \a staticMethods names its static invokable
+  /// methods (a meta-object cannot tell them apart), which are then callable
+  /// on the class without an object.
   void registerClass(const QMetaObject* metaObject, const char* package = nullptr,
-                     std::function<QObject*()> creator = {});
+                     std::function<QObject*()> creator = {},
+                     const QList<QByteArray>& staticMethods = {});
 
 Q_SIGNALS:
   void pythonStdOut(const QString& text);

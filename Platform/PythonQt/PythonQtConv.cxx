@@ -168,6 +168,19 @@ QByteArray normalizedPointerClass(const QByteArray& typeName)
 }
 
 //----------------------------------------------------------------------------
+QByteArray objectListClass(const QByteArray& typeName)
+{
+  if (!typeName.startsWith("QList<") || !typeName.endsWith("*>"))
+  {
+    return QByteArray();
+  }
+  const QByteArray className = normalizedPointerClass(typeName.mid(6, typeName.size() - 7));
+  const bool isQObject =
+    className == "QObject" || knownMetaObject(className) || isQtObjectClass(qtClass(className));
+  return isQObject ? className : QByteArray();
+}
+
+//----------------------------------------------------------------------------
 QObject* qobjectFromPython(PyObject* object, bool* isPySide)
 {
   if (isPySide)
@@ -652,26 +665,23 @@ bool convertToVariant(PyObject* object, int typeId, bool strict, QVariant& out)
     out = QVariant(typeId, &pointer);
     return true;
   }
-  if (typeName.startsWith("QList<") && typeName.endsWith("*>") && isSequence(object))
+  const QByteArray listClass = objectListClass(typeName);
+  if (!listClass.isEmpty() && isSequence(object))
   {
     // A list of QObject pointers of one class: all QList<T*> share one layout.
-    const QByteArray className = normalizedPointerClass(typeName.mid(6, typeName.size() - 7));
-    if (className == "QObject" || knownMetaObject(className) || isQtObjectClass(qtClass(className)))
+    QList<QObject*> list;
+    const Py_ssize_t count = PySequence_Fast_GET_SIZE(object);
+    for (Py_ssize_t i = 0; i < count; ++i)
     {
-      QList<QObject*> list;
-      const Py_ssize_t count = PySequence_Fast_GET_SIZE(object);
-      for (Py_ssize_t i = 0; i < count; ++i)
+      void* pointer = nullptr;
+      if (!pointerFromPython(PySequence_Fast_GET_ITEM(object, i), listClass, pointer))
       {
-        void* pointer = nullptr;
-        if (!pointerFromPython(PySequence_Fast_GET_ITEM(object, i), className, pointer))
-        {
-          return false;
-        }
-        list << static_cast<QObject*>(pointer);
+        return false;
       }
-      out = QVariant(typeId, &list);
-      return true;
+      list << static_cast<QObject*>(pointer);
     }
+    out = QVariant(typeId, &list);
+    return true;
   }
   if (qtClass(typeName) && valueFromPySide(object, typeId, out))
   {
@@ -723,6 +733,10 @@ Value::Value(int typeId, const QByteArray& typeName, const QMetaObject* context)
   {
     this->TheKind = Pointer;
   }
+  else if (!objectListClass(typeName).isEmpty())
+  {
+    this->TheKind = ObjectList;
+  }
   else if (isEnumerationName(typeName, context))
   {
     this->TheKind = Enumeration;
@@ -752,6 +766,8 @@ void* Value::data()
       return &this->EnumValue;
     case PythonObject:
       return &this->PyValue;
+    case ObjectList:
+      return &this->ObjectListValue;
     default:
       return nullptr;
   }
@@ -787,6 +803,19 @@ bool Value::fromPython(PyObject* object, bool strict)
       this->PyValue = object;
       ok = true;
       break;
+    case ObjectList:
+    {
+      const QByteArray className = objectListClass(this->TypeName);
+      this->ObjectListValue.clear();
+      ok = isSequence(object);
+      for (Py_ssize_t i = 0; ok && i < PySequence_Fast_GET_SIZE(object); ++i)
+      {
+        void* pointer = nullptr;
+        ok = pointerFromPython(PySequence_Fast_GET_ITEM(object, i), className, pointer);
+        this->ObjectListValue << static_cast<QObject*>(pointer);
+      }
+      break;
+    }
     default:
       ok = false;
       break;
@@ -838,6 +867,8 @@ QVariant Value::toVariant() const
       return QVariant(this->EnumValue);
     case PythonObject:
       return this->PyValue ? QVariant::fromValue(PythonQtObjectPtr(this->PyValue)) : QVariant();
+    case ObjectList:
+      return QVariant::fromValue(this->ObjectListValue);
     default:
       return QVariant();
   }
@@ -880,6 +911,16 @@ PyObject* rawToPython(Value::Kind kind, int typeId, const QByteArray& typeName, 
       return pointerToPython(normalizedPointerClass(typeName), *static_cast<void* const*>(data));
     case Value::Enumeration:
       return PyLong_FromLong(*static_cast<const int*>(data));
+    case Value::ObjectList:
+    {
+      const auto& list = *static_cast<const QList<QObject*>*>(data);
+      PyObject* result = PyList_New(list.size());
+      for (int i = 0; i < list.size(); ++i)
+      {
+        PyList_SET_ITEM(result, i, wrapQObject(list.at(i)));
+      }
+      return result;
+    }
     default:
       Py_RETURN_NONE;
   }

@@ -20,20 +20,23 @@ namespace
 {
 struct Wrapper
 {
-  PyObject_HEAD QPointer<QObject>* Object;
+  PyObject ob_base; // what PyObject_HEAD declares
+  QPointer<QObject>* Object;
   QObject* Raw; // cache key, valid as an address only
   bool OwnedByPython;
 };
 
 struct PropertyDescriptor
 {
-  PyObject_HEAD const QMetaObject* MetaObject;
+  PyObject ob_base; // what PyObject_HEAD declares
+  const QMetaObject* MetaObject;
   int Index;
 };
 
 struct MethodDescriptor
 {
-  PyObject_HEAD const QMetaObject* MetaObject;
+  PyObject ob_base; // what PyObject_HEAD declares
+  const QMetaObject* MetaObject;
   QByteArray* Name;
   QVector<int>* Indices;
   bool IsSignal;
@@ -41,8 +44,10 @@ struct MethodDescriptor
 
 struct BoundMethod
 {
-  PyObject_HEAD PyObject* Self; // a wrapper, or null for a method taken from the class
+  PyObject ob_base; // what PyObject_HEAD declares
+  PyObject* Self;   // a wrapper, or null for a method taken from the class
   MethodDescriptor* Descriptor;
+  const QMetaObject* Owner; // the class it was taken from, without Self
 };
 
 PyTypeObject* WrapperBase = nullptr;
@@ -459,7 +464,7 @@ PyType_Spec propertySpec = { "PythonQt.Property", sizeof(PropertyDescriptor), 0,
 
 // --- Methods and signals --------------------------------------------------------
 
-PyObject* methodGet(PyObject* self, PyObject* instance, PyObject*)
+PyObject* methodGet(PyObject* self, PyObject* instance, PyObject* type)
 {
   BoundMethod* bound = PyObject_New(BoundMethod, BoundMethodType);
   if (!bound)
@@ -468,6 +473,9 @@ PyObject* methodGet(PyObject* self, PyObject* instance, PyObject*)
   }
   bound->Self = instance == Py_None ? nullptr : instance;
   Py_XINCREF(bound->Self);
+  bound->Owner = bound->Self || !type || !PyType_Check(type)
+                   ? nullptr
+                   : metaObjectOfType(reinterpret_cast<PyTypeObject*>(type));
   bound->Descriptor = reinterpret_cast<MethodDescriptor*>(self);
   Py_INCREF(self);
   return reinterpret_cast<PyObject*>(bound);
@@ -492,36 +500,60 @@ void boundDealloc(PyObject* self)
   Py_DECREF(type);
 }
 
+/// Whether \a name was registered as a static method of \a metaObject's class
+/// or one of its bases.
+bool isStaticMethod(const QMetaObject* metaObject, const QByteArray& name)
+{
+  for (const QMetaObject* mo = metaObject; mo; mo = mo->superClass())
+  {
+    if (state().StaticMethods.value(mo).contains(name))
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
 /// The object and arguments of a call: a method taken from the class takes
-/// its object as the first argument.
-QObject* callTarget(BoundMethod* bound, PyObject* args, PyObject** callArgs)
+/// its object as the first argument, unless it is a registered static one
+/// (then \a object is null).
+bool callTarget(BoundMethod* bound, PyObject* args, PyObject** callArgs, QObject** object)
 {
   const QByteArray& name = *bound->Descriptor->Name;
+  *object = nullptr;
   if (bound->Self)
+  {
+    *object = livingObject(bound->Self, name.constData());
+    *callArgs = args;
+    Py_INCREF(args);
+    return *object != nullptr;
+  }
+  const QMetaObject* declaring = bound->Descriptor->MetaObject;
+  PyObject* first = PyTuple_Size(args) > 0 ? PyTuple_GET_ITEM(args, 0) : nullptr;
+  QObject* instance = first && isWrapper(first) ? wrappedObject(first) : nullptr;
+  if (instance && instance->metaObject()->inherits(declaring))
+  {
+    *object = instance;
+    *callArgs = PyTuple_GetSlice(args, 1, PyTuple_Size(args));
+    return true;
+  }
+  if (isStaticMethod(bound->Owner ? bound->Owner : declaring, name))
   {
     *callArgs = args;
     Py_INCREF(args);
-    return livingObject(bound->Self, name.constData());
+    return true;
   }
-  PyObject* first = PyTuple_Size(args) > 0 ? PyTuple_GET_ITEM(args, 0) : nullptr;
-  QObject* object = first && isWrapper(first) ? wrappedObject(first) : nullptr;
-  if (!object || !object->metaObject()->inherits(bound->Descriptor->MetaObject))
-  {
-    PyErr_Format(PyExc_TypeError, "%s.%s() needs a %s object as its first argument",
-                 bound->Descriptor->MetaObject->className(), name.constData(),
-                 bound->Descriptor->MetaObject->className());
-    return nullptr;
-  }
-  *callArgs = PyTuple_GetSlice(args, 1, PyTuple_Size(args));
-  return object;
+  PyErr_Format(PyExc_TypeError, "%s.%s() needs a %s object as its first argument",
+               declaring->className(), name.constData(), declaring->className());
+  return false;
 }
 
 PyObject* boundCall(PyObject* self, PyObject* args, PyObject* kwargs)
 {
   BoundMethod* bound = reinterpret_cast<BoundMethod*>(self);
   PyObject* callArgs = nullptr;
-  QObject* object = callTarget(bound, args, &callArgs);
-  if (!object)
+  QObject* object = nullptr;
+  if (!callTarget(bound, args, &callArgs, &object))
   {
     return nullptr;
   }
@@ -1009,7 +1041,21 @@ PyObject* callOverloads(QObject* object, const QMetaObject* metaObject, const QV
       }
       Value result(method.returnType(), method.typeName(), metaObject);
       argv[0] = result.data();
-      QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, index, argv.data());
+      if (object)
+      {
+        QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, index, argv.data());
+      }
+      else
+      {
+        // A static method: the meta-call of the class that declares it.
+        const QMetaObject* owner = metaObject;
+        while (owner->superClass() && index < owner->methodOffset())
+        {
+          owner = owner->superClass();
+        }
+        owner->static_metacall(QMetaObject::InvokeMetaMethod, index - owner->methodOffset(),
+                               argv.data());
+      }
       for (const auto& value : values)
       {
         if (value->pySideObject())
@@ -1035,8 +1081,9 @@ PyObject* callOverloads(QObject* object, const QMetaObject* metaObject, const QV
     given << QString::fromLatin1(Py_TYPE(PyTuple_GET_ITEM(args, i))->tp_name);
   }
   PyErr_Format(PyExc_TypeError, "%s.%s(%s): no overload takes these arguments; candidates: %s",
-               object->metaObject()->className(), name.constData(),
-               given.join(", ").toUtf8().constData(), candidates.join(", ").toUtf8().constData());
+               object ? object->metaObject()->className() : metaObject->className(),
+               name.constData(), given.join(", ").toUtf8().constData(),
+               candidates.join(", ").toUtf8().constData());
   return nullptr;
 }
 } // namespace PythonQtInternal

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 #include <QVector>
 
@@ -37,6 +38,7 @@ struct State
   QHash<PyObject*, const QMetaObject*> MetaObjectOfType;
   QHash<QByteArray, const QMetaObject*> KnownClasses;
   QHash<const QMetaObject*, std::function<QObject*()>> Creators;
+  QHash<const QMetaObject*, QSet<QByteArray>> StaticMethods;
   QHash<QObject*, PythonQtSignalReceiver*> Receivers;
 
   // PySide2 and shiboken2 (all null when PySide2 is not importable).
@@ -81,7 +83,8 @@ public:
     VariantItself, // the type QVariant
     Pointer,       // a pointer of a type unknown to QMetaType
     Enumeration,   // an enumeration unknown to QMetaType, stored as int
-    PythonObject   // PyObject*
+    PythonObject,  // PyObject*
+    ObjectList     // QList<T*> of a QObject class unknown to QMetaType
   };
   Value() = default;
   Value(int typeId, const QByteArray& typeName, const QMetaObject* context = nullptr);
@@ -112,6 +115,7 @@ private:
   QVariant Storage;
   void* PointerValue = nullptr;
   int EnumValue = 0;
+  QList<QObject*> ObjectListValue; // every QList<T*> has this layout
   PyObject* PyValue = nullptr;
   PyObject* PySideObject = nullptr;
 };
@@ -124,6 +128,8 @@ QObject* qobjectFromPython(PyObject* object, bool* isPySide = nullptr);
 bool convertToVariant(PyObject* object, int typeId, bool strict, QVariant& out);
 QVariant naturalVariant(PyObject* object);
 QByteArray normalizedPointerClass(const QByteArray& typeName);
+/// "T" of "QList<T*>" when T is a QObject class, else empty.
+QByteArray objectListClass(const QByteArray& typeName);
 /// A signal argument or property value at \a data, as Python (new reference).
 PyObject* argumentToPython(int typeId, const QByteArray& typeName, void* data,
                            const QMetaObject* context);
@@ -131,6 +137,7 @@ PyObject* argumentToPython(int typeId, const QByteArray& typeName, void* data,
 // --- Calls, signals ------------------------------------------------------
 /// Calls the first of \a methods (indices of \a metaObject, overloads in
 /// declaration order) whose parameters take \a args; strict matches first.
+/// A null \a object calls static methods.
 PyObject* callOverloads(QObject* object, const QMetaObject* metaObject, const QVector<int>& methods,
                         const QByteArray& name, PyObject* args, PyObject* kwargs);
 bool connectSignal(QObject* sender, int signalIndex, PyObject* callable);

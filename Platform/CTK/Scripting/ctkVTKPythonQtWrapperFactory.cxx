@@ -4,6 +4,11 @@
 
 #include <vtkObjectBase.h>
 #include <vtkPythonUtil.h>
+#include <vtkType.h>
+
+#include <QMetaType>
+
+#include <type_traits>
 
 namespace
 {
@@ -27,7 +32,12 @@ _halvane_import_vtk_modules()
 } // namespace
 
 //----------------------------------------------------------------------------
-ctkVTKPythonQtWrapperFactory::ctkVTKPythonQtWrapperFactory() = default;
+ctkVTKPythonQtWrapperFactory::ctkVTKPythonQtWrapperFactory()
+{
+  // Item IDs declared as vtkIdType in slots and signals cross as 64-bit ints.
+  static_assert(std::is_same<vtkIdType, qlonglong>::value, "vtkIdType is a 64-bit id here");
+  qRegisterMetaType<vtkIdType>("vtkIdType");
+}
 
 //----------------------------------------------------------------------------
 ctkVTKPythonQtWrapperFactory::~ctkVTKPythonQtWrapperFactory() = default;

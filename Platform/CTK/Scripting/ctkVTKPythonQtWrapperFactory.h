@@ -10,6 +10,9 @@
 /// a class without a Python type comes out as its nearest wrapped base), and
 /// VTK Python objects are accepted where a VTK pointer is expected.
 ///
+/// Creating one registers vtkIdType with Qt as an alias of qlonglong, so
+/// that item IDs in slots and signals cross as Python ints.
+///
 /// Before the first object it imports vtkmodules.vtkCommonCore and every
 /// module of the package `halvane` (the wrapped platform libraries) that is
 /// importable, so that VTK's Python layer knows their classes.

@@ -56,6 +56,12 @@ public:
   void setIcon(const QIcon& icon) { this->Icon = icon; }
   Q_INVOKABLE PythonQtTestThing* thing() { return &this->Thing; }
   Q_INVOKABLE int thingValue(PythonQtTestThing* thing) { return thing ? thing->Value : -1; }
+  Q_INVOKABLE static QString version(int major = 1) { return QString("%1.0").arg(major); }
+  Q_INVOKABLE static PythonQtTestObject* instance()
+  {
+    static PythonQtTestObject theInstance;
+    return &theInstance;
+  }
 
   int Count = 0;
   QString Title;
@@ -113,6 +119,16 @@ public:
 public Q_SLOTS:
   void addToLayout(QWidget* widget) { this->layout()->addWidget(widget); }
   QAction* action() { return this->Action; }
+  QList<QAction*> allActions() { return this->findChildren<QAction*>(); }
+  int countEnabled(const QList<QAction*>& actions)
+  {
+    return int(std::count_if(actions.begin(), actions.end(),
+                             [](QAction* action) { return action->isEnabled(); }));
+  }
+  int eventType(QEvent* event) { return event ? int(event->type()) : -1; }
+
+Q_SIGNALS:
+  void eventSeen(QEvent* event);
 };
 
 class PythonQtTestThingFactory : public PythonQtForeignWrapperFactory
@@ -162,11 +178,13 @@ private Q_SLOTS:
   void pointerWithoutFactoryCrossesOpaque();
   void foreignFactoryWrapsAndUnwraps();
   void registeredClassIsConstructedAndOwnedByPython();
+  void registeredStaticMethodsAreCalledOnTheClass();
   void qtModuleHoldsQtClasses();
   void valueTypesCrossAsPySideCopies();
   void pySideWidgetAddedToACppLayoutShows();
   void wrappedWidgetReachesQtApiThroughPySide();
   void qtNativeObjectIsAWrapperWithSignals();
+  void listsOfQtObjectsAndQtPointersCross();
   void attributeNamesIncludeQtApi();
 
 private:
@@ -508,6 +526,21 @@ void PythonQtWrapperTest::registeredClassIsConstructedAndOwnedByPython()
              "assert made.className() == 'PythonQtTestPlain'\n");
 }
 
+void PythonQtWrapperTest::registeredStaticMethodsAreCalledOnTheClass()
+{
+  PythonQt::self()->registerClass(&PythonQtTestObject::staticMetaObject, "tests", {},
+                                  { "version", "instance" });
+  RUN_PYTHON("import PythonQt\n"
+             "cls = PythonQt.tests.PythonQtTestObject\n"
+             "assert cls.version() == '1.0'\n"
+             "assert cls.version(3) == '3.0'\n"
+             "assert cls.instance() is cls.instance()\n"
+             "assert cls.join(o, 'still', 'member') == 'stillmember'\n");
+  QString printed;
+  QVERIFY(!this->run("PythonQt.tests.PythonQtTestObject.join('no', 'object')", &printed));
+  QVERIFY2(printed.contains("needs a PythonQtTestObject object"), qPrintable(printed));
+}
+
 void PythonQtWrapperTest::qtModuleHoldsQtClasses()
 {
   RUN_PYTHON("import qt\n"
@@ -592,6 +625,24 @@ void PythonQtWrapperTest::qtNativeObjectIsAWrapperWithSignals()
              "action.trigger()\n"
              "assert fired == [False]\n");
   QCOMPARE(panel.Action->text(), QString("Go"));
+}
+
+void PythonQtWrapperTest::listsOfQtObjectsAndQtPointersCross()
+{
+  PythonQtTestPanel panel;
+  QAction disabled(&panel);
+  disabled.setEnabled(false);
+  PythonQt::self()->addObject(this->Main, "panel", &panel);
+  RUN_PYTHON("import qt\n"
+             "actions = panel.allActions()\n"
+             "assert [type(a).__name__ for a in actions] == ['QAction', 'QAction']\n"
+             "assert panel.countEnabled(actions + [panel.action()]) == 2\n"
+             "assert panel.eventType(qt.QEvent(qt.QEvent.User)) == 1000\n"
+             "seen = []\n"
+             "panel.eventSeen.connect(lambda event: seen.append(int(event.type())))\n");
+  QEvent event(QEvent::Polish);
+  emit panel.eventSeen(&event);
+  QCOMPARE(this->Main.getVariable("seen"), QVariant(QVariantList{ int(QEvent::Polish) }));
 }
 
 void PythonQtWrapperTest::attributeNamesIncludeQtApi()

@@ -40,6 +40,7 @@ public:
   Q_INVOKABLE void setNode(vtkKivoNode* node) { this->Node = node; }
   Q_INVOKABLE void setObject(vtkObject* object) { this->Object = object; }
   Q_INVOKABLE vtkObject* object() const { return this->Object; }
+  Q_INVOKABLE vtkIdType nextItemID(vtkIdType itemID) const { return itemID + 1; }
 };
 
 /// Registers the factory while initialising, as the core manager does.
@@ -60,6 +61,7 @@ private Q_SLOTS:
   void init();
   void sceneFromCppGetsANodeAddedByClassName();
   void vtkObjectFromPythonIsTheSameCppObject();
+  void itemIDsCrossAsIntegers();
   void otherObjectsAreNotTheFactorys();
 
 private:
@@ -127,6 +129,11 @@ void ctkVTKPythonQtWrapperFactoryTest::vtkObjectFromPythonIsTheSameCppObject()
   QVERIFY(this->Holder.Object);
   QCOMPARE(QString(this->Holder.Object->GetClassName()), QString("vtkPolyData"));
   QVERIFY(this->run("assert holder.object().GetNumberOfPoints() == 0\n"));
+}
+
+void ctkVTKPythonQtWrapperFactoryTest::itemIDsCrossAsIntegers()
+{
+  QVERIFY(this->run("assert holder.nextItemID(2**40) == 2**40 + 1\n"));
 }
 
 void ctkVTKPythonQtWrapperFactoryTest::otherObjectsAreNotTheFactorys()

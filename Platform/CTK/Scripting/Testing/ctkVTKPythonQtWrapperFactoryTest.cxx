@@ -6,6 +6,7 @@
 #include "ctkAbstractPythonManager.h"
 
 #include <vtkKivoNode.h>
+#include <vtkNew.h>
 #include <vtkKivoScene.h>
 #include <vtkObjectFactory.h>
 #include <vtkPolyData.h>
@@ -60,6 +61,7 @@ private Q_SLOTS:
   void initTestCase();
   void init();
   void sceneFromCppGetsANodeAddedByClassName();
+  void classWithoutPythonTypeComesAsItsBase();
   void vtkObjectFromPythonIsTheSameCppObject();
   void itemIDsCrossAsIntegers();
   void otherObjectsAreNotTheFactorys();
@@ -82,8 +84,6 @@ void ctkVTKPythonQtWrapperFactoryTest::initTestCase()
   this->Manager.setInitializationFlags(PythonQt::RedirectStdOut);
   QVERIFY(this->Manager.initialize());
   this->Manager.addObjectToPythonMain("holder", &this->Holder);
-  vtkNew<vtkScriptingTestNode> prototype;
-  this->Holder.Scene->RegisterNodeClass(prototype);
 }
 
 void ctkVTKPythonQtWrapperFactoryTest::init()
@@ -97,23 +97,35 @@ void ctkVTKPythonQtWrapperFactoryTest::sceneFromCppGetsANodeAddedByClassName()
                     "assert scene.GetClassName() == 'vtkKivoScene'\n"
                     "assert type(scene).__module__.startswith('halvane.')\n"
                     "assert holder.scene() is scene\n"
-                    "node = scene.AddNewNodeByClass('vtkScriptingTestNode', 'Added from Python')\n"
+                    "node = scene.AddNewNodeByClass('vtkKivoCameraNode', 'Added from Python')\n"
+                    "assert type(node).__name__ == 'vtkKivoCameraNode'\n"
+                    "nodeID = node.GetID()\n"
+                    "holder.setNode(node)\n"));
+  vtkKivoNode* node = this->Holder.Scene->GetFirstNodeByClass("vtkKivoCameraNode");
+  QVERIFY(node);
+  QCOMPARE(this->Holder.Node.GetPointer(), node);
+  QVERIFY(QString(node->GetName()).startsWith("Added from Python"));
+  QCOMPARE(this->Manager.mainContext().getVariable("nodeID").toString(), QString(node->GetID()));
+}
+
+void ctkVTKPythonQtWrapperFactoryTest::classWithoutPythonTypeComesAsItsBase()
+{
+  vtkNew<vtkScriptingTestNode> prototype;
+  this->Holder.Scene->RegisterNodeClass(prototype);
+  QVERIFY(this->run("node = holder.scene().AddNewNodeByClass('vtkScriptingTestNode')\n"
                     "assert node.GetClassName() == 'vtkScriptingTestNode'\n"
                     "assert type(node).__name__ == 'vtkKivoNode'\n"
                     "holder.setNode(node)\n"));
-  vtkKivoNode* node = this->Holder.Scene->GetFirstNodeByClass("vtkScriptingTestNode");
-  QVERIFY(node);
-  QCOMPARE(this->Holder.Scene->GetNumberOfNodes(), 1);
-  QCOMPARE(this->Holder.Node.GetPointer(), node);
-  QVERIFY(QString(node->GetName()).startsWith("Added from Python"));
+  QCOMPARE(this->Holder.Node.GetPointer(),
+           this->Holder.Scene->GetFirstNodeByClass("vtkScriptingTestNode"));
 }
 
 void ctkVTKPythonQtWrapperFactoryTest::vtkObjectFromPythonIsTheSameCppObject()
 {
-  vtkKivoNode* node = this->Holder.Scene->GetFirstNodeByClass("vtkScriptingTestNode");
+  vtkKivoNode* node = this->Holder.Scene->GetFirstNodeByClass("vtkKivoCameraNode");
   QVERIFY(node);
   QVERIFY(this->run("def firstNode():\n"
-                    "  return holder.scene().GetFirstNodeByClass('vtkScriptingTestNode')\n"));
+                    "  return holder.scene().GetFirstNodeByClass('vtkKivoCameraNode')\n"));
   const QVariant returned =
     this->Manager.executeString("firstNode()", ctkAbstractPythonManager::EvalInput);
   PythonQtObjectPtr object = returned.value<PythonQtObjectPtr>();

@@ -11,6 +11,7 @@
 #include "vtkKivoSliceCompositeNode.h"
 #include "vtkKivoSliceNode.h"
 #include "vtkKivoStorableNode.h"
+#include "vtkKivoSubjectHierarchyNode.h"
 #include "vtkKivoUnitNode.h"
 #include "vtkKivoViewNode.h"
 
@@ -140,6 +141,7 @@ vtkKivoScene::vtkKivoScene()
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoCameraNode>::New());
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoHierarchyNode>::New());
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoDisplayableHierarchyNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoSubjectHierarchyNode>::New());
 }
 
 //----------------------------------------------------------------------------
@@ -846,6 +848,12 @@ void vtkKivoScene::GetReferencingNodes(vtkKivoNode* node,
       referencingNodes.push_back(candidate);
     }
   }
+}
+
+//----------------------------------------------------------------------------
+vtkKivoSubjectHierarchyNode* vtkKivoScene::GetSubjectHierarchyNode()
+{
+  return vtkKivoSubjectHierarchyNode::GetSubjectHierarchyNode(this);
 }
 
 //----------------------------------------------------------------------------

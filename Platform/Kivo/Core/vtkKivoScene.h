@@ -28,6 +28,7 @@
 
 class vtkCollection;
 class vtkKivoNode;
+class vtkKivoSubjectHierarchyNode;
 
 class KIVOCORE_EXPORT vtkKivoScene : public vtkObject
 {
@@ -150,6 +151,9 @@ public:
   vtkCollection* GetReferencedNodes(vtkKivoNode* node, bool recursive = true);
   /// Nodes referencing the node under any role, scene order.
   void GetReferencingNodes(vtkKivoNode* node, std::vector<vtkKivoNode*>& referencingNodes);
+
+  /// The scene's subject hierarchy node; see vtkKivoSubjectHierarchyNode::GetSubjectHierarchyNode.
+  vtkKivoSubjectHierarchyNode* GetSubjectHierarchyNode();
 
   ///@{
   /// Scene states (see StateType). GetStates returns the bits of every state in progress.

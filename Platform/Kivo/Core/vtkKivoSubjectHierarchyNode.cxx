@@ -1,5 +1,7 @@
 #include "vtkKivoSubjectHierarchyNode.h"
 
+#include "vtkKivoDisplayNode.h"
+#include "vtkKivoDisplayableNode.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoSubjectHierarchyConstants.h"
 #include "vtkKivoXMLAttributes.h"
@@ -36,10 +38,9 @@ const char* const ItemElementName = "SubjectHierarchyItem";
 const char* const AttributeElementName = "Attribute";
 const char* const UIDElementName = "UID";
 
-// Events of data nodes that the node relays; numbers of the displayable and transformable
-// node classes.
-const unsigned long DataNodeTransformModifiedEvent = 15000;
-const unsigned long DataNodeDisplayModifiedEvent = 17000;
+const unsigned long DataNodeTransformModifiedEvent =
+  vtkKivoTransformableNode::TransformModifiedEvent;
+const unsigned long DataNodeDisplayModifiedEvent = vtkKivoDisplayableNode::DisplayModifiedEvent;
 
 std::set<std::string> SplitAtBlanks(const std::string& text)
 {
@@ -965,6 +966,140 @@ void vtkKivoSubjectHierarchyNode::GetDataNodesInBranch(vtkIdType itemID, vtkColl
       dataNodes->AddItem(node);
     }
   }
+}
+
+//----------------------------------------------------------------------------
+int vtkKivoSubjectHierarchyNode::GetItemDisplayVisibility(vtkIdType itemID)
+{
+  if (!this->Internals->FindOrComplain(itemID, "GetItemDisplayVisibility"))
+  {
+    return 0;
+  }
+  // Post-order over the branch: each item's visibility, or -1 when nothing below reports one.
+  std::vector<vtkIdType> branch{ itemID };
+  this->Internals->CollectDescendants(itemID, branch);
+  std::unordered_map<vtkIdType, int> visibility;
+  for (auto it = branch.rbegin(); it != branch.rend(); ++it)
+  {
+    const vtkInternals::Item* item = this->Internals->Find(*it);
+    if (auto* displayable = vtkKivoDisplayableNode::SafeDownCast(item->DataNode.GetPointer()))
+    {
+      visibility[*it] = displayable->GetDisplayVisibility();
+      continue;
+    }
+    int combined = -1;
+    for (vtkIdType child : item->Children)
+    {
+      int childVisibility = visibility.count(child) ? visibility[child] : -1;
+      if (childVisibility < 0)
+      {
+        continue;
+      }
+      combined = combined < 0 ? childVisibility : (combined == childVisibility ? combined : 2);
+    }
+    visibility[*it] = combined;
+  }
+  return std::max(visibility[itemID], 0);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSubjectHierarchyNode::SetItemDisplayVisibility(vtkIdType itemID, int visible)
+{
+  if (!this->Internals->FindOrComplain(itemID, "SetItemDisplayVisibility"))
+  {
+    return;
+  }
+  std::vector<vtkIdType> branch{ itemID };
+  this->Internals->CollectDescendants(itemID, branch);
+  std::vector<vtkIdType> concerned;
+  for (vtkIdType id : branch)
+  {
+    const vtkInternals::Item* item = this->Internals->Find(id);
+    vtkKivoNode* node = item ? item->DataNode.GetPointer() : nullptr;
+    if (auto* displayable = vtkKivoDisplayableNode::SafeDownCast(node))
+    {
+      displayable->SetDisplayVisibility(visible);
+      concerned.push_back(id);
+    }
+    else if (auto* display = vtkKivoDisplayNode::SafeDownCast(node))
+    {
+      if (id == itemID)
+      {
+        display->SetVisibility(visible ? 1 : 0);
+        concerned.push_back(id);
+      }
+    }
+  }
+  // Each concerned item, then each of their ancestors once, nearest first.
+  std::vector<vtkIdType> modified;
+  std::unordered_set<vtkIdType> seen;
+  for (vtkIdType id : concerned)
+  {
+    if (seen.insert(id).second)
+    {
+      modified.push_back(id);
+    }
+  }
+  for (vtkIdType id : concerned)
+  {
+    for (const vtkInternals::Item* item = this->Internals->Find(id);
+         item && item->Parent != INVALID_ITEM_ID; item = this->Internals->Find(item->Parent))
+    {
+      if (seen.insert(item->Parent).second)
+      {
+        modified.push_back(item->Parent);
+      }
+    }
+  }
+  for (vtkIdType id : modified)
+  {
+    if (this->Internals->Find(id))
+    {
+      this->Internals->InvokeItemEvent(SubjectHierarchyItemModifiedEvent, id);
+    }
+  }
+}
+
+//----------------------------------------------------------------------------
+vtkKivoDisplayNode* vtkKivoSubjectHierarchyNode::GetDisplayNodeForItem(vtkIdType itemID)
+{
+  vtkKivoNode* node = this->GetItemDataNode(itemID);
+  if (auto* display = vtkKivoDisplayNode::SafeDownCast(node))
+  {
+    return display;
+  }
+  auto* displayable = vtkKivoDisplayableNode::SafeDownCast(node);
+  return displayable ? displayable->GetDisplayNode() : nullptr;
+}
+
+//----------------------------------------------------------------------------
+bool vtkKivoSubjectHierarchyNode::IsAnyNodeInBranchTransformed(vtkIdType itemID,
+                                                               bool includeParentItem,
+                                                               vtkKivoTransformNode* exceptionNode)
+{
+  if (!this->Internals->FindOrComplain(itemID, "IsAnyNodeInBranchTransformed"))
+  {
+    return false;
+  }
+  std::vector<vtkIdType> branch;
+  if (includeParentItem)
+  {
+    branch.push_back(itemID);
+  }
+  this->Internals->CollectDescendants(itemID, branch);
+  for (vtkIdType id : branch)
+  {
+    const vtkInternals::Item* item = this->Internals->Find(id);
+    auto* transformable =
+      vtkKivoTransformableNode::SafeDownCast(item ? item->DataNode.GetPointer() : nullptr);
+    vtkKivoTransformNode* parent =
+      transformable ? transformable->GetParentTransformNode() : nullptr;
+    if (parent && parent != exceptionNode)
+    {
+      return true;
+    }
+  }
+  return false;
 }
 
 //----------------------------------------------------------------------------

@@ -36,7 +36,9 @@
 class vtkCollection;
 class vtkIdList;
 class vtkKivoAbstractViewNode;
+class vtkKivoDisplayNode;
 class vtkKivoScene;
+class vtkKivoTransformNode;
 
 class KIVOCORE_EXPORT vtkKivoSubjectHierarchyNode : public vtkKivoNode
 {
@@ -109,6 +111,23 @@ public:
   /// (pre-order) that are of the class (any class when null).
   void GetDataNodesInBranch(vtkIdType itemID, vtkCollection* dataNodes,
                             const char* childClass = nullptr);
+  ///@}
+
+  ///@{
+  /// Display. GetItemDisplayVisibility: 0 hidden, 1 visible, 2 partly visible; an item whose
+  /// data node is displayable reports that node's display visibility, any other item combines
+  /// the children that report one (0 when nothing in its branch is displayable).
+  /// SetItemDisplayVisibility sets it on the item's data node and on every displayable data
+  /// node of the branch; those items and their ancestors are reported modified.
+  int GetItemDisplayVisibility(vtkIdType itemID);
+  void SetItemDisplayVisibility(vtkIdType itemID, int visible);
+  /// The data node when it is a display node (a folder's), else the data node's display node
+  /// when it is displayable, else null.
+  vtkKivoDisplayNode* GetDisplayNodeForItem(vtkIdType itemID);
+  /// Whether a transformable data node of the branch (the item's own only with
+  /// includeParentItem) has a parent transform other than exceptionNode.
+  bool IsAnyNodeInBranchTransformed(vtkIdType itemID, bool includeParentItem = true,
+                                    vtkKivoTransformNode* exceptionNode = nullptr);
   ///@}
 
   ///@{

@@ -1,6 +1,8 @@
 #include "vtkKivoSubjectHierarchyNode.h"
 
+#include "vtkKivoDisplayNode.h"
 #include "vtkKivoScene.h"
+#include "vtkKivoViewNode.h"
 #include "vtkKivoSubjectHierarchyConstants.h"
 #include "vtkKivoTestingNodes.h"
 
@@ -127,6 +129,7 @@ private slots:
   void closingSceneLeavesTreeToTheClose();
   void setItemDataNodeAndRequests();
   void dataNodesInBranchAndDICOMReferences();
+  void visibilityGoesThroughDisplayNodes();
   void constantsNameLevelsAttributesAndUIDs();
   void resolveMergesSecondNode();
   void mergingWaitsForTheImportToEnd();
@@ -743,23 +746,24 @@ void vtkKivoSubjectHierarchyNodeTest::setItemDataNodeAndRequests()
                        { SH::SubjectHierarchyItemOwnerPluginSearchRequested, tree.Loose },
                        { SH::SubjectHierarchyItemOwnerPluginSearchRequested, tree.MaskItem } }));
 
-  // Showing items in a view passes the list and the view synchronously.
+  // Showing items in a view passes the list and the view (null: all views) synchronously.
   vtkNew<vtkIdList> items;
   items->InsertNextId(tree.Study);
-  vtkIdList* passedItems = nullptr;
-  bool passedNullView = false;
+  std::vector<std::pair<vtkIdList*, vtkKivoAbstractViewNode*>> requests;
   log.Reaction = [&](unsigned long event, vtkIdType, void* callData)
   {
     if (event == SH::SubjectHierarchyItemsShowInViewRequestedEvent)
     {
-      auto* request = static_cast<std::pair<vtkIdList*, vtkKivoAbstractViewNode*>*>(callData);
-      passedItems = request->first;
-      passedNullView = request->second == nullptr;
+      requests.push_back(*static_cast<std::pair<vtkIdList*, vtkKivoAbstractViewNode*>*>(callData));
     }
   };
+  vtkNew<vtkKivoViewNode> view;
+  node->ShowItemsInView(items, view);
   node->ShowItemsInView(items, nullptr);
-  QCOMPARE(passedItems, items.GetPointer());
-  QVERIFY(passedNullView);
+  QCOMPARE(requests.size(), size_t(2));
+  QCOMPARE(requests[0].first, items.GetPointer());
+  QCOMPARE(requests[0].second, static_cast<vtkKivoAbstractViewNode*>(view));
+  QVERIFY(requests[1].second == nullptr);
 }
 
 //----------------------------------------------------------------------------
@@ -793,6 +797,73 @@ void vtkKivoSubjectHierarchyNodeTest::dataNodesInBranchAndDICOMReferences()
   QCOMPARE(node->GetItemsReferencingItemByDICOM(tree.HeadItem), (Items{ tree.MaskItem }));
   QCOMPARE(node->GetItemsReferencingItemByDICOM(tree.Study), Items{});
   QCOMPARE(node->GetItemsReferencedFromItemByDICOM(tree.HeadItem), Items{});
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSubjectHierarchyNodeTest::visibilityGoesThroughDisplayNodes()
+{
+  // Folder { A, B, Study { C } } with displayable data nodes A, B, C; Empty folder; Loose is
+  // a node that is not displayable.
+  auto scene = NewScene();
+  SH* node = SH::GetSubjectHierarchyNode(scene);
+  vtkIdType sceneItem = node->GetSceneItemID();
+  auto addDisplayable = [&](vtkIdType parent, const char* name)
+  {
+    vtkNew<vtkKivoTestingDataNode> data;
+    data->SetName(name);
+    scene->AddNode(data);
+    data->CreateDefaultDisplayNodes();
+    return std::make_pair(data.GetPointer(), node->CreateItem(parent, data));
+  };
+  vtkIdType folder = node->CreateFolderItem(sceneItem, "Folder");
+  auto a = addDisplayable(folder, "A");
+  auto b = addDisplayable(folder, "B");
+  vtkIdType study = node->CreateStudyItem(folder, "Study");
+  auto c = addDisplayable(study, "C");
+  vtkIdType empty = node->CreateFolderItem(sceneItem, "Empty");
+  vtkIdType loose = node->CreateItem(sceneItem, AddDataNode(scene, "Loose"));
+
+  QCOMPARE(node->GetItemDisplayVisibility(a.second), 1);
+  QCOMPARE(node->GetItemDisplayVisibility(folder), 1);
+  QCOMPARE(node->GetItemDisplayVisibility(empty), 0);
+  QCOMPARE(node->GetItemDisplayVisibility(loose), 0);
+  QCOMPARE(node->GetDisplayNodeForItem(a.second), a.first->GetDisplayNode());
+  QVERIFY(node->GetDisplayNodeForItem(loose) == nullptr);
+  QVERIFY(node->GetDisplayNodeForItem(folder) == nullptr);
+
+  // A hidden child makes its ancestors partly visible.
+  c.first->SetDisplayVisibility(0);
+  QCOMPARE(node->GetItemDisplayVisibility(study), 0);
+  QCOMPARE(node->GetItemDisplayVisibility(folder), 2);
+  QCOMPARE(node->GetItemDisplayVisibility(sceneItem), 2);
+
+  // Setting goes down the branch; the items and their ancestors are reported modified.
+  ItemEventLog log(node);
+  node->SetItemDisplayVisibility(study, 1);
+  QCOMPARE(c.first->GetDisplayVisibility(), 1);
+  QCOMPARE(node->GetItemDisplayVisibility(folder), 1);
+  QCOMPARE(log.Events, (EventList{ { SH::SubjectHierarchyItemModifiedEvent, c.second },
+                                   { SH::SubjectHierarchyItemModifiedEvent, c.second },
+                                   { SH::SubjectHierarchyItemModifiedEvent, study },
+                                   { SH::SubjectHierarchyItemModifiedEvent, folder },
+                                   { SH::SubjectHierarchyItemModifiedEvent, sceneItem } }));
+  node->SetItemDisplayVisibility(sceneItem, 0);
+  QCOMPARE(a.first->GetDisplayNode()->GetVisibility(), 0);
+  QCOMPARE(b.first->GetDisplayVisibility(), 0);
+  QCOMPARE(node->GetItemDisplayVisibility(sceneItem), 0);
+
+  // A folder whose data node is a display node (its display properties) is shown or hidden
+  // through it, and that node stands for the folder's display node.
+  vtkNew<vtkKivoTestingDisplayNode> folderDisplay;
+  scene->AddNode(folderDisplay);
+  node->SetItemDataNode(empty, folderDisplay);
+  QCOMPARE(node->GetDisplayNodeForItem(empty), static_cast<vtkKivoDisplayNode*>(folderDisplay));
+  node->SetItemDisplayVisibility(empty, 0);
+  QCOMPARE(folderDisplay->GetVisibility(), 0);
+
+  // No transforms in the branch.
+  QVERIFY(!node->IsAnyNodeInBranchTransformed(folder, false, nullptr));
+  QVERIFY(!node->IsAnyNodeInBranchTransformed(a.second));
 }
 
 //----------------------------------------------------------------------------

@@ -9,7 +9,10 @@
 // by several widgets of the library and may change without notice.
 //
 
+#include <QIcon>
 #include <QList>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -147,5 +150,24 @@ public:
 private:
   QList<QPointer<QWidget>> Hidden;
 };
+
+/// A magnifying glass drawn in the widget's text colour (no theme icon is
+/// guaranteed on every desktop).
+inline QIcon ctkSearchIcon(const QWidget* widget)
+{
+  const int extent = 16;
+  QPixmap pixmap(extent, extent);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPen pen(widget->palette().color(QPalette::Text), 1.6);
+  painter.setPen(pen);
+  painter.drawEllipse(QRectF(2.5, 2.5, 8., 8.));
+  pen.setWidthF(2.2);
+  painter.setPen(pen);
+  painter.drawLine(QPointF(9.5, 9.5), QPointF(13.5, 13.5));
+  painter.end();
+  return QIcon(pixmap);
+}
 
 #endif

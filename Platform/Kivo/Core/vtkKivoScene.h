@@ -27,8 +27,11 @@
 #include <vector> // For std::vector
 
 class vtkCollection;
+class vtkImageData;
+class vtkKivoMessageCollection;
 class vtkKivoNode;
 class vtkKivoSubjectHierarchyNode;
+class vtkXMLDataElement;
 
 class KIVOCORE_EXPORT vtkKivoScene : public vtkObject
 {
@@ -181,6 +184,52 @@ public:
   /// True for a non-empty path that is not absolute.
   bool IsFilePathRelative(const char* path);
 
+  /// Writes the scene file (to url, else to the URL) with every node saved with the scene,
+  /// inside the save state. Data files are not written. 1 on success, 0 with an error.
+  int Commit(const char* url = nullptr, vtkKivoMessageCollection* userMessages = nullptr);
+
+  /// Adds the nodes of the scene file at the URL inside the import state: clashing IDs are
+  /// replaced (and every reference to them remapped), singletons merge into the existing ones,
+  /// and storable nodes read their data (relative file names resolve against the root
+  /// directory). Failures go to the messages and the other nodes still load. 1 when the file
+  /// was read, 0 when it could not be parsed.
+  int Import(vtkKivoMessageCollection* userMessages = nullptr);
+
+  /// Clear(0), then Import.
+  int Connect(vtkKivoMessageCollection* userMessages = nullptr);
+
+  /// Reads a scene bundle: unpacks it safely into a temporary folder, imports (or, with clear,
+  /// connects) its scene file and deletes the folder. Afterwards the URL is "" and the root
+  /// directory is the bundle's folder; the data read reports modified-since-read.
+  bool ReadFromKVB(const char* fullName, bool clear = false,
+                   vtkKivoMessageCollection* userMessages = nullptr);
+
+  /// Writes a scene bundle: every storable node's data (default storage nodes are added as
+  /// needed) and the scene file, with relative file names, and "Thumbnail.png" when given.
+  bool WriteToKVB(const char* fullName, vtkImageData* thumbnail = nullptr,
+                  vtkKivoMessageCollection* userMessages = nullptr);
+
+  ///@{
+  /// The scene-file form of the nodes: one child element per node saved with the scene, named
+  /// by its class tag. Used for scene files and by scene views.
+  VTK_WRAPEXCLUDE void WriteNodesXML(vtkXMLDataElement* parent);
+  VTK_WRAPEXCLUDE int ImportNodesXML(vtkXMLDataElement* parent,
+                                     vtkKivoMessageCollection* userMessages, bool readData);
+  ///@}
+
+  ///@{
+  /// Undo: SaveStateForUndo pushes a snapshot (shallow copies of the nodes saved with the
+  /// scene, scene views excepted; at most 10 levels) and clears the redo stack. Undo and Redo
+  /// swap the content of the snapshot's nodes still present with the snapshot, in one batch.
+  void SaveStateForUndo();
+  void Undo();
+  void Redo();
+  int GetNumberOfUndoLevels();
+  int GetNumberOfRedoLevels();
+  void ClearUndoStack();
+  void ClearRedoStack();
+  ///@}
+
   ///@{
   /// Whether nodes were added, removed or changed since the last read or commit; whether a
   /// storable node saved with the scene has data that changed since it was read or written.
@@ -201,6 +250,9 @@ private:
   bool ChangeNodeID(vtkKivoNode* node, const char* newID);
   std::string GenerateUniqueID(vtkKivoNode* node);
   void ResetStoredTime();
+  void ReportError(vtkKivoMessageCollection* userMessages, const std::string& message);
+  /// Undo and Redo: apply the top snapshot of one stack, pushing the current state on the other.
+  void SwapSnapshot(bool undo);
 
   char* URL = nullptr;
   char* RootDirectory = nullptr;

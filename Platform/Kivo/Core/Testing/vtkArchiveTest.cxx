@@ -1,0 +1,271 @@
+#include "vtkArchive.h"
+
+#include <vtkLogger.h>
+#include <vtkNew.h>
+#include <vtkOutputWindow.h>
+#include <vtkObjectFactory.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+/// Collects what VTK would print, so expected errors stay out of the test output.
+class vtkKivoCapturingOutputWindow : public vtkOutputWindow
+{
+public:
+  static vtkKivoCapturingOutputWindow* New()
+  {
+    VTK_STANDARD_NEW_BODY(vtkKivoCapturingOutputWindow);
+  }
+  vtkTypeMacro(vtkKivoCapturingOutputWindow, vtkOutputWindow);
+  void DisplayText(const char* text) override { this->Texts.emplace_back(text ? text : ""); }
+  std::vector<std::string> Texts;
+};
+
+/// One entry of an archive written by the tests.
+struct Entry
+{
+  std::string Path;
+  mode_t Type;
+  std::string Content;    // regular files
+  std::string LinkTarget; // symbolic links (target text) and hard links (archive path)
+};
+
+Entry File(const std::string& path, const std::string& content = "data")
+{
+  return { path, AE_IFREG, content, "" };
+}
+Entry Folder(const std::string& path)
+{
+  return { path, AE_IFDIR, "", "" };
+}
+Entry Symlink(const std::string& path, const std::string& target)
+{
+  return { path, AE_IFLNK, "", target };
+}
+Entry Hardlink(const std::string& path, const std::string& target)
+{
+  return { path, AE_IFREG, "", target };
+}
+
+/// Writes the entries as given (no checks), as a zip or, for hard links, a tar.
+bool WriteArchive(const QString& fileName, const std::vector<Entry>& entries, bool tar = false)
+{
+  struct archive* writer = archive_write_new();
+  tar ? archive_write_set_format_pax_restricted(writer) : archive_write_set_format_zip(writer);
+  if (archive_write_open_filename(writer, fileName.toUtf8().constData()) != ARCHIVE_OK)
+  {
+    archive_write_free(writer);
+    return false;
+  }
+  for (const Entry& item : entries)
+  {
+    struct archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, item.Path.c_str());
+    archive_entry_set_filetype(entry, item.Type);
+    archive_entry_set_perm(entry, 0644);
+    if (item.Type == AE_IFLNK)
+    {
+      archive_entry_set_symlink(entry, item.LinkTarget.c_str());
+    }
+    else if (item.Type == AE_IFREG && !item.LinkTarget.empty())
+    {
+      archive_entry_set_hardlink(entry, item.LinkTarget.c_str());
+      archive_entry_set_size(entry, 0);
+    }
+    else
+    {
+      archive_entry_set_size(entry, static_cast<la_int64_t>(item.Content.size()));
+    }
+    archive_write_header(writer, entry);
+    if (!item.Content.empty())
+    {
+      archive_write_data(writer, item.Content.data(), item.Content.size());
+    }
+    archive_entry_free(entry);
+  }
+  bool closed = archive_write_close(writer) == ARCHIVE_OK;
+  archive_write_free(writer);
+  return closed;
+}
+
+QStringList FilesBelow(const QString& folder)
+{
+  QStringList files;
+  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext())
+  {
+    files << QDir(folder).relativeFilePath(it.next());
+  }
+  files.sort();
+  return files;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<Entry>)
+
+class vtkArchiveTest : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void init();
+  void cleanup();
+  void zipAndUnzipRoundTrip();
+  void linksStayingInsideAreExtracted();
+  void hostileArchivesAreRefused_data();
+  void hostileArchivesAreRefused();
+  void unreadableArchivesAreRefused();
+
+private:
+  vtkSmartPointer<vtkKivoCapturingOutputWindow> Output;
+  vtkSmartPointer<vtkOutputWindow> PreviousOutput;
+  vtkLogger::Verbosity PreviousVerbosity = vtkLogger::VERBOSITY_INFO;
+};
+
+//----------------------------------------------------------------------------
+void vtkArchiveTest::init()
+{
+  // Errors are expected here; the captured texts are checked instead of printed.
+  this->PreviousVerbosity = vtkLogger::GetCurrentVerbosityCutoff();
+  vtkLogger::SetStderrVerbosity(vtkLogger::VERBOSITY_OFF);
+  this->PreviousOutput = vtkOutputWindow::GetInstance();
+  this->Output = vtkSmartPointer<vtkKivoCapturingOutputWindow>::New();
+  vtkOutputWindow::SetInstance(this->Output);
+}
+
+void vtkArchiveTest::cleanup()
+{
+  vtkOutputWindow::SetInstance(this->PreviousOutput);
+  vtkLogger::SetStderrVerbosity(this->PreviousVerbosity);
+}
+
+//----------------------------------------------------------------------------
+void vtkArchiveTest::zipAndUnzipRoundTrip()
+{
+  QTemporaryDir work;
+  QDir root(work.path());
+  QVERIFY(root.mkpath("source/Data/Deeper"));
+  QFile a(root.filePath("source/Scene.kivo"));
+  QVERIFY(a.open(QIODevice::WriteOnly));
+  a.write("<Kivo/>");
+  a.close();
+  QByteArray big(300 * 1024, 'x'); // more than one read block
+  big[1000] = '\0';
+  QFile b(root.filePath("source/Data/Deeper/volume.raw"));
+  QVERIFY(b.open(QIODevice::WriteOnly));
+  b.write(big);
+  b.close();
+  QVERIFY(root.mkpath("source/Empty"));
+
+  QString zip = root.filePath("bundle.kvb");
+  QVERIFY(vtkArchive::Zip(zip.toUtf8().constData(), root.filePath("source").toUtf8().constData()));
+  QCOMPARE(QString::fromStdString(vtkArchive::GetUnsafeEntry(zip.toUtf8().constData())), QString());
+  QString target = root.filePath("target/new");
+  QVERIFY(vtkArchive::UnZip(zip.toUtf8().constData(), target.toUtf8().constData()));
+  QCOMPARE(FilesBelow(target),
+           (QStringList{ "Data", "Data/Deeper", "Data/Deeper/volume.raw", "Empty", "Scene.kivo" }));
+  QFile read(QDir(target).filePath("Data/Deeper/volume.raw"));
+  QVERIFY(read.open(QIODevice::ReadOnly));
+  QCOMPARE(read.readAll(), big);
+  QVERIFY(this->Output->Texts.empty());
+}
+
+//----------------------------------------------------------------------------
+void vtkArchiveTest::linksStayingInsideAreExtracted()
+{
+  QTemporaryDir work;
+  QString zip = QDir(work.path()).filePath("links.zip");
+  QVERIFY(WriteArchive(zip, { Folder("a/"), File("a/b.txt", "inside"), Symlink("a/link", "b.txt"),
+                              Symlink("top", "a/../a/b.txt") }));
+  QString target = QDir(work.path()).filePath("out");
+  QVERIFY(vtkArchive::UnZip(zip.toUtf8().constData(), target.toUtf8().constData()));
+  QFile linked(QDir(target).filePath("top"));
+  QVERIFY(linked.open(QIODevice::ReadOnly));
+  QCOMPARE(linked.readAll(), QByteArray("inside"));
+  QVERIFY(QFileInfo(QDir(target).filePath("a/link")).isSymLink());
+}
+
+//----------------------------------------------------------------------------
+void vtkArchiveTest::hostileArchivesAreRefused_data()
+{
+  QTest::addColumn<std::vector<Entry>>("entries");
+  QTest::addColumn<bool>("tar");
+  QTest::addColumn<QString>("unsafeEntry");
+  const std::string outside = "escaped.txt";
+  QTest::newRow("absolute path") << std::vector<Entry>{
+    File("good.txt"), File("/tmp/kivo-archive-test-absolute.txt")
+  } << false << "/tmp/kivo-archive-test-absolute.txt";
+  QTest::newRow("parent folder component")
+    << std::vector<Entry>{ File("good.txt"), File("sub/../../" + outside) } << false
+    << QString::fromStdString("sub/../../" + outside);
+  QTest::newRow("symbolic link to an absolute path")
+    << std::vector<Entry>{ Symlink("etc", "/etc") } << false << "etc";
+  QTest::newRow("symbolic link climbing out")
+    << std::vector<Entry>{ Folder("a/"), Symlink("a/up", "../..") } << false << "a/up";
+  QTest::newRow("file written through a link that leaves")
+    << std::vector<Entry>{ Symlink("out", ".."), File("out/" + outside) } << false << "out";
+  QTest::newRow("chained links leaving only when followed")
+    << std::vector<Entry>{ Folder("a/"), Folder("a/b/"), Symlink("a/b/l", "../.."),
+                           Symlink("m", "a/b/l/..") }
+    << false << "m";
+  QTest::newRow("hard link to a file outside")
+    << std::vector<Entry>{ File("good.txt"), Hardlink("copy", "../" + outside) } << true << "copy";
+}
+
+void vtkArchiveTest::hostileArchivesAreRefused()
+{
+  QFETCH(std::vector<Entry>, entries);
+  QFETCH(bool, tar);
+  QFETCH(QString, unsafeEntry);
+  QTemporaryDir work;
+  QDir root(work.path());
+  QVERIFY(root.mkpath("nested/deeper"));
+  QString archive = root.filePath("nested/hostile.zip");
+  QVERIFY(WriteArchive(archive, entries, tar));
+  const QStringList before = FilesBelow(work.path());
+
+  QCOMPARE(QString::fromStdString(vtkArchive::GetUnsafeEntry(archive.toUtf8().constData())),
+           unsafeEntry);
+  QString target = root.filePath("nested/deeper/target");
+  QVERIFY(!vtkArchive::UnZip(archive.toUtf8().constData(), target.toUtf8().constData()));
+  QCOMPARE(this->Output->Texts.size(), size_t(1));
+  QVERIFY(QString::fromStdString(this->Output->Texts[0]).contains("unsafe entry"));
+  // Nothing was written, neither inside nor outside the target folder.
+  QCOMPARE(FilesBelow(work.path()), before);
+  QVERIFY(!QFile::exists("/tmp/kivo-archive-test-absolute.txt"));
+}
+
+//----------------------------------------------------------------------------
+void vtkArchiveTest::unreadableArchivesAreRefused()
+{
+  QTemporaryDir work;
+  QString text = QDir(work.path()).filePath("plain.kvb");
+  QFile file(text);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("this is not an archive");
+  file.close();
+  QString target = QDir(work.path()).filePath("out");
+  QVERIFY(!vtkArchive::UnZip(text.toUtf8().constData(), target.toUtf8().constData()));
+  QVERIFY(!vtkArchive::UnZip(QDir(work.path()).filePath("missing.zip").toUtf8().constData(),
+                             target.toUtf8().constData()));
+  QCOMPARE(this->Output->Texts.size(), size_t(2));
+  QVERIFY(!QFileInfo::exists(target));
+  QVERIFY(!vtkArchive::Zip(QDir(work.path()).filePath("x.zip").toUtf8().constData(),
+                           QDir(work.path()).filePath("no-folder").toUtf8().constData()));
+}
+
+QTEST_APPLESS_MAIN(vtkArchiveTest)
+#include "vtkArchiveTest.moc"

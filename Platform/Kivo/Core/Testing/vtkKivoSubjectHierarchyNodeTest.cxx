@@ -1228,6 +1228,15 @@ void vtkKivoSubjectHierarchyNodeTest::lookupsInLargeTreeStayFast()
   QCOMPARE(found, static_cast<int>(dataNodes.size()));
 
   timer.restart();
+  found = 0;
+  for (int i = 0; i < 100; ++i)
+  {
+    found += SH::GetSubjectHierarchyNode(scene) == node ? 1 : 0;
+  }
+  double findNodeSeconds = timer.nsecsElapsed() / 1e9 / 100;
+  QCOMPARE(found, 100);
+
+  timer.restart();
   node->RemoveItem(node->GetSceneItemID(), false, true);
   double removeSeconds = timer.nsecsElapsed() / 1e9;
   QCOMPARE(node->GetNumberOfItemChildren(node->GetSceneItemID(), true), 0);
@@ -1236,10 +1245,10 @@ void vtkKivoSubjectHierarchyNodeTest::lookupsInLargeTreeStayFast()
         "worst case) "
         "%.3f ms; by UID %.4f ms; by attribute and level over all items %.3f ms; ancestor at "
         "level for every data item %.3f ms; data node both ways for every data item %.3f ms; "
-        "remove all %.3f s",
+        "finding the scene's node %.3f ms; remove all %.3f s",
         dataNodes.size(), sceneSeconds, items, buildSeconds, byNameSeconds * 1e3,
         byUIDSeconds * 1e3, byAttributeSeconds * 1e3, byLevelSeconds * 1e3, byDataNodeSeconds * 1e3,
-        removeSeconds);
+        findNodeSeconds * 1e3, removeSeconds);
   // Generous bounds: a debug build on a slow, shared machine.
   QVERIFY(buildSeconds < 5.0);
   QVERIFY(byNameSeconds < 0.1);
@@ -1247,6 +1256,7 @@ void vtkKivoSubjectHierarchyNodeTest::lookupsInLargeTreeStayFast()
   QVERIFY(byAttributeSeconds < 0.5);
   QVERIFY(byLevelSeconds < 0.5);
   QVERIFY(byDataNodeSeconds < 0.5);
+  QVERIFY(findNodeSeconds < 0.05);
   QVERIFY(removeSeconds < 20.0);
 }
 

@@ -11,6 +11,7 @@
 #include <vtkXMLDataElement.h>
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <utility>
@@ -136,6 +137,8 @@ private slots:
   void sceneFileElementRoundTrip();
   void importedDataNodeIDsAreRemapped();
   void copyTakesTreeWithDataNodesByID();
+  void treeSurvivesSavingAndReopening();
+  void importedTreeIsMergedWhenImportEnds();
   void lookupsInLargeTreeStayFast();
 };
 
@@ -1118,6 +1121,95 @@ void vtkKivoSubjectHierarchyNodeTest::copyTakesTreeWithDataNodesByID()
   QCOMPARE(node->GetNumberOfItemChildren(node->GetSceneItemID(), true), 0);
   QCOMPARE(node->GetItemByDataNode(tree.Head), SH::INVALID_ITEM_ID);
   tree.Head->Modified(); // no longer observed
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSubjectHierarchyNodeTest::treeSurvivesSavingAndReopening()
+{
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  std::string fileName = folder.filePath("scene.kivo").toStdString();
+
+  auto scene = NewScene();
+  Tree tree(scene);
+  SH* node = tree.Node;
+  node->SetItemAttribute(tree.Patient, "DICOM.PatientName", "Doe^Jane");
+  node->SetItemAttribute(tree.Patient, "DICOM.PatientID", "");
+  node->SetItemAttribute(tree.Patient, "Note", "100% <sure>\n& \"quoted\"");
+  node->SetItemUID(tree.Study, "DICOM", "1.2.840.1");
+  node->SetItemExpanded(tree.Study, false);
+  node->RemoveItem(tree.MaskItem, false, false);
+  node->MoveItem(tree.Loose, tree.Patient);
+  QCOMPARE(scene->Commit(fileName.c_str()), 1);
+
+  auto reopened = NewScene();
+  reopened->SetURL(fileName.c_str());
+  QCOMPARE(reopened->Connect(), 1);
+  QCOMPARE(reopened->GetNumberOfNodesByClass("vtkKivoSubjectHierarchyNode"), 1);
+  SH* read = SH::GetSubjectHierarchyNode(reopened);
+  vtkIdType sceneItem = read->GetSceneItemID();
+  QCOMPARE(sceneItem, node->GetSceneItemID());
+  QCOMPARE(Children(read, sceneItem, true), Children(node, sceneItem, true));
+  for (vtkIdType id : Children(node, sceneItem, true))
+  {
+    QCOMPARE(read->GetItemParent(id), node->GetItemParent(id));
+    QCOMPARE(read->GetItemName(id), node->GetItemName(id));
+    QCOMPARE(read->GetItemLevel(id), node->GetItemLevel(id));
+    QCOMPARE(read->GetItemOwnerPluginName(id), node->GetItemOwnerPluginName(id));
+    QCOMPARE(read->GetItemExpanded(id), node->GetItemExpanded(id));
+    QCOMPARE(read->GetItemAttributeNames(id), node->GetItemAttributeNames(id));
+    for (const std::string& name : node->GetItemAttributeNames(id))
+    {
+      QCOMPARE(read->GetItemAttribute(id, name), node->GetItemAttribute(id, name));
+    }
+    vtkKivoNode* data = node->GetItemDataNode(id);
+    vtkKivoNode* readData = read->GetItemDataNode(id);
+    QCOMPARE(readData ? std::string(readData->GetID()) : std::string(),
+             data ? std::string(data->GetID()) : std::string());
+    QVERIFY(!readData || readData->GetScene() == reopened);
+  }
+  QCOMPARE(read->GetItemByUID("DICOM", "1.2.840.1"), tree.Study);
+  QCOMPARE(read->GetItemByDataNode(reopened->GetNodeByID(tree.Mask->GetID())), SH::INVALID_ITEM_ID);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSubjectHierarchyNodeTest::importedTreeIsMergedWhenImportEnds()
+{
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  std::string fileName = folder.filePath("scene.kivo").toStdString();
+  auto scene = NewScene();
+  Tree tree(scene);
+  QCOMPARE(scene->Commit(fileName.c_str()), 1);
+
+  // Importing the same file again brings a second hierarchy whose data nodes get new IDs.
+  scene->SetURL(fileName.c_str());
+  ItemEventLog log(tree.Node);
+  std::vector<vtkKivoNode*> before;
+  scene->GetNodesByClass("vtkKivoTestingNode", before);
+  QCOMPARE(scene->Import(), 1);
+  QCOMPARE(scene->GetNumberOfNodesByClass("vtkKivoSubjectHierarchyNode"), 2);
+  QCOMPARE(SH::ResolveSubjectHierarchy(scene), tree.Node);
+  QCOMPARE(scene->GetNumberOfNodesByClass("vtkKivoSubjectHierarchyNode"), 1);
+
+  SH* node = tree.Node;
+  QCOMPARE(node->GetNumberOfItemChildren(node->GetSceneItemID()), 6);
+  QCOMPARE(log.Events.size(), size_t(6));
+  std::vector<vtkKivoNode*> after;
+  scene->GetNodesByClass("vtkKivoTestingNode", after);
+  QCOMPARE(after.size(), size_t(6));
+  for (vtkKivoNode* data : after)
+  {
+    vtkIdType item = node->GetItemByDataNode(data);
+    QVERIFY(item != SH::INVALID_ITEM_ID);
+    QCOMPARE(node->GetItemName(item), std::string(data->GetName()));
+  }
+  // The imported nodes hang in the imported copy of the tree, not in the original.
+  QCOMPARE(Children(node, tree.Study), (Items{ tree.HeadItem, tree.MaskItem }));
+  vtkIdType importedStudy = node->GetItemParent(node->GetItemByDataNode(after[3]));
+  QVERIFY(importedStudy != tree.Study);
+  QCOMPARE(node->GetItemName(importedStudy), std::string("Study 1"));
+  QCOMPARE(node->GetItemLevel(node->GetItemParent(importedStudy)), std::string("Patient"));
 }
 
 //----------------------------------------------------------------------------

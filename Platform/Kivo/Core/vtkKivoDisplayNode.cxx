@@ -1,5 +1,6 @@
 #include "vtkKivoDisplayNode.h"
 
+#include "vtkKivoColorNode.h"
 #include "vtkKivoDisplayableNode.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoXMLAttributes.h"
@@ -17,15 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
-
-// The colour node class builds on this library's node bases; until it is part of the library
-// no colour node can be referenced.
-#if __has_include("vtkKivoColorNode.h")
-#include "vtkKivoColorNode.h"
-#define KIVO_HAS_COLOR_NODE 1
-#else
-#define KIVO_HAS_COLOR_NODE 0
-#endif
 
 //----------------------------------------------------------------------------
 vtkKivoDisplayNode::vtkKivoDisplayNode()
@@ -128,11 +120,7 @@ const char* vtkKivoDisplayNode::GetColorNodeID()
 
 vtkKivoColorNode* vtkKivoDisplayNode::GetColorNode()
 {
-#if KIVO_HAS_COLOR_NODE
   return vtkKivoColorNode::SafeDownCast(this->GetNodeReference(GetColorNodeReferenceRole()));
-#else
-  return nullptr;
-#endif
 }
 
 void vtkKivoDisplayNode::SetAndObserveColorNodeID(const char* id)
@@ -204,7 +192,6 @@ void vtkKivoDisplayNode::UpdateScalarRange()
       }
       break;
     case UseColorNodeScalarRange:
-#if KIVO_HAS_COLOR_NODE
       if (vtkKivoColorNode* colorNode = this->GetColorNode())
       {
         if (vtkScalarsToColors* colors = colorNode->GetScalarsToColors())
@@ -213,7 +200,6 @@ void vtkKivoDisplayNode::UpdateScalarRange()
           range[1] = colors->GetRange()[1];
         }
       }
-#endif
       break;
     default: // manual range, direct mapping: the stored range stays
       break;

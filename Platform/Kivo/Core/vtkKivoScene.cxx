@@ -2,14 +2,18 @@
 
 #include "vtkArchive.h"
 #include "vtkKivoCameraNode.h"
+#include "vtkKivoColorTableNode.h"
+#include "vtkKivoColorTableStorageNode.h"
 #include "vtkKivoCrosshairNode.h"
 #include "vtkKivoDisplayableHierarchyNode.h"
+#include "vtkKivoFreeSurferProceduralColorNode.h"
 #include "vtkKivoHierarchyNode.h"
 #include "vtkKivoI18N.h"
 #include "vtkKivoInteractionNode.h"
 #include "vtkKivoLayoutNode.h"
 #include "vtkKivoMessageCollection.h"
 #include "vtkKivoNode.h"
+#include "vtkKivoProceduralColorNode.h"
 #include "vtkKivoSceneViewNode.h"
 #include "vtkKivoSelectionNode.h"
 #include "vtkKivoSliceCompositeNode.h"
@@ -161,6 +165,10 @@ vtkKivoScene::vtkKivoScene()
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoDisplayableHierarchyNode>::New());
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoSubjectHierarchyNode>::New());
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoSceneViewNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoColorTableNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoProceduralColorNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoFreeSurferProceduralColorNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoColorTableStorageNode>::New());
 }
 
 //----------------------------------------------------------------------------

@@ -80,6 +80,8 @@ private slots:
   void copiesShareOrDuplicateTheColours();
   void classesAreRegisteredWithEveryScene();
   void displayNodeTakesTheColourNodeRange();
+  void colourNodesRoundTripThroughSceneFiles_data();
+  void colourNodesRoundTripThroughSceneFiles();
   void viewColours();
 };
 
@@ -427,6 +429,79 @@ void vtkKivoColorNodesTest::displayNodeTakesTheColourNodeRange()
   display->GetScalarRange(range);
   QCOMPARE(range[0], -5.0);
   QCOMPARE(range[1], 40.0);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoColorNodesTest::colourNodesRoundTripThroughSceneFiles_data()
+{
+  QTest::addColumn<bool>("bundle");
+  QTest::newRow("scene file with data files beside it") << false;
+  QTest::newRow("scene bundle") << true;
+}
+
+void vtkKivoColorNodesTest::colourNodesRoundTripThroughSceneFiles()
+{
+  QFETCH(bool, bundle);
+  QTemporaryDir folder;
+  vtkNew<vtkKivoScene> scene;
+  scene->SetRootDirectory(folder.path().toUtf8().constData());
+
+  vtkNew<vtkKivoColorTableNode> table;
+  table->SetName("Organs");
+  table->SetAttribute("Category", "Anatomy");
+  table->SetColor(0, "Background", 0.0, 0.0, 0.0, 0.0);
+  table->SetColor(1, "Left kidney", 1.0, 0.0, 0.0, 1.0);
+  table->SetColor(2, "Right kidney", 0.0, 0.0, 1.0, 100 / 255.0);
+  table->GetLookupTable()->SetTableRange(0.0, 20.0);
+  scene->AddNode(table);
+  vtkNew<vtkKivoProceduralColorNode> scale;
+  scale->SetName("Heat");
+  scale->GetColorTransferFunction()->AddRGBPoint(0.0, 0.0, 0.0, 0.0);
+  scale->GetColorTransferFunction()->AddRGBPoint(100.0, 1.0, 0.8, 0.0);
+  scene->AddNode(scale);
+  vtkNew<vtkKivoColorTableNode> builtIn; // built-in tables are not part of the scene file
+  builtIn->SetName("Grey");
+  builtIn->SetType(1);
+  builtIn->SetSaveWithScene(0);
+  scene->AddNode(builtIn);
+
+  vtkNew<vtkKivoScene> read;
+  vtkNew<vtkKivoMessageCollection> messages;
+  if (bundle)
+  {
+    QString bundleName = QDir(folder.path()).filePath("colours.kvb");
+    QVERIFY(scene->WriteToKVB(bundleName.toUtf8().constData(), nullptr, messages));
+    QVERIFY(read->ReadFromKVB(bundleName.toUtf8().constData(), true, messages));
+  }
+  else
+  {
+    QVERIFY(table->AddDefaultStorageNode("Organs.ctbl"));
+    QCOMPARE(table->GetStorageNode()->WriteData(table), 1);
+    QString sceneFile = QDir(folder.path()).filePath("colours.kivo");
+    QCOMPARE(scene->Commit(sceneFile.toUtf8().constData(), messages), 1);
+    read->SetURL(sceneFile.toUtf8().constData());
+    read->SetRootDirectory(folder.path().toUtf8().constData());
+    QCOMPARE(read->Connect(messages), 1);
+  }
+  QVERIFY2(messages->GetNumberOfMessages() == 0, messages->GetAllMessagesAsString().c_str());
+
+  auto* readTable = vtkKivoColorTableNode::SafeDownCast(read->GetNodeByID(table->GetID()));
+  QVERIFY(readTable);
+  QCOMPARE(readTable->GetName(), "Organs");
+  QCOMPARE(readTable->GetAttribute("Category"), "Anatomy");
+  QCOMPARE(readTable->GetType(), int(vtkKivoColorNode::User));
+  QCOMPARE(readTable->GetNumberOfColors(), 3);
+  VerifyEntry(readTable, { 0, "Background", 0, 0, 0, 0 });
+  VerifyEntry(readTable, { 1, "Left kidney", 255, 0, 0, 255 });
+  VerifyEntry(readTable, { 2, "Right kidney", 0, 0, 255, 100 });
+  QCOMPARE(readTable->GetLookupTable()->GetTableRange()[1], 20.0);
+  auto* readScale = vtkKivoProceduralColorNode::SafeDownCast(read->GetNodeByID(scale->GetID()));
+  QVERIFY(readScale);
+  QCOMPARE(readScale->GetNumberOfColors(), 2);
+  double rgba[4];
+  readScale->GetColor(1, rgba);
+  QCOMPARE(rgba[1], 0.8);
+  QVERIFY(!read->GetFirstNodeByName("Grey"));
 }
 
 //----------------------------------------------------------------------------

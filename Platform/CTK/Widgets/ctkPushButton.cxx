@@ -110,7 +110,7 @@ QRect ctkPushButton::contentsArea() const
   return this->style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
 }
 
-void ctkPushButton::paintContents(QPainter* painter, const QRect& area) const
+void ctkPushButton::paintContents(QPainter* painter, const QRect& area, bool enabled) const
 {
   Q_D(const ctkPushButton);
   const bool hasIcon = !this->icon().isNull();
@@ -141,13 +141,13 @@ void ctkPushButton::paintContents(QPainter* painter, const QRect& area) const
   }
   if (hasIcon)
   {
-    const QIcon::Mode mode = !this->isEnabled() ? QIcon::Disabled : QIcon::Normal;
+    const QIcon::Mode mode = !enabled ? QIcon::Disabled : QIcon::Normal;
     const QIcon::State state = this->isChecked() ? QIcon::On : QIcon::Off;
     this->icon().paint(painter, iconRect, Qt::AlignCenter, mode, state);
   }
   this->style()->drawItemText(painter, textRect,
                               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
-                              this->palette(), this->isEnabled(), text, QPalette::ButtonText);
+                              this->palette(), enabled, text, QPalette::ButtonText);
 }
 
 void ctkPushButton::paintEvent(QPaintEvent* event)
@@ -163,7 +163,7 @@ void ctkPushButton::paintEvent(QPaintEvent* event)
   option.text.clear();
   option.icon = QIcon();
   painter.drawControl(QStyle::CE_PushButton, option);
-  this->paintContents(&painter, this->contentsArea());
+  this->paintContents(&painter, this->contentsArea(), this->isEnabled());
 }
 
 #include "moc_ctkPushButton.cpp"

@@ -43,8 +43,9 @@ protected:
   bool hasDefaultLook() const;
   /// The rectangle inside the bevel where icon and text go.
   QRect contentsArea() const;
-  /// Draws icon and text in \a area with the alignments and eliding.
-  void paintContents(QPainter* painter, const QRect& area) const;
+  /// Draws icon and text in \a area with the alignments and eliding, looking
+  /// disabled when \a enabled is false.
+  void paintContents(QPainter* painter, const QRect& area, bool enabled) const;
 
   QScopedPointer<ctkPushButtonPrivate> d_ptr;
 

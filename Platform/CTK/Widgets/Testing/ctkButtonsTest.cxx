@@ -1,8 +1,13 @@
+#include "ctkCheckBox.h"
+#include "ctkCheckablePushButton.h"
 #include "ctkCollapsibleButton.h"
+#include "ctkCollapsibleGroupBox.h"
 #include "ctkColorPickerButton.h"
+#include "ctkFontButton.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFontDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +30,12 @@ private Q_SLOTS:
   void colorPickerShowsAndReportsItsColor();
   void colorPickerChoosesInTheDialog_data();
   void colorPickerChoosesInTheDialog();
+
+  void collapsibleGroupBoxHidesItsContents();
+  void fontButtonShowsAndChoosesAFont();
+  void checkablePushButtonBox_data();
+  void checkablePushButtonBox();
+  void checkBoxWithIconIndicator();
 };
 
 namespace
@@ -220,6 +231,150 @@ void ctkButtonsTest::colorPickerChoosesInTheDialog()
   QCOMPARE(button.color(), expected);
   QCOMPARE(spy.count(), answer.isValid() ? 1 : 0);
   QVERIFY(!button.isChecked());
+}
+
+void ctkButtonsTest::collapsibleGroupBoxHidesItsContents()
+{
+  QWidget window;
+  window.resize(300, 400);
+  QVBoxLayout* layout = new QVBoxLayout(&window);
+  ctkCollapsibleGroupBox* box = new ctkCollapsibleGroupBox("Slice viewer defaults");
+  QFormLayout* form = new QFormLayout(box);
+  QLineEdit* edit = new QLineEdit("Axial");
+  form->addRow("View orientation:", edit);
+  layout->addWidget(box);
+  layout->addStretch(1);
+  QVERIFY(box->isCheckable());
+  QVERIFY(box->isChecked());
+  QCOMPARE(box->collapsedHeight(), 14);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const int expanded = box->height();
+
+  QSignalSpy toggled(box, SIGNAL(toggled(bool)));
+  box->setCollapsed(true);
+  QCOMPARE(toggled.count(), 1);
+  QVERIFY(!box->isChecked());
+  QVERIFY(!edit->isVisible());
+  QTRY_VERIFY(box->height() < expanded);
+  const int collapsed = box->height();
+  box->setCollapsedHeight(7);
+  QTRY_COMPARE(box->height(), collapsed - 7);
+
+  // A click on the title expands it again, children enabled.
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(30, 8));
+  QVERIFY(!box->collapsed());
+  QVERIFY(edit->isVisible());
+  QVERIFY(edit->isEnabled());
+  QTRY_COMPARE(box->height(), expanded);
+}
+
+void ctkButtonsTest::fontButtonShowsAndChoosesAFont()
+{
+  QFont font("DejaVu Sans", 11);
+  ctkFontButton button(font);
+  QCOMPARE(button.currentFont(), font);
+  QCOMPARE(button.text(), QString("DejaVu Sans, 11pt"));
+  QSignalSpy spy(&button, SIGNAL(currentFontChanged(QFont)));
+  button.setCurrentFont(font);
+  QCOMPARE(spy.count(), 0);
+  QFont larger = font;
+  larger.setPointSize(14);
+  QTimer::singleShot(0,
+                     [larger]()
+                     {
+                       QFontDialog* dialog =
+                         qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+                       QVERIFY(dialog);
+                       QVERIFY(dialog->testOption(QFontDialog::DontUseNativeDialog));
+                       dialog->setCurrentFont(larger);
+                       dialog->accept();
+                     });
+  button.click();
+  QCOMPARE(spy.count(), 1);
+  QCOMPARE(button.currentFont().pointSize(), 14);
+  QCOMPARE(button.text(), QString("DejaVu Sans, 14pt"));
+}
+
+void ctkButtonsTest::checkablePushButtonBox_data()
+{
+  QTest::addColumn<bool>("controlsButton");
+  QTest::addColumn<bool>("userCheckable");
+  QTest::addColumn<bool>("boxShown");
+  QTest::addColumn<Qt::CheckState>("stateAfterBoxClick");
+  QTest::addColumn<int>("clicksOfUncheckedBody");
+  QTest::newRow("box controls the button") << true << true << true << Qt::Checked << 0;
+  QTest::newRow("independent box") << false << true << true << Qt::Checked << 1;
+  QTest::newRow("plain checkable push button") << false << false << false << Qt::Unchecked << 1;
+}
+
+void ctkButtonsTest::checkablePushButtonBox()
+{
+  QFETCH(bool, controlsButton);
+  QFETCH(bool, userCheckable);
+  QFETCH(bool, boxShown);
+  QFETCH(Qt::CheckState, stateAfterBoxClick);
+  QFETCH(int, clicksOfUncheckedBody);
+  ctkCheckablePushButton button("To load");
+  button.setCheckable(true);
+  button.setCheckBoxControlsButton(controlsButton);
+  button.setCheckBoxUserCheckable(userCheckable);
+  button.resize(150, 30);
+  button.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&button));
+  QCOMPARE(button.checkBoxRect().isValid(), boxShown);
+
+  QSignalSpy clicked(&button, SIGNAL(clicked(bool)));
+  QSignalSpy state(&button, SIGNAL(checkStateChanged(Qt::CheckState)));
+  QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(button.width() - 10, 15));
+  QCOMPARE(clicked.count(), clicksOfUncheckedBody);
+
+  if (boxShown)
+  {
+    QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, button.checkBoxRect().center());
+    QCOMPARE(button.checkState(), stateAfterBoxClick);
+    QCOMPARE(state.count(), 1);
+    QCOMPARE(clicked.count(), clicksOfUncheckedBody); // the box is not the button
+    // Checked, the body works.
+    QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(button.width() - 10, 15));
+    QCOMPARE(clicked.count(), clicksOfUncheckedBody + 1);
+  }
+  else
+  {
+    QVERIFY(button.isChecked());
+  }
+  button.setCheckState(Qt::Unchecked);
+  QSignalSpy toggled(&button, SIGNAL(checkBoxToggled(bool)));
+  button.setCheckState(Qt::PartiallyChecked);
+  button.setCheckState(Qt::Checked);
+  QCOMPARE(toggled.count(), 1);
+}
+
+void ctkButtonsTest::checkBoxWithIconIndicator()
+{
+  QPixmap off(21, 21);
+  off.fill(Qt::black);
+  QPixmap on(21, 21);
+  on.fill(Qt::green);
+  QIcon icon;
+  icon.addPixmap(off, QIcon::Normal, QIcon::Off);
+  icon.addPixmap(on, QIcon::Normal, QIcon::On);
+  ctkCheckBox box;
+  box.setIndicatorIcon(icon);
+  box.setIndicatorIconSize(QSize(21, 21));
+  QCOMPARE(box.sizeHint(), QSize(21, 21));
+  box.resize(box.sizeHint());
+  QCOMPARE(box.grab().toImage().pixelColor(10, 10), QColor(Qt::black));
+  box.setChecked(true);
+  QCOMPARE(box.grab().toImage().pixelColor(10, 10), QColor(Qt::green));
+  box.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&box));
+  QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(18, 18));
+  QVERIFY(!box.isChecked());
+
+  ctkCheckBox plain;
+  plain.setText("Visible");
+  QCOMPARE(plain.sizeHint(), QCheckBox("Visible").sizeHint());
 }
 
 QTEST_MAIN(ctkButtonsTest)

@@ -1,11 +1,14 @@
 #include "ctkCheckableComboBox.h"
 #include "ctkComboBox.h"
+#include "ctkLanguageComboBox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QFile>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -24,6 +27,8 @@ private Q_SLOTS:
   void checkableTracksCheckedRows();
   void checkableSignalsOncePerChangeOfTheSet();
   void checkableToggledInThePopupWhichStaysOpen();
+
+  void languagesFromTranslationFiles();
 };
 
 namespace
@@ -210,6 +215,36 @@ void ctkComboBoxesTest::checkableToggledInThePopupWhichStaysOpen()
   QTest::keyClick(view, Qt::Key_Space);
   QCOMPARE(comboBox.checkState(model->index(2, 0)), Qt::Checked);
   comboBox.hidePopup();
+}
+
+void ctkComboBoxesTest::languagesFromTranslationFiles()
+{
+  QTemporaryDir folder;
+  for (const QString name : { "Halvane_fr.qm", "Halvane_de.qm", "qt_fr.qm", "README.txt" })
+  {
+    QFile file(folder.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  ctkLanguageComboBox comboBox;
+  QSignalSpy spy(&comboBox, SIGNAL(currentLanguageNameChanged(QString)));
+  comboBox.setShowCountryFlags(false);
+  comboBox.setDefaultLanguage("en");
+  comboBox.setDirectories({ folder.path() });
+  QCOMPARE(comboBox.count(), 3);
+  QCOMPARE(comboBox.itemData(0).toString(), QString("en"));
+  QCOMPARE(comboBox.itemData(1).toString(), QString("de"));
+  QCOMPARE(comboBox.itemText(2), QLocale("fr").nativeLanguageName());
+  QCOMPARE(comboBox.currentLanguage(), QString("en"));
+  QCOMPARE(spy.count(), 1);
+
+  comboBox.setProperty("currentLanguage", "fr");
+  QCOMPARE(comboBox.currentLanguage(), QString("fr"));
+  QCOMPARE(spy.last().at(0).toString(), QString("fr"));
+  comboBox.setCurrentLanguage("xx"); // unknown: the default language
+  QCOMPARE(comboBox.currentLanguage(), QString("en"));
+  comboBox.setCurrentIndex(1); // the user picks German
+  QCOMPARE(comboBox.currentLanguage(), QString("de"));
+  QCOMPARE(spy.count(), 4);
 }
 
 QTEST_MAIN(ctkComboBoxesTest)

@@ -726,7 +726,6 @@ void ctkNumericEditorsTest::popupShowsOnEnterAndHidesAfterLeaving()
   QWidget* base = new QWidget(&window);
   base->setGeometry(20, 20, 120, 30);
   ctkPopupWidget* popup = new ctkPopupWidget(base);
-  popup->setHideDelay(50);
   new QHBoxLayout(popup);
   popup->layout()->addWidget(new QWidget);
   popup->setMinimumHeight(40);
@@ -743,6 +742,7 @@ void ctkNumericEditorsTest::popupShowsOnEnterAndHidesAfterLeaving()
   QCOMPARE(popup->geometry().width(), baseRect.width());
   QCOMPARE(popup->geometry().top(), baseRect.bottom() + 1);
 
+  popup->setHideDelay(50);
   QCursor::setPos(window.mapToGlobal(QPoint(290, 190)));
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(base, &leave);

@@ -54,6 +54,33 @@ void ctkWidgetsDesignerFormTest::formPropertiesReachTheWidgets()
   QCOMPARE(ui.ThresholdRangeWidget->maximumValue(), 50.);
   QCOMPARE(ui.PositionXSlider->maximum(), 1.);
   QVERIFY(ui.SegmentsComboBox->noneChecked());
+
+  QVERIFY(ui.AdvancedGroupBox->collapsed());
+  QCOMPARE(ui.AdvancedGroupBox->collapsedHeight(), 7);
+  QCOMPARE(ui.VisibilityCheckBox->indicatorIconSize(), QSize(23, 23));
+  QCOMPARE(ui.OutputFolderPathLineEdit->filters(),
+           ctkPathLineEdit::Dirs | ctkPathLineEdit::Drives | ctkPathLineEdit::Readable |
+             ctkPathLineEdit::Writable | ctkPathLineEdit::Executable |
+             ctkPathLineEdit::NoDotAndDotDot);
+  QCOMPARE(ui.OutputFolderPathLineEdit->options(), QFileDialog::ShowDirsOnly);
+  QVERIFY(!ui.OutputFolderPathLineEdit->showHistoryButton());
+  QCOMPARE(ui.DestinationFolderButton->caption(), QString("Select destination"));
+  QVERIFY(ui.FilterSearchBox->showSearchIcon());
+  QVERIFY(ui.HelpBrowser->openExternalLinks());
+  QCOMPARE(ui.HelpBrowser->showDetailsText(), QString("More..."));
+  QCOMPARE(ui.LogoLabel->textPosition(), Qt::AlignBottom | Qt::AlignHCenter);
+  QCOMPARE(ui.LogoLabel->transformMode(), Qt::SmoothTransformation);
+  QCOMPARE(ui.LogoLabel->selectedColor().alpha(), 0);
+  QVERIFY(!ui.ModulesComboBox->isSearchIconVisible());
+  QCOMPARE(ui.ModulesComboBox->minimumContentsLength(), 20);
+  QCOMPARE(ui.ExportButton->buttonTextAlignment(), Qt::AlignLeft | Qt::AlignVCenter);
+  QVERIFY(ui.FilterToLoadPushButton->isChecked());
+  QVERIFY(!ui.FilterToLoadPushButton->checkBoxControlsButton());
+  QVERIFY(!ui.FilterToLoadPushButton->isCheckBoxUserCheckable());
+  QVERIFY(!ui.ConsoleFontButton->text().isEmpty());
+  QCOMPARE(ui.LanguageComboBox->currentLanguage(), QString("en"));
+  QVERIFY(ui.ActionsWidget->view());
+  QCOMPARE(ui.ErrorLogWidget->layoutOrientation(), Qt::Vertical);
 }
 
 QTEST_MAIN(ctkWidgetsDesignerFormTest)

@@ -10,13 +10,11 @@
 #include <cstring>
 #include <set>
 
-// The transform node class builds on this one; until it is part of the library no node can
-// be a parent transform, so the chain to world is the identity.
-#if __has_include("vtkKivoTransformNode.h")
+// The transform node class builds on this one. The library's CMakeLists defines
+// KIVO_HAS_TRANSFORM_NODE once that class is part of the library; until then no node can be a
+// parent transform, so the chain to world is the identity.
+#ifdef KIVO_HAS_TRANSFORM_NODE
 #include "vtkKivoTransformNode.h"
-#define KIVO_HAS_TRANSFORM_NODE 1
-#else
-#define KIVO_HAS_TRANSFORM_NODE 0
 #endif
 
 //----------------------------------------------------------------------------
@@ -40,7 +38,7 @@ void vtkKivoTransformableNode::PrintSelf(ostream& os, vtkIndent indent)
 //----------------------------------------------------------------------------
 vtkKivoTransformNode* vtkKivoTransformableNode::GetParentTransformNode()
 {
-#if KIVO_HAS_TRANSFORM_NODE
+#ifdef KIVO_HAS_TRANSFORM_NODE
   return vtkKivoTransformNode::SafeDownCast(
     this->GetNodeReference(GetTransformNodeReferenceRole()));
 #else
@@ -141,7 +139,7 @@ void vtkKivoTransformableNode::ApplyTransformMatrix(vtkMatrix4x4* transformMatri
 //----------------------------------------------------------------------------
 bool vtkKivoTransformableNode::HardenTransform()
 {
-#if KIVO_HAS_TRANSFORM_NODE
+#ifdef KIVO_HAS_TRANSFORM_NODE
   vtkKivoTransformNode* parent = this->GetParentTransformNode();
   if (!parent)
   {
@@ -176,7 +174,7 @@ void vtkKivoTransformableNode::TransformPointToWorld(const double in[3], double 
   out[0] = in[0];
   out[1] = in[1];
   out[2] = in[2];
-#if KIVO_HAS_TRANSFORM_NODE
+#ifdef KIVO_HAS_TRANSFORM_NODE
   if (vtkKivoTransformNode* parent = this->GetParentTransformNode())
   {
     vtkNew<vtkGeneralTransform> toWorld;
@@ -192,7 +190,7 @@ void vtkKivoTransformableNode::TransformPointFromWorld(const double in[3], doubl
   out[0] = in[0];
   out[1] = in[1];
   out[2] = in[2];
-#if KIVO_HAS_TRANSFORM_NODE
+#ifdef KIVO_HAS_TRANSFORM_NODE
   if (vtkKivoTransformNode* parent = this->GetParentTransformNode())
   {
     vtkNew<vtkGeneralTransform> fromWorld;

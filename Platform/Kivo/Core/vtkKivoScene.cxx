@@ -13,6 +13,9 @@
 #include "vtkKivoLayoutNode.h"
 #include "vtkKivoMessageCollection.h"
 #include "vtkKivoNode.h"
+#include "vtkKivoPlotChartNode.h"
+#include "vtkKivoPlotSeriesNode.h"
+#include "vtkKivoPlotViewNode.h"
 #include "vtkKivoProceduralColorNode.h"
 #include "vtkKivoSceneViewNode.h"
 #include "vtkKivoSelectionNode.h"
@@ -21,6 +24,9 @@
 #include "vtkKivoStorableNode.h"
 #include "vtkKivoStorageNode.h"
 #include "vtkKivoSubjectHierarchyNode.h"
+#include "vtkKivoTableNode.h"
+#include "vtkKivoTableStorageNode.h"
+#include "vtkKivoTableViewNode.h"
 #include "vtkKivoUnitNode.h"
 #include "vtkKivoViewNode.h"
 
@@ -169,6 +175,12 @@ vtkKivoScene::vtkKivoScene()
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoProceduralColorNode>::New());
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoFreeSurferProceduralColorNode>::New());
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoColorTableStorageNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoTableNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoTableStorageNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoPlotSeriesNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoPlotChartNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoPlotViewNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoTableViewNode>::New());
 }
 
 //----------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "vtkKivoApplicationLogic.h"
 
+#include "vtkKivoColorLogic.h"
 #include "vtkKivoInteractionNode.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoSelectionNode.h"
@@ -90,6 +91,7 @@ public:
   std::string FontFileNames[3];
   vtkSmartPointer<vtkCollection> SliceLogics;
   vtkSmartPointer<vtkCollection> ViewLogics;
+  vtkSmartPointer<vtkKivoColorLogic> ColorLogic;
   bool IntersectingSlices[NumberOfIntersectingSlicesOperations] = { false, false, false, false,
                                                                     false };
   int IntersectionMode = 1;
@@ -150,6 +152,7 @@ void vtkKivoApplicationLogic::PrintSelf(ostream& os, vtkIndent indent)
   os << "\n";
   os << indent << "SliceLogics: " << this->Internals->SliceLogics.GetPointer() << "\n";
   os << indent << "ViewLogics: " << this->Internals->ViewLogics.GetPointer() << "\n";
+  os << indent << "ColorLogic: " << this->Internals->ColorLogic.GetPointer() << "\n";
   os << indent << "IntersectingSlices:";
   for (bool enabled : this->Internals->IntersectingSlices)
   {
@@ -392,6 +395,23 @@ void vtkKivoApplicationLogic::SetViewLogics(vtkCollection* logics)
 vtkCollection* vtkKivoApplicationLogic::GetViewLogics()
 {
   return this->Internals->ViewLogics;
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoApplicationLogic::SetColorLogic(vtkKivoColorLogic* colorLogic)
+{
+  if (colorLogic == this->Internals->ColorLogic)
+  {
+    return;
+  }
+  this->Internals->ColorLogic = colorLogic;
+  this->Modified();
+}
+
+//----------------------------------------------------------------------------
+vtkKivoColorLogic* vtkKivoApplicationLogic::GetColorLogic()
+{
+  return this->Internals->ColorLogic;
 }
 
 //----------------------------------------------------------------------------

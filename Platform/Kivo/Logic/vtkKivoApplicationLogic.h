@@ -37,6 +37,7 @@
 #endif
 
 class vtkCollection;
+class vtkKivoColorLogic;
 class vtkKivoInteractionNode;
 class vtkKivoSelectionNode;
 class vtkTextProperty;
@@ -134,6 +135,12 @@ public:
   vtkCollection* GetSliceLogics();
   void SetViewLogics(vtkCollection* logics);
   vtkCollection* GetViewLogics();
+  ///@}
+
+  ///@{
+  /// The colour logic (counted reference, null at first); a change fires ModifiedEvent.
+  void SetColorLogic(vtkKivoColorLogic* colorLogic);
+  vtkKivoColorLogic* GetColorLogic();
   ///@}
 
   ///@{

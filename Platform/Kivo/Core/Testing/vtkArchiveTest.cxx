@@ -4,6 +4,7 @@
 #include <vtkNew.h>
 #include <vtkOutputWindow.h>
 #include <vtkObjectFactory.h>
+#include <vtkSmartPointer.h>
 
 #include <QDir>
 #include <QDirIterator>

@@ -7,6 +7,8 @@
 #include "vtkNew.h"
 #include "vtkObjectFactory.h"
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 vtkStandardNewMacro(vtkKivoProceduralColorNode);
@@ -134,7 +136,6 @@ void vtkKivoProceduralColorNode::WriteXML(vtkXMLDataElement* element)
   {
     function->GetNodeValue(i, &points[static_cast<size_t>(i) * 6]);
   }
-  xml.Write("numberOfPoints", function->GetSize());
   xml.Write("points", points.data(), static_cast<int>(points.size()));
   xml.Write("colorSpace", function->GetColorSpace());
   xml.Write("hsvWrap", function->GetHSVWrap());
@@ -146,11 +147,23 @@ void vtkKivoProceduralColorNode::ReadXMLAttributes(vtkXMLDataElement* element)
   int wasModifying = this->StartModify();
   this->Superclass::ReadXMLAttributes(element);
   vtkKivoXMLAttributes xml(element);
-  int count = 0;
-  if (xml.Read("numberOfPoints", count) && count >= 0)
+  // The number of points follows from the values, so a damaged file cannot ask for more.
+  std::string text;
+  if (xml.Read("points", text))
   {
-    std::vector<double> points(static_cast<size_t>(count) * 6);
-    if (count == 0 || xml.Read("points", points.data(), count * 6))
+    std::vector<double> points;
+    std::istringstream stream(text);
+    double value;
+    while (stream >> value)
+    {
+      points.push_back(value);
+    }
+    if (!stream.eof() || points.size() % 6 != 0)
+    {
+      vtkWarningMacro("ReadXMLAttributes: the colour points of " << (this->ID ? this->ID : "")
+                                                                 << " cannot be read");
+    }
+    else
     {
       if (!this->ColorTransferFunction)
       {
@@ -159,16 +172,11 @@ void vtkKivoProceduralColorNode::ReadXMLAttributes(vtkXMLDataElement* element)
       }
       vtkColorTransferFunction* function = this->ColorTransferFunction;
       function->RemoveAllPoints();
-      for (int i = 0; i < count; ++i)
+      for (size_t i = 0; i < points.size(); i += 6)
       {
-        const double* point = &points[static_cast<size_t>(i) * 6];
+        const double* point = &points[i];
         function->AddRGBPoint(point[0], point[1], point[2], point[3], point[4], point[5]);
       }
-    }
-    else
-    {
-      vtkWarningMacro("ReadXMLAttributes: the colour points of " << (this->ID ? this->ID : "")
-                                                                 << " cannot be read");
     }
   }
   if (this->ColorTransferFunction)

@@ -1,11 +1,15 @@
 #include "vtkKivoScene.h"
 
 #include "vtkArchive.h"
+#include "vtkCacheManager.h"
+#include "vtkDataIOManager.h"
 #include "vtkKivoCameraNode.h"
 #include "vtkKivoColorTableNode.h"
 #include "vtkKivoColorTableStorageNode.h"
+#include "vtkKivoClipModelsNode.h"
 #include "vtkKivoCrosshairNode.h"
 #include "vtkKivoDisplayableHierarchyNode.h"
+#include "vtkKivoFolderDisplayNode.h"
 #include "vtkKivoFreeSurferProceduralColorNode.h"
 #include "vtkKivoHierarchyNode.h"
 #include "vtkKivoI18N.h"
@@ -17,6 +21,8 @@
 #include "vtkKivoPlotSeriesNode.h"
 #include "vtkKivoPlotViewNode.h"
 #include "vtkKivoProceduralColorNode.h"
+#include "vtkKivoROIListNode.h"
+#include "vtkKivoROINode.h"
 #include "vtkKivoSceneViewNode.h"
 #include "vtkKivoSelectionNode.h"
 #include "vtkKivoSliceCompositeNode.h"
@@ -181,6 +187,10 @@ vtkKivoScene::vtkKivoScene()
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoPlotChartNode>::New());
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoPlotViewNode>::New());
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoTableViewNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoClipModelsNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoROINode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoROIListNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoFolderDisplayNode>::New());
 }
 
 //----------------------------------------------------------------------------
@@ -195,6 +205,22 @@ vtkKivoScene::~vtkKivoScene()
   }
   this->SetURL(nullptr);
   this->SetRootDirectory(nullptr);
+  this->SetCacheManager(nullptr);
+  this->SetDataIOManager(nullptr);
+}
+
+//----------------------------------------------------------------------------
+vtkCxxSetObjectMacro(vtkKivoScene, CacheManager, vtkCacheManager);
+vtkCxxSetObjectMacro(vtkKivoScene, DataIOManager, vtkDataIOManager);
+
+vtkCacheManager* vtkKivoScene::GetCacheManager()
+{
+  return this->CacheManager;
+}
+
+vtkDataIOManager* vtkKivoScene::GetDataIOManager()
+{
+  return this->DataIOManager;
 }
 
 //----------------------------------------------------------------------------
@@ -205,6 +231,8 @@ void vtkKivoScene::PrintSelf(ostream& os, vtkIndent indent)
   os << indent << "RootDirectory: " << (this->RootDirectory ? this->RootDirectory : "(none)")
      << "\n";
   os << indent << "States: " << this->GetStates() << "\n";
+  os << indent << "CacheManager: " << this->CacheManager << "\n";
+  os << indent << "DataIOManager: " << this->DataIOManager << "\n";
   os << indent << "NumberOfRegisteredNodeClasses: " << this->Internals->Classes.size() << "\n";
   os << indent << "NumberOfNodes: " << this->GetNumberOfNodes() << "\n";
   for (const auto& node : this->Internals->Snapshot())

@@ -26,7 +26,9 @@
 #include <string> // For std::string
 #include <vector> // For std::vector
 
+class vtkCacheManager;
 class vtkCollection;
+class vtkDataIOManager;
 class vtkImageData;
 class vtkKivoMessageCollection;
 class vtkKivoNode;
@@ -237,6 +239,14 @@ public:
   bool GetStorableNodesModifiedSinceRead();
   ///@}
 
+  ///@{
+  /// The IO services of the scene (references kept; null until set).
+  vtkCacheManager* GetCacheManager();
+  void SetCacheManager(vtkCacheManager* cacheManager);
+  vtkDataIOManager* GetDataIOManager();
+  void SetDataIOManager(vtkDataIOManager* dataIOManager);
+  ///@}
+
 protected:
   vtkKivoScene();
   ~vtkKivoScene() override;
@@ -256,6 +266,8 @@ private:
 
   char* URL = nullptr;
   char* RootDirectory = nullptr;
+  vtkCacheManager* CacheManager = nullptr;
+  vtkDataIOManager* DataIOManager = nullptr;
 
   class vtkInternals;
   std::unique_ptr<vtkInternals> Internals;

@@ -291,7 +291,7 @@ int vtkKivoColorTableStorageNode::WriteDataInternal(vtkKivoNode* refNode)
   }
   int count = node->GetNumberOfColors();
   const double* range = node->GetLookupTable()->GetTableRange();
-  file << FileMarker << " " << fullName << "\n";
+  file << FileMarker << " " << std::filesystem::u8path(fullName).filename().u8string() << "\n";
   file << "# " << count << " values\n";
   if (count > 0 && (range[0] != 0.0 || range[1] != count - 1.0))
   {

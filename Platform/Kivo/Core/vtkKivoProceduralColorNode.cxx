@@ -27,7 +27,12 @@ vtkKivoProceduralColorNode::vtkKivoProceduralColorNode()
 
 vtkKivoProceduralColorNode::~vtkKivoProceduralColorNode()
 {
-  this->SetAndObserveColorTransferFunction(nullptr);
+  // No ModifiedEvent from a node being destroyed.
+  if (this->ColorTransferFunction)
+  {
+    this->ColorTransferFunction->RemoveObserver(this->ColorTransferFunctionObserverTag);
+    this->ColorTransferFunction->UnRegister(this);
+  }
 }
 
 //----------------------------------------------------------------------------

@@ -55,7 +55,12 @@ vtkKivoTableNode::vtkKivoTableNode()
 
 vtkKivoTableNode::~vtkKivoTableNode()
 {
-  this->SetAndObserveTable(nullptr);
+  // No ModifiedEvent from a node being destroyed.
+  if (vtkTable* table = this->Internals->Table)
+  {
+    table->RemoveObserver(this->Internals->TableObserverTag);
+    table->UnRegister(this);
+  }
 }
 
 //----------------------------------------------------------------------------

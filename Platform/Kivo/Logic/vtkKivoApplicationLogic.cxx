@@ -1,9 +1,13 @@
 #include "vtkKivoApplicationLogic.h"
 
 #include "vtkKivoColorLogic.h"
+#include "vtkCacheManager.h"
+#include "vtkDataIOManager.h"
 #include "vtkKivoInteractionNode.h"
+#include "vtkKivoRemoteIOLogic.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoSelectionNode.h"
+#include "vtkPersonInformation.h"
 
 #include "vtkCallbackCommand.h"
 #include "vtkCollection.h"
@@ -24,6 +28,7 @@
 #include <set>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 vtkStandardNewMacro(vtkKivoApplicationLogic);
 
@@ -92,6 +97,7 @@ public:
   vtkSmartPointer<vtkCollection> SliceLogics;
   vtkSmartPointer<vtkCollection> ViewLogics;
   vtkSmartPointer<vtkKivoColorLogic> ColorLogic;
+  vtkNew<vtkPersonInformation> UserInformation;
   bool IntersectingSlices[NumberOfIntersectingSlicesOperations] = { false, false, false, false,
                                                                     false };
   int IntersectionMode = 1;
@@ -153,6 +159,7 @@ void vtkKivoApplicationLogic::PrintSelf(ostream& os, vtkIndent indent)
   os << indent << "SliceLogics: " << this->Internals->SliceLogics.GetPointer() << "\n";
   os << indent << "ViewLogics: " << this->Internals->ViewLogics.GetPointer() << "\n";
   os << indent << "ColorLogic: " << this->Internals->ColorLogic.GetPointer() << "\n";
+  os << indent << "UserInformation: " << this->Internals->UserInformation.GetPointer() << "\n";
   os << indent << "IntersectingSlices:";
   for (bool enabled : this->Internals->IntersectingSlices)
   {
@@ -233,6 +240,32 @@ void vtkKivoApplicationLogic::OnInteractionNodeEvent(vtkObject*, unsigned long e
   {
     static_cast<vtkKivoApplicationLogic*>(clientData)->InvokeEvent(EditNodeEvent, callData);
   }
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoApplicationLogic::SetKivoSceneDataIO(vtkKivoScene* scene,
+                                                 vtkKivoRemoteIOLogic* remoteIOLogic,
+                                                 vtkKivoAbstractLogic* dataIOManagerLogic)
+{
+  if (remoteIOLogic)
+  {
+    if (scene)
+    {
+      scene->SetCacheManager(remoteIOLogic->GetCacheManager());
+      scene->SetDataIOManager(remoteIOLogic->GetDataIOManager());
+    }
+    remoteIOLogic->SetKivoScene(scene);
+  }
+  if (dataIOManagerLogic)
+  {
+    dataIOManagerLogic->SetKivoScene(scene);
+  }
+}
+
+//----------------------------------------------------------------------------
+vtkPersonInformation* vtkKivoApplicationLogic::GetUserInformation()
+{
+  return this->Internals->UserInformation;
 }
 
 //----------------------------------------------------------------------------
@@ -434,7 +467,23 @@ void vtkKivoApplicationLogic::SetIntersectingSlicesEnabled(int operation, bool e
     vtkWarningMacro("SetIntersectingSlicesEnabled: unknown operation " << operation);
     return;
   }
+  if (this->Internals->IntersectingSlices[operation] == enabled)
+  {
+    return;
+  }
   this->Internals->IntersectingSlices[operation] = enabled;
+  // The views re-read the switches when their slice logic changes.
+  if (vtkCollection* logics = this->Internals->SliceLogics)
+  {
+    for (int i = 0; i < logics->GetNumberOfItems(); ++i)
+    {
+      vtkObject* logic = logics->GetItemAsObject(i);
+      if (logic && logic->IsA("vtkKivoSliceLogic"))
+      {
+        logic->Modified();
+      }
+    }
+  }
 }
 
 //----------------------------------------------------------------------------

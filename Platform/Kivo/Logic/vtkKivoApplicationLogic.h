@@ -39,7 +39,9 @@
 class vtkCollection;
 class vtkKivoColorLogic;
 class vtkKivoInteractionNode;
+class vtkKivoRemoteIOLogic;
 class vtkKivoSelectionNode;
+class vtkPersonInformation;
 class vtkTextProperty;
 
 class KIVOLOGIC_EXPORT vtkKivoApplicationLogic : public vtkKivoAbstractLogic
@@ -103,6 +105,15 @@ public:
   vtkKivoInteractionNode* GetInteractionNode();
   ///@}
 
+  /// Installs the data IO set in the scene: with a remote IO logic, its cache manager and data
+  /// IO manager become the scene's and the logic gets the scene; with a data IO manager logic,
+  /// that logic gets the scene. Null arguments are skipped.
+  void SetKivoSceneDataIO(vtkKivoScene* scene, vtkKivoRemoteIOLogic* remoteIOLogic,
+                          vtkKivoAbstractLogic* dataIOManagerLogic);
+
+  /// The user's person information (never null); it fires ModifiedEvent when it changes.
+  vtkPersonInformation* GetUserInformation();
+
   ///@{
   /// Module logics by UTF-8 module name (counted references). A null logic unregisters the
   /// name; registering a name again replaces the earlier logic. Unknown names give null.
@@ -153,7 +164,8 @@ public:
   ///@{
   /// Intersecting-slices switches (all off at first; unknown operations are refused with a
   /// warning), intersection mode (1 full lines, 0 skip crossings; default 1) and line
-  /// thickness mode (0 fine, 1 medium, 2 thick; default 0).
+  /// thickness mode (0 fine, 1 medium, 2 thick; default 0). A change of a
+  /// switch modifies the slice logics so that the views draw it.
   void SetIntersectingSlicesEnabled(int operation, bool enabled);
   bool GetIntersectingSlicesEnabled(int operation);
   void SetIntersectingSlicesIntersectionMode(int mode);

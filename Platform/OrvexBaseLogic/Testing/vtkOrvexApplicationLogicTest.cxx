@@ -1,5 +1,8 @@
 #include "vtkOrvexApplicationLogic.h"
 
+#include "vtkDataIOManager.h"
+#include "vtkDataIOManagerLogic.h"
+#include "vtkKivoRemoteIOLogic.h"
 #include "vtkKivoScene.h"
 #include "vtkOrvexModuleLogic.h"
 #include "vtkOrvexScriptedLoadableModuleLogic.h"
@@ -77,6 +80,7 @@ private slots:
   void failingTaskIsReportedAndTheThreadGoesOn();
   void queuedTasksAreDroppedAtTermination();
   void moduleLogicsKnowTheApplicationLogic();
+  void startUpWiresTheDataIOSet();
 
 private:
   QTemporaryDir Trees;
@@ -344,6 +348,42 @@ void vtkOrvexApplicationLogicTest::moduleLogicsKnowTheApplicationLogic()
   logic->SetModuleShareDirectory(share);
   QCOMPARE(logic->GetModuleShareDirectory(), share);
   QCOMPARE(modified, 1);
+}
+
+//----------------------------------------------------------------------------
+// The order in which the application sets up its logics at start-up.
+void vtkOrvexApplicationLogicTest::startUpWiresTheDataIOSet()
+{
+  vtkNew<vtkOrvexApplicationLogic> application;
+  vtkNew<vtkKivoRemoteIOLogic> remote;
+  vtkNew<vtkDataIOManagerLogic> dataIO;
+  int modified = 0;
+  vtkNew<vtkCallbackCommand> counter;
+  counter->SetClientData(&modified);
+  counter->SetCallback([](vtkObject*, unsigned long, void* clientData, void*)
+                       { ++*static_cast<int*>(clientData); });
+  dataIO->AddObserver(vtkCommand::ModifiedEvent, counter);
+
+  dataIO->SetKivoApplicationLogic(application);
+  dataIO->SetAndObserveDataIOManager(remote->GetDataIOManager());
+  dataIO->SetAndObserveDataIOManager(remote->GetDataIOManager());
+  QCOMPARE(dataIO->GetDataIOManager(), remote->GetDataIOManager());
+  QCOMPARE(remote->GetDataIOManager()->GetReferenceCount(), 2);
+  QCOMPARE(modified, 1);
+
+  vtkNew<vtkKivoScene> scene;
+  application->SetKivoScene(scene);
+  application->SetKivoSceneDataIO(scene, remote, dataIO);
+  QCOMPARE(dataIO->GetKivoScene(), scene.GetPointer());
+  QCOMPARE(scene->GetDataIOManager(), dataIO->GetDataIOManager());
+  QCOMPARE(dataIO->GetKivoApplicationLogic(),
+           static_cast<vtkKivoApplicationLogic*>(application.GetPointer()));
+
+  QCOMPARE(modified, 2); // the manager, then the scene
+
+  dataIO->SetAndObserveDataIOManager(nullptr);
+  QVERIFY(dataIO->GetDataIOManager() == nullptr);
+  QCOMPARE(modified, 3);
 }
 
 QTEST_GUILESS_MAIN(vtkOrvexApplicationLogicTest)

@@ -1,9 +1,13 @@
 #include "vtkKivoApplicationLogic.h"
 
+#include "vtkCacheManager.h"
+#include "vtkDataIOManager.h"
 #include "vtkEventBroker.h"
 #include "vtkKivoInteractionNode.h"
+#include "vtkKivoRemoteIOLogic.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoSelectionNode.h"
+#include "vtkPersonInformation.h"
 
 #include <vtkCallbackCommand.h>
 #include <vtkCollection.h>
@@ -14,6 +18,8 @@
 #include <vtkWeakPointer.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -188,6 +194,8 @@ private slots:
   void terminationFromAWorkItemDoesNotDeadlock();
   void singletonsExistInEveryScene();
   void editRequestsOfTheInteractionNodeAreRelayed();
+  void dataIOSetIsInstalledInTheScene();
+  void userInformationIsKeptByTheLogic();
   void moduleLogicRegistry();
   void temporaryPathIsNeverEmpty();
   void fontFilesPerFamily();
@@ -562,6 +570,56 @@ void vtkKivoApplicationLogicTest::editRequestsOfTheInteractionNodeAreRelayed()
   logic->SetKivoScene(vtkNew<vtkKivoScene>());
   interaction->EditNode(nullptr);
   QCOMPARE(edits.Entries.size(), size_t(2));
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoApplicationLogicTest::dataIOSetIsInstalledInTheScene()
+{
+  vtkNew<vtkKivoRemoteIOLogic> remote;
+  QVERIFY(remote->GetCacheManager() != nullptr);
+  QCOMPARE(remote->GetDataIOManager()->GetCacheManager(), remote->GetCacheManager());
+  remote->SetCaCertificatesPath("/opt/Halvane/share/Halvane-5.5/Halvane.crt");
+  QCOMPARE(remote->GetCaCertificatesPath(), "/opt/Halvane/share/Halvane-5.5/Halvane.crt");
+  QTemporaryDir home;
+  const QString cache = home.filePath("cache");
+  remote->GetCacheManager()->SetRemoteCacheDirectory(cache.toUtf8().constData());
+  QVERIFY(QDir(cache).exists());
+
+  vtkNew<vtkKivoApplicationLogic> logic;
+  vtkNew<vtkKivoAbstractLogic> dataIOManagerLogic;
+  vtkNew<vtkKivoScene> scene;
+  logic->SetKivoScene(scene);
+  logic->SetKivoSceneDataIO(scene, remote, dataIOManagerLogic);
+  QCOMPARE(scene->GetCacheManager(), remote->GetCacheManager());
+  QCOMPARE(scene->GetDataIOManager(), remote->GetDataIOManager());
+  QCOMPARE(remote->GetKivoScene(), scene.GetPointer());
+  QCOMPARE(dataIOManagerLogic->GetKivoScene(), scene.GetPointer());
+
+  // Missing parts are skipped.
+  vtkNew<vtkKivoScene> other;
+  logic->SetKivoSceneDataIO(other, nullptr, dataIOManagerLogic);
+  QVERIFY(other->GetCacheManager() == nullptr);
+  QCOMPARE(dataIOManagerLogic->GetKivoScene(), other.GetPointer());
+  QCOMPARE(remote->GetKivoScene(), scene.GetPointer());
+  logic->SetKivoSceneDataIO(nullptr, nullptr, nullptr);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoApplicationLogicTest::userInformationIsKeptByTheLogic()
+{
+  vtkNew<vtkKivoApplicationLogic> logic;
+  vtkPersonInformation* user = logic->GetUserInformation();
+  QVERIFY(user != nullptr);
+  QCOMPARE(logic->GetUserInformation(), user);
+  vtkTestingEventLog modified;
+  modified.Observe(user, vtkCommand::ModifiedEvent);
+  user->SetName("Ada Lovelace");
+  QCOMPARE(modified.Entries.size(), size_t(1));
+
+  // The text the application stores in its settings restores the record.
+  vtkNew<vtkKivoApplicationLogic> restarted;
+  QVERIFY(restarted->GetUserInformation()->SetFromString(user->GetAsString()));
+  QCOMPARE(restarted->GetUserInformation()->GetName(), "Ada Lovelace");
 }
 
 //----------------------------------------------------------------------------

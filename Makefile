@@ -3,7 +3,9 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Debug
 ARGS ?=
 JOBS ?= $(shell nproc)
-XVFB := xvfb-run -a -s "-screen 0 1600x1200x24"
+# -noreset: an X server resets when its last client leaves, and a test connecting during that
+# reset fails; with tests starting and ending in parallel that happens at random.
+XVFB := xvfb-run -a -s "-screen 0 1600x1200x24 -noreset"
 
 .PHONY: all deps configure build run test clean
 

@@ -33,30 +33,32 @@ std::string Text(const char* text)
 }
 
 /// VTK's X render window aborts the process when it finds no display or no GLX; ask first.
-bool DisplayOffersGLX(std::string& reason)
+/// The connection stays open for the whole check and is lent to VTK: an X server resets when
+/// its last client leaves, and a connection made during that reset fails.
+Display* OpenDisplayWithGLX(std::string& reason)
 {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name)
   {
     reason = "no X display (DISPLAY is not set)";
-    return false;
+    return nullptr;
   }
   Display* display = XOpenDisplay(nullptr);
   if (!display)
   {
     reason = std::string("cannot open X display ") + name;
-    return false;
+    return nullptr;
   }
   int opcode = 0;
   int event = 0;
   int error = 0;
-  const bool glx = XQueryExtension(display, "GLX", &opcode, &event, &error) != 0;
-  XCloseDisplay(display);
-  if (!glx)
+  if (!XQueryExtension(display, "GLX", &opcode, &event, &error))
   {
     reason = std::string("X display ") + name + " has no GLX extension";
+    XCloseDisplay(display);
+    return nullptr;
   }
-  return glx;
+  return display;
 }
 } // namespace
 
@@ -131,11 +133,19 @@ void vtkSystemInformation::RunRenderingCheck()
   this->Modified();
 
   std::string reason;
-  if (!DisplayOffersGLX(reason))
+  Display* display = OpenDisplayWithGLX(reason);
+  if (!display)
   {
     this->RenderingCapabilitiesDetails += "\n" + reason;
     return;
   }
+  this->CheckRendering(display);
+  XCloseDisplay(display);
+}
+
+//----------------------------------------------------------------------------
+void vtkSystemInformation::CheckRendering(void* display)
+{
   vtkSmartPointer<vtkRenderWindow> window = vtkSmartPointer<vtkRenderWindow>::New();
   vtkOpenGLRenderWindow* openGLWindow = vtkOpenGLRenderWindow::SafeDownCast(window);
   if (!openGLWindow)
@@ -143,6 +153,7 @@ void vtkSystemInformation::RunRenderingCheck()
     this->RenderingCapabilitiesDetails += "\nno OpenGL render window is available";
     return;
   }
+  window->SetDisplayId(display);
   const bool supported = window->SupportsOpenGL() != 0;
 
   window->SetOffScreenRendering(1);
@@ -158,6 +169,7 @@ void vtkSystemInformation::RunRenderingCheck()
   if (major <= 0)
   {
     this->RenderingCapabilitiesDetails += "\n" + openGLWindow->GetOpenGLSupportMessage();
+    window->Finalize();
     return;
   }
   int capabilities = OpenGLContext;
@@ -184,6 +196,7 @@ void vtkSystemInformation::RunRenderingCheck()
   }
   this->RenderingCapabilities = capabilities;
   this->RenderingCapabilitiesDetails = Text(window->ReportCapabilities());
+  // The context goes before the display connection it was made on.
   window->Finalize();
 }
 

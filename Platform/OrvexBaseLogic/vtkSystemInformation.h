@@ -75,6 +75,9 @@ private:
   vtkSystemInformation(const vtkSystemInformation&) = delete;
   void operator=(const vtkSystemInformation&) = delete;
 
+  /// The rendering check proper, on an open X display connection.
+  void CheckRendering(void* display);
+
   std::string OSName;
   std::string OSRelease;
   std::string OSVersion;

@@ -1,0 +1,141 @@
+#include "qKivoUtils.h"
+
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyle>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <ctkVTKImageUtils.h>
+
+#include <vtkIdList.h>
+#include <vtkImageData.h>
+#include <vtkKivoScene.h>
+#include <vtkKivoViewNode.h>
+#include <vtkMatrix4x4.h>
+
+//----------------------------------------------------------------------------
+qKivoUtils::qKivoUtils(QObject* parent)
+  : QObject(parent)
+{
+}
+
+//----------------------------------------------------------------------------
+qKivoUtils::~qKivoUtils() = default;
+
+//----------------------------------------------------------------------------
+void qKivoUtils::vtkMatrixToQVector(vtkMatrix4x4* matrix, QVector<double>& vector)
+{
+  if (!matrix)
+  {
+    return;
+  }
+  vector.clear();
+  for (int i = 0; i < 4; ++i)
+  {
+    for (int j = 0; j < 4; ++j)
+    {
+      vector.append(matrix->GetElement(i, j));
+    }
+  }
+}
+
+//----------------------------------------------------------------------------
+int qKivoUtils::countVisibleViewNode(vtkKivoScene* scene)
+{
+  if (!scene)
+  {
+    return 0;
+  }
+  int visible = 0;
+  const int count = scene->GetNumberOfNodesByClass("vtkKivoViewNode");
+  for (int n = 0; n < count; ++n)
+  {
+    vtkKivoViewNode* viewNode =
+      vtkKivoViewNode::SafeDownCast(scene->GetNthNodeByClass(n, "vtkKivoViewNode"));
+    if (viewNode && viewNode->GetVisibility())
+    {
+      ++visible;
+    }
+  }
+  return visible;
+}
+
+//----------------------------------------------------------------------------
+QPixmap qKivoUtils::createColorPixmap(QStyle* style, const QColor& color)
+{
+  if (!style)
+  {
+    return QPixmap();
+  }
+  const int size = style->pixelMetric(QStyle::PM_SmallIconSize);
+  QPixmap pixmap(size - 4, size - 4);
+  pixmap.fill(color);
+  QPainter painter(&pixmap);
+  painter.drawRect(0, 0, size - 6, size - 6);
+  return pixmap;
+}
+
+//----------------------------------------------------------------------------
+bool qKivoUtils::vtkImageDataToQImage(vtkImageData* vtkimage, QImage& img)
+{
+  img = ctk::vtkImageDataToQImage(vtkimage);
+  return !img.isNull();
+}
+
+//----------------------------------------------------------------------------
+bool qKivoUtils::qImageToVtkImageData(const QImage& img, vtkImageData* vtkimage)
+{
+  return ctk::qImageToVTKImageData(img, vtkimage, true);
+}
+
+//----------------------------------------------------------------------------
+void qKivoUtils::colorToQColor(const double* color, QColor& qcolor)
+{
+  if (!color)
+  {
+    return;
+  }
+  qcolor = QColor::fromRgbF(color[0], color[1], color[2], 1.0);
+}
+
+//----------------------------------------------------------------------------
+void qKivoUtils::qColorToColor(const QColor& qcolor, double* color)
+{
+  if (!color)
+  {
+    return;
+  }
+  color[0] = qcolor.redF();
+  color[1] = qcolor.greenF();
+  color[2] = qcolor.blueF();
+}
+
+//----------------------------------------------------------------------------
+void qKivoUtils::mimeDataToSubjectHierarchyItemIDs(const QMimeData* mimeData, vtkIdList* idList)
+{
+  if (!idList || !mimeData || !mimeData->hasFormat("text/uri-list"))
+  {
+    return;
+  }
+  idList->Reset();
+  for (const QUrl& url : mimeData->urls())
+  {
+    if (!url.isValid() || url.isEmpty())
+    {
+      continue;
+    }
+    if (url.scheme() != "kivo" || url.host(QUrl::FullyDecoded) != "scene" ||
+        url.path(QUrl::FullyDecoded) != "/subjecthierarchy/item")
+    {
+      continue;
+    }
+    const QUrlQuery query(url.query(QUrl::PrettyDecoded));
+    // A missing or non-numeric ID reads as 0.
+    const qlonglong itemID = query.queryItemValue("id").toLongLong(nullptr, 10);
+    idList->InsertNextId(static_cast<vtkIdType>(itemID));
+  }
+}
+
+#include "moc_qKivoUtils.cpp"

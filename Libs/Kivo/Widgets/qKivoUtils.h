@@ -1,0 +1,65 @@
+#ifndef qKivoUtils_h
+#define qKivoUtils_h
+
+#include "qKivoWidgetsExport.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPixmap>
+#include <QVector>
+
+class QImage;
+class QMimeData;
+class QStyle;
+class vtkIdList;
+class vtkImageData;
+class vtkKivoScene;
+class vtkMatrix4x4;
+
+/// Conversions between the scene's VTK values and Qt values shared by the
+/// widget libraries. Every function is static and callable by name from
+/// scripts.
+class QKIVOWIDGETS_EXPORT qKivoUtils : public QObject
+{
+  Q_OBJECT
+public:
+  explicit qKivoUtils(QObject* parent = nullptr);
+  ~qKivoUtils() override;
+
+  /// The 16 elements row by row in place of the vector's content; a null
+  /// matrix leaves the vector untouched.
+  Q_INVOKABLE static void vtkMatrixToQVector(vtkMatrix4x4* matrix, QVector<double>& vector);
+
+  /// Number of view nodes of the scene that are shown; 0 without a scene.
+  Q_INVOKABLE static int countVisibleViewNode(vtkKivoScene* scene);
+
+  /// A swatch of \a color for item views: the style's small icon size less 4
+  /// pixels square, with a one-pixel outline. Null without a style.
+  Q_INVOKABLE static QPixmap createColorPixmap(QStyle* style, const QColor& color);
+
+  ///@{
+  /// Image conversions; false when nothing could be converted.
+  Q_INVOKABLE static bool vtkImageDataToQImage(vtkImageData* vtkimage, QImage& img);
+  Q_INVOKABLE static bool qImageToVtkImageData(const QImage& img, vtkImageData* vtkimage);
+  ///@}
+
+  ///@{
+  /// Between a QColor and the scene's RGB fractions (0..1); null arrays are
+  /// ignored.
+  Q_INVOKABLE static void colorToQColor(const double* color, QColor& qcolor);
+  Q_INVOKABLE static void qColorToColor(const QColor& qcolor, double* color);
+  ///@}
+
+  /// The subject-hierarchy item IDs of the scene-item URLs
+  /// (kivo://scene/subjecthierarchy/item?id=<ID>) in dropped "text/uri-list"
+  /// data, in URL order, in place of the list's content. Other URLs are
+  /// skipped; an "id" that is not a number reads as 0. Mime data without URLs
+  /// leaves the list untouched.
+  Q_INVOKABLE static void mimeDataToSubjectHierarchyItemIDs(const QMimeData* mimeData,
+                                                            vtkIdList* idList);
+
+private:
+  Q_DISABLE_COPY(qKivoUtils);
+};
+
+#endif

@@ -3,19 +3,32 @@
 #include "vtkArchive.h"
 #include "vtkCacheManager.h"
 #include "vtkDataIOManager.h"
+#include "vtkKivoBSplineTransformNode.h"
 #include "vtkKivoCameraNode.h"
+#include "vtkKivoClipModelsNode.h"
 #include "vtkKivoColorTableNode.h"
 #include "vtkKivoColorTableStorageNode.h"
-#include "vtkKivoClipModelsNode.h"
 #include "vtkKivoCrosshairNode.h"
+#include "vtkKivoDiffusionTensorVolumeDisplayNode.h"
+#include "vtkKivoDiffusionTensorVolumeNode.h"
+#include "vtkKivoDiffusionWeightedVolumeDisplayNode.h"
+#include "vtkKivoDiffusionWeightedVolumeNode.h"
 #include "vtkKivoDisplayableHierarchyNode.h"
 #include "vtkKivoFolderDisplayNode.h"
 #include "vtkKivoFreeSurferProceduralColorNode.h"
+#include "vtkKivoGridTransformNode.h"
 #include "vtkKivoHierarchyNode.h"
 #include "vtkKivoI18N.h"
 #include "vtkKivoInteractionNode.h"
+#include "vtkKivoLabelMapVolumeDisplayNode.h"
+#include "vtkKivoLabelMapVolumeNode.h"
 #include "vtkKivoLayoutNode.h"
+#include "vtkKivoLinearTransformNode.h"
 #include "vtkKivoMessageCollection.h"
+#include "vtkKivoModelDisplayNode.h"
+#include "vtkKivoModelHierarchyNode.h"
+#include "vtkKivoModelNode.h"
+#include "vtkKivoModelStorageNode.h"
 #include "vtkKivoNode.h"
 #include "vtkKivoPlotChartNode.h"
 #include "vtkKivoPlotSeriesNode.h"
@@ -23,9 +36,12 @@
 #include "vtkKivoProceduralColorNode.h"
 #include "vtkKivoROIListNode.h"
 #include "vtkKivoROINode.h"
+#include "vtkKivoScalarVolumeDisplayNode.h"
+#include "vtkKivoScalarVolumeNode.h"
 #include "vtkKivoSceneViewNode.h"
 #include "vtkKivoSelectionNode.h"
 #include "vtkKivoSliceCompositeNode.h"
+#include "vtkKivoSliceDisplayNode.h"
 #include "vtkKivoSliceNode.h"
 #include "vtkKivoStorableNode.h"
 #include "vtkKivoStorageNode.h"
@@ -33,8 +49,15 @@
 #include "vtkKivoTableNode.h"
 #include "vtkKivoTableStorageNode.h"
 #include "vtkKivoTableViewNode.h"
+#include "vtkKivoTransformDisplayNode.h"
+#include "vtkKivoTransformNode.h"
+#include "vtkKivoTransformStorageNode.h"
 #include "vtkKivoUnitNode.h"
+#include "vtkKivoVectorVolumeDisplayNode.h"
+#include "vtkKivoVectorVolumeNode.h"
 #include "vtkKivoViewNode.h"
+#include "vtkKivoVolumeArchetypeStorageNode.h"
+#include "vtkKivoVolumeRenderingDisplayNode.h"
 
 #include "vtkCallbackCommand.h"
 #include "vtkCollection.h"
@@ -191,6 +214,32 @@ vtkKivoScene::vtkKivoScene()
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoROINode>::New());
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoROIListNode>::New());
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoFolderDisplayNode>::New());
+  // Transforms.
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoTransformNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoLinearTransformNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoBSplineTransformNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoGridTransformNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoTransformDisplayNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoTransformStorageNode>::New());
+  // Volumes.
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoScalarVolumeNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoLabelMapVolumeNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoVectorVolumeNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoDiffusionWeightedVolumeNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoDiffusionTensorVolumeNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoScalarVolumeDisplayNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoLabelMapVolumeDisplayNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoVectorVolumeDisplayNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoDiffusionWeightedVolumeDisplayNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoDiffusionTensorVolumeDisplayNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoVolumeRenderingDisplayNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoVolumeArchetypeStorageNode>::New());
+  // Models.
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoModelNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoModelDisplayNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoSliceDisplayNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoModelStorageNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoModelHierarchyNode>::New());
 }
 
 //----------------------------------------------------------------------------

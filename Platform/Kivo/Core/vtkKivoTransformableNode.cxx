@@ -1,6 +1,7 @@
 #include "vtkKivoTransformableNode.h"
 
 #include "vtkKivoScene.h"
+#include "vtkKivoTransformNode.h"
 
 #include "vtkGeneralTransform.h"
 #include "vtkMatrix4x4.h"
@@ -9,13 +10,6 @@
 
 #include <cstring>
 #include <set>
-
-// The transform node class builds on this one. The library's CMakeLists defines
-// KIVO_HAS_TRANSFORM_NODE once that class is part of the library; until then no node can be a
-// parent transform, so the chain to world is the identity.
-#ifdef KIVO_HAS_TRANSFORM_NODE
-#include "vtkKivoTransformNode.h"
-#endif
 
 //----------------------------------------------------------------------------
 vtkKivoTransformableNode::vtkKivoTransformableNode()
@@ -38,12 +32,8 @@ void vtkKivoTransformableNode::PrintSelf(ostream& os, vtkIndent indent)
 //----------------------------------------------------------------------------
 vtkKivoTransformNode* vtkKivoTransformableNode::GetParentTransformNode()
 {
-#ifdef KIVO_HAS_TRANSFORM_NODE
   return vtkKivoTransformNode::SafeDownCast(
     this->GetNodeReference(GetTransformNodeReferenceRole()));
-#else
-  return nullptr;
-#endif
 }
 
 //----------------------------------------------------------------------------
@@ -139,7 +129,6 @@ void vtkKivoTransformableNode::ApplyTransformMatrix(vtkMatrix4x4* transformMatri
 //----------------------------------------------------------------------------
 bool vtkKivoTransformableNode::HardenTransform()
 {
-#ifdef KIVO_HAS_TRANSFORM_NODE
   vtkKivoTransformNode* parent = this->GetParentTransformNode();
   if (!parent)
   {
@@ -163,9 +152,6 @@ bool vtkKivoTransformableNode::HardenTransform()
   }
   this->SetAndObserveTransformNodeID(nullptr);
   return true;
-#else
-  return this->GetTransformNodeID() == nullptr;
-#endif
 }
 
 //----------------------------------------------------------------------------
@@ -174,14 +160,12 @@ void vtkKivoTransformableNode::TransformPointToWorld(const double in[3], double 
   out[0] = in[0];
   out[1] = in[1];
   out[2] = in[2];
-#ifdef KIVO_HAS_TRANSFORM_NODE
   if (vtkKivoTransformNode* parent = this->GetParentTransformNode())
   {
     vtkNew<vtkGeneralTransform> toWorld;
     parent->GetTransformToWorld(toWorld);
     toWorld->TransformPoint(in, out);
   }
-#endif
 }
 
 //----------------------------------------------------------------------------
@@ -190,12 +174,10 @@ void vtkKivoTransformableNode::TransformPointFromWorld(const double in[3], doubl
   out[0] = in[0];
   out[1] = in[1];
   out[2] = in[2];
-#ifdef KIVO_HAS_TRANSFORM_NODE
   if (vtkKivoTransformNode* parent = this->GetParentTransformNode())
   {
     vtkNew<vtkGeneralTransform> fromWorld;
     parent->GetTransformFromWorld(fromWorld);
     fromWorld->TransformPoint(in, out);
   }
-#endif
 }

@@ -79,8 +79,8 @@ void Eigen(const double tensor[9], double values[3], double vectors[3][3])
 double Fractional(const double l[3])
 {
   double mean = (l[0] + l[1] + l[2]) / 3.0;
-  double deviation = (l[0] - mean) * (l[0] - mean) + (l[1] - mean) * (l[1] - mean) +
-                     (l[2] - mean) * (l[2] - mean);
+  double deviation =
+    (l[0] - mean) * (l[0] - mean) + (l[1] - mean) * (l[1] - mean) + (l[2] - mean) * (l[2] - mean);
   double norm = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
   return norm > 0.0 ? std::sqrt(1.5 * deviation / norm) : 0.0;
 }
@@ -92,7 +92,8 @@ void OrientationColor(int invariant, const double tensor[9], double color[3])
   double values[3];
   double vectors[3][3];
   Eigen(tensor, values, vectors);
-  int which = invariant == ColorOrientation ? 0 : (invariant == ColorOrientationMiddleEigenvector ? 1 : 2);
+  int which =
+    invariant == ColorOrientation ? 0 : (invariant == ColorOrientationMiddleEigenvector ? 1 : 2);
   double fa = std::min(1.0, Fractional(values));
   for (int c = 0; c < 3; ++c)
   {
@@ -229,8 +230,7 @@ void vtkKivoDiffusionTensorVolumeDisplayNode::UpdateImageDataPipeline()
     tensors = input->GetPointData()->GetScalars();
   }
   this->InvariantImage = nullptr;
-  if (tensors &&
-      (tensors->GetNumberOfComponents() == 9 || tensors->GetNumberOfComponents() == 6))
+  if (tensors && (tensors->GetNumberOfComponents() == 9 || tensors->GetNumberOfComponents() == 6))
   {
     vtkIdType count = tensors->GetNumberOfTuples();
     vtkSmartPointer<vtkDataArray> values;
@@ -247,7 +247,8 @@ void vtkKivoDiffusionTensorVolumeDisplayNode::UpdateImageDataPipeline()
         OrientationColor(this->ScalarInvariant, tensor, color);
         for (int c = 0; c < 3; ++c)
         {
-          colors->SetTypedComponent(i, c, static_cast<unsigned char>(std::lround(255.0 * color[c])));
+          colors->SetTypedComponent(i, c,
+                                    static_cast<unsigned char>(std::lround(255.0 * color[c])));
         }
       }
       values = colors;
@@ -259,7 +260,8 @@ void vtkKivoDiffusionTensorVolumeDisplayNode::UpdateImageDataPipeline()
       for (vtkIdType i = 0; i < count; ++i)
       {
         TensorOf(tensors, i, tensor);
-        scalars->SetValue(i, static_cast<float>(ComputeScalarInvariant(this->ScalarInvariant, tensor)));
+        scalars->SetValue(
+          i, static_cast<float>(ComputeScalarInvariant(this->ScalarInvariant, tensor)));
       }
       values = scalars;
     }

@@ -63,8 +63,7 @@ protected:
   int ScalarInvariant = 4;
 
 private:
-  vtkKivoDiffusionTensorVolumeDisplayNode(const vtkKivoDiffusionTensorVolumeDisplayNode&) =
-    delete;
+  vtkKivoDiffusionTensorVolumeDisplayNode(const vtkKivoDiffusionTensorVolumeDisplayNode&) = delete;
   void operator=(const vtkKivoDiffusionTensorVolumeDisplayNode&) = delete;
 
   vtkSmartPointer<vtkImageData> InvariantImage;

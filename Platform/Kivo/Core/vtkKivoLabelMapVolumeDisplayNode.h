@@ -1,6 +1,7 @@
 /**
  * @class vtkKivoLabelMapVolumeDisplayNode
- * @brief Display of a label map volume: nearest-neighbour display (interpolation off by default) with the label colour table "vtkKivoColorTableNodeLabels" as default colour node.
+ * @brief Display of a label map volume: nearest-neighbour display (interpolation off by default)
+ * with the label colour table "vtkKivoColorTableNodeLabels" as default colour node.
  */
 
 #ifndef vtkKivoLabelMapVolumeDisplayNode_h

@@ -1,6 +1,7 @@
 /**
  * @class vtkKivoLabelMapVolumeNode
- * @brief A label map: integer voxels naming segmented structures; resampled with nearest-neighbour interpolation.
+ * @brief A label map: integer voxels naming segmented structures; resampled with nearest-neighbour
+ * interpolation.
  */
 
 #ifndef vtkKivoLabelMapVolumeNode_h

@@ -31,12 +31,16 @@
 #include "vtkUnstructuredGridWriter.h"
 #include "vtkXMLPolyDataReader.h"
 #include "vtkXMLPolyDataWriter.h"
+#include "vtkXMLReader.h"
 #include "vtkXMLUnstructuredGridReader.h"
 #include "vtkXMLUnstructuredGridWriter.h"
 #include "vtkXMLWriter.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 
 vtkStandardNewMacro(vtkKivoModelStorageNode);
 
@@ -65,7 +69,8 @@ public:
         // VTK's messages start with the source file and object; keep the reason.
         size_t reason = text.find("): ");
         self->Message = reason == std::string::npos ? text : text.substr(reason + 3);
-        while (!self->Message.empty() && std::isspace(static_cast<unsigned char>(self->Message.back())))
+        while (!self->Message.empty() &&
+               std::isspace(static_cast<unsigned char>(self->Message.back())))
         {
           self->Message.pop_back();
         }
@@ -74,6 +79,8 @@ public:
     this->Tag = object->AddObserver(vtkCommand::ErrorEvent, this->Command);
   }
   ~ErrorCatcher() { this->Object->RemoveObserver(this->Tag); }
+
+  vtkCommand* GetCommand() { return this->Command; }
 
   bool Failed = false;
   std::string Message;
@@ -135,6 +142,31 @@ void ConvertLpsRas(vtkPointSet* mesh)
   }
 }
 
+// A binary STL file states its triangle count, so a file of another size is cut short or
+// damaged (VTK's reader would quietly read what is there); text STL files start with "solid".
+bool PlausibleSTL(const std::string& fileName)
+{
+  std::ifstream file(std::filesystem::u8path(fileName), std::ios::binary);
+  char header[84] = {};
+  file.read(header, sizeof(header));
+  std::streamsize read = file.gcount();
+  std::error_code error;
+  auto size = std::filesystem::file_size(std::filesystem::u8path(fileName), error);
+  if (read == sizeof(header) && !error)
+  {
+    uint32_t count = static_cast<uint8_t>(header[80]) | static_cast<uint8_t>(header[81]) << 8 |
+                     static_cast<uint8_t>(header[82]) << 16 |
+                     static_cast<uint32_t>(static_cast<uint8_t>(header[83])) << 24;
+    if (84 + 50 * static_cast<std::uintmax_t>(count) == size)
+    {
+      return true;
+    }
+  }
+  std::string start(header, static_cast<size_t>(read));
+  size_t first = start.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && start.compare(first, 5, "solid") == 0;
+}
+
 bool EndsWith(const std::string& text, const std::string& suffix)
 {
   std::string lowercase = text;
@@ -166,9 +198,9 @@ bool vtkKivoModelStorageNode::CanReadInReferenceNode(vtkKivoNode* refNode)
 
 void vtkKivoModelStorageNode::InitializeSupportedReadFileTypes()
 {
-  for (const char* format : { "VTK XML PolyData (.vtp)", "VTK (.vtk)",
-                              "VTK XML UnstructuredGrid (.vtu)", "STL (.stl)", "OBJ (.obj)",
-                              "PLY (.ply)" })
+  for (const char* format :
+       { "VTK XML PolyData (.vtp)", "VTK (.vtk)", "VTK XML UnstructuredGrid (.vtu)", "STL (.stl)",
+         "OBJ (.obj)", "PLY (.ply)" })
   {
     this->SupportedReadFileTypes->InsertNextValue(format);
   }
@@ -221,6 +253,12 @@ int vtkKivoModelStorageNode::ReadDataInternal(vtkKivoNode* refNode)
   }
   else if (extension == ".stl")
   {
+    if (!PlausibleSTL(fileName))
+    {
+      this->ReportError(
+        prefix + vtkKivoTr("vtkKivoModelStorageNode", "the STL file is cut short or damaged"));
+      return 0;
+    }
     auto stl = vtkSmartPointer<vtkSTLReader>::New();
     stl->SetFileName(fileName.c_str());
     reader = stl;
@@ -239,13 +277,20 @@ int vtkKivoModelStorageNode::ReadDataInternal(vtkKivoNode* refNode)
   }
   ErrorCatcher errors(reader);
   ErrorCatcher executiveErrors(reader->GetExecutive());
+  if (auto* xml = vtkXMLReader::SafeDownCast(reader))
+  {
+    // XML readers report damaged files through their inner parser.
+    xml->SetParserErrorObserver(errors.GetCommand());
+    xml->SetReaderErrorObserver(errors.GetCommand());
+  }
   reader->Update();
   auto* output = vtkPointSet::SafeDownCast(reader->GetOutputDataObject(0));
   if (errors.Failed || executiveErrors.Failed || reader->GetErrorCode() != 0)
   {
     std::string reason = errors.Failed ? errors.Message : executiveErrors.Message;
-    this->ReportError(
-      prefix + (reason.empty() ? vtkKivoTr("vtkKivoModelStorageNode", "the file is damaged") : reason));
+    this->ReportError(prefix + (reason.empty()
+                                  ? vtkKivoTr("vtkKivoModelStorageNode", "the file is damaged")
+                                  : reason));
     return 0;
   }
   if (!vtkPolyData::SafeDownCast(output) && !vtkUnstructuredGrid::SafeDownCast(output))
@@ -448,8 +493,8 @@ void vtkKivoModelStorageNode::CopyContent(vtkKivoNode* anode, bool deepCopy)
 void vtkKivoModelStorageNode::WriteXML(vtkXMLDataElement* element)
 {
   this->Superclass::WriteXML(element);
-  vtkKivoXMLAttributes(element).Write("coordinateSystem",
-                                      this->CoordinateSystem == CoordinateSystemLPS ? "LPS" : "RAS");
+  vtkKivoXMLAttributes(element).Write(
+    "coordinateSystem", this->CoordinateSystem == CoordinateSystemLPS ? "LPS" : "RAS");
 }
 
 void vtkKivoModelStorageNode::ReadXMLAttributes(vtkXMLDataElement* element)

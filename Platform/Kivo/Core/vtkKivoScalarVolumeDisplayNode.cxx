@@ -8,6 +8,7 @@
 #include "vtkPointData.h"
 #include "vtkType.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -39,6 +40,41 @@ struct Histogram
   }
 };
 
+// Range of component 0 over finite values, computed from the voxels themselves: a cached
+// array range misses voxels edited in place.
+template<class T>
+void FiniteRange(const T* values, vtkIdType count, int components, double range[2])
+{
+  range[0] = VTK_DOUBLE_MAX;
+  range[1] = VTK_DOUBLE_MIN;
+  for (vtkIdType i = 0; i < count; ++i)
+  {
+    double value = static_cast<double>(values[i * components]);
+    if (std::isfinite(value))
+    {
+      range[0] = std::min(range[0], value);
+      range[1] = std::max(range[1], value);
+    }
+  }
+}
+
+bool ComputeFiniteRange(vtkDataArray* scalars, double range[2])
+{
+  if (!scalars || scalars->GetNumberOfTuples() == 0)
+  {
+    return false;
+  }
+  switch (scalars->GetDataType())
+  {
+    vtkTemplateMacro(FiniteRange(static_cast<const VTK_TT*>(scalars->GetVoidPointer(0)),
+                                 scalars->GetNumberOfTuples(), scalars->GetNumberOfComponents(),
+                                 range));
+    default:
+      return false;
+  }
+  return range[0] <= range[1];
+}
+
 template<class T>
 void FillHistogram(const T* values, vtkIdType count, int components, Histogram& histogram)
 {
@@ -65,13 +101,8 @@ void FillHistogram(const T* values, vtkIdType count, int components, Histogram& 
 bool BuildHistogram(vtkImageData* image, Histogram& histogram)
 {
   vtkDataArray* scalars = image ? image->GetPointData()->GetScalars() : nullptr;
-  if (!scalars || scalars->GetNumberOfTuples() == 0)
-  {
-    return false;
-  }
   double range[2];
-  scalars->GetRange(range, 0);
-  if (!std::isfinite(range[0]) || !std::isfinite(range[1]) || range[0] > range[1])
+  if (!ComputeFiniteRange(scalars, range))
   {
     return false;
   }
@@ -93,8 +124,8 @@ bool BuildHistogram(vtkImageData* image, Histogram& histogram)
   switch (type)
   {
     vtkTemplateMacro(FillHistogram(static_cast<const VTK_TT*>(scalars->GetVoidPointer(0)),
-                                   scalars->GetNumberOfTuples(),
-                                   scalars->GetNumberOfComponents(), histogram));
+                                   scalars->GetNumberOfTuples(), scalars->GetNumberOfComponents(),
+                                   histogram));
     default:
       return false;
   }
@@ -316,10 +347,11 @@ void vtkKivoScalarVolumeDisplayNode::GetDisplayScalarRange(double range[2])
   range[0] = 0.0;
   range[1] = 0.0;
   vtkImageData* image = this->GetOutputImageData();
-  vtkDataArray* scalars = image ? image->GetPointData()->GetScalars() : nullptr;
-  if (scalars && scalars->GetNumberOfTuples() > 0)
+  double computed[2];
+  if (image && ComputeFiniteRange(image->GetPointData()->GetScalars(), computed))
   {
-    scalars->GetRange(range, 0);
+    range[0] = computed[0];
+    range[1] = computed[1];
   }
 }
 

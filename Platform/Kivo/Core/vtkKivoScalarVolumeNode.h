@@ -1,6 +1,7 @@
 /**
  * @class vtkKivoScalarVolumeNode
- * @brief A volume of one intensity value per voxel. An attribute "LabelMap" = "1" marks a legacy label map, which some selectors refuse.
+ * @brief A volume of one intensity value per voxel. An attribute "LabelMap" = "1" marks a legacy
+ * label map, which some selectors refuse.
  */
 
 #ifndef vtkKivoScalarVolumeNode_h

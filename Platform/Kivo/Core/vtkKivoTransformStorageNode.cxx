@@ -511,8 +511,8 @@ int vtkKivoTransformStorageNode::WriteDataInternal(vtkKivoNode* refNode)
   }
   if (!transform)
   {
-    this->ReportError(prefix + vtkKivoTr("vtkKivoTransformStorageNode",
-                                         "the transform type is not available"));
+    this->ReportError(
+      prefix + vtkKivoTr("vtkKivoTransformStorageNode", "the transform type is not available"));
     return 0;
   }
   try

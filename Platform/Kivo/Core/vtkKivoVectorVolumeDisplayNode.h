@@ -1,6 +1,7 @@
 /**
  * @class vtkKivoVectorVolumeDisplayNode
- * @brief Display of a vector volume (several components per voxel, for example colour images); window/level act on the first component.
+ * @brief Display of a vector volume (several components per voxel, for example colour images);
+ * window/level act on the first component.
  */
 
 #ifndef vtkKivoVectorVolumeDisplayNode_h

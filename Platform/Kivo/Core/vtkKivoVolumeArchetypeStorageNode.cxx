@@ -148,10 +148,10 @@ struct LoadedImage
 // The IO that can read the file, among the formats of this library.
 itk::ImageIOBase::Pointer ReaderFor(const std::string& fileName)
 {
-  std::vector<itk::ImageIOBase::Pointer> candidates = {
-    itk::NrrdImageIO::New().GetPointer(), itk::NiftiImageIO::New().GetPointer(),
-    itk::MetaImageIO::New().GetPointer(), itk::GDCMImageIO::New().GetPointer()
-  };
+  std::vector<itk::ImageIOBase::Pointer> candidates = { itk::NrrdImageIO::New().GetPointer(),
+                                                        itk::NiftiImageIO::New().GetPointer(),
+                                                        itk::MetaImageIO::New().GetPointer(),
+                                                        itk::GDCMImageIO::New().GetPointer() };
   for (const auto& io : candidates)
   {
     if (io->CanReadFile(fileName.c_str()))
@@ -212,8 +212,8 @@ bool ReadOne(itk::ImageIOBase* io, const std::string& fileName, LoadedImage& loa
   int type = ToVTKType(io->GetComponentType());
   if (type == VTK_VOID)
   {
-    error = "unsupported voxel type " + itk::ImageIOBase::GetComponentTypeAsString(
-                                          io->GetComponentType());
+    error = "unsupported voxel type " +
+            itk::ImageIOBase::GetComponentTypeAsString(io->GetComponentType());
     return false;
   }
   int components = static_cast<int>(io->GetNumberOfComponents());
@@ -240,8 +240,7 @@ bool ReadOne(itk::ImageIOBase* io, const std::string& fileName, LoadedImage& loa
 }
 
 // Reads a DICOM series file by file and stacks the slices along their normal.
-bool ReadSeries(const std::vector<std::string>& fileNames, LoadedImage& loaded,
-                std::string& error)
+bool ReadSeries(const std::vector<std::string>& fileNames, LoadedImage& loaded, std::string& error)
 {
   struct Slice
   {
@@ -511,8 +510,8 @@ int vtkKivoVolumeArchetypeStorageNode::ReadDataInternal(vtkKivoNode* refNode)
     {
       files = SeriesOf(fileName);
     }
-    success = files.size() > 1 ? ReadSeries(files, loaded, error)
-                               : ReadOne(io, fileName, loaded, error);
+    success =
+      files.size() > 1 ? ReadSeries(files, loaded, error) : ReadOne(io, fileName, loaded, error);
   }
   catch (const itk::ExceptionObject& exception)
   {
@@ -537,8 +536,8 @@ int vtkKivoVolumeArchetypeStorageNode::ReadDataInternal(vtkKivoNode* refNode)
     int components = scalars->GetNumberOfComponents();
     if (components != 6 && components != 9)
     {
-      this->ReportError(prefix + vtkKivoTr("vtkKivoVolumeArchetypeStorageNode",
-                                           "the file holds no tensors"));
+      this->ReportError(
+        prefix + vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "the file holds no tensors"));
       return 0;
     }
     vtkSmartPointer<vtkDataArray> tensors = TensorsToRAS(scalars);
@@ -558,8 +557,8 @@ int vtkKivoVolumeArchetypeStorageNode::ReadDataInternal(vtkKivoNode* refNode)
   {
     for (int axis = 0; axis < 3; ++axis)
     {
-      double direction = this->UseOrientationFromFile ? loaded.Direction[row][axis]
-                                                      : (row == axis ? 1.0 : 0.0);
+      double direction =
+        this->UseOrientationFromFile ? loaded.Direction[row][axis] : (row == axis ? 1.0 : 0.0);
       ijkToRAS->SetElement(row, axis, LpsRas[row] * direction * loaded.Spacing[axis]);
     }
     ijkToRAS->SetElement(row, 3, LpsRas[row] * loaded.Origin[row]);
@@ -622,8 +621,8 @@ int vtkKivoVolumeArchetypeStorageNode::WriteDataInternal(vtkKivoNode* refNode)
   IOComponentEnum componentType = ToITKType(values->GetDataType());
   if (componentType == IOComponentEnum::UNKNOWNCOMPONENTTYPE)
   {
-    this->ReportError(prefix + vtkKivoTr("vtkKivoVolumeArchetypeStorageNode",
-                                         "the voxel type cannot be written"));
+    this->ReportError(
+      prefix + vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "the voxel type cannot be written"));
     return 0;
   }
 
@@ -664,8 +663,8 @@ int vtkKivoVolumeArchetypeStorageNode::WriteDataInternal(vtkKivoNode* refNode)
     itk::ImageIORegion region(3);
     for (unsigned int axis = 0; axis < 3; ++axis)
     {
-      itk::SizeValueType size = static_cast<itk::SizeValueType>(extent[2 * axis + 1] -
-                                                                extent[2 * axis] + 1);
+      itk::SizeValueType size =
+        static_cast<itk::SizeValueType>(extent[2 * axis + 1] - extent[2 * axis] + 1);
       io->SetDimensions(axis, size);
       io->SetSpacing(axis, spacing[axis]);
       // Voxel (0, 0, 0) of the file is the first voxel of the extent.

@@ -40,8 +40,8 @@ void vtkKivoVolumeNode::PrintSelf(ostream& os, vtkIndent indent)
   this->Superclass::PrintSelf(os, indent);
   os << indent << "Spacing: " << this->Spacing[0] << " " << this->Spacing[1] << " "
      << this->Spacing[2] << "\n";
-  os << indent << "Origin: " << this->Origin[0] << " " << this->Origin[1] << " "
-     << this->Origin[2] << "\n";
+  os << indent << "Origin: " << this->Origin[0] << " " << this->Origin[1] << " " << this->Origin[2]
+     << "\n";
   os << indent << "IJKToRASDirections:";
   for (int row = 0; row < 3; ++row)
   {
@@ -255,8 +255,8 @@ void vtkKivoVolumeNode::SetIJKToRASMatrix(vtkMatrix4x4* matrix)
     spacing[column] = length > 0.0 ? length : 1.0;
     for (int row = 0; row < 3; ++row)
     {
-      directions[row][column] = length > 0.0 ? matrix->GetElement(row, column) / length
-                                             : (row == column ? 1.0 : 0.0);
+      directions[row][column] =
+        length > 0.0 ? matrix->GetElement(row, column) / length : (row == column ? 1.0 : 0.0);
     }
     origin[column] = matrix->GetElement(column, 3);
   }

@@ -1,6 +1,7 @@
 /**
  * @class vtkKivoVolumeRenderingDisplayNode
- * @brief A volume display node for 3D volume rendering; this library keeps only its display properties (drawing belongs to the volume rendering module).
+ * @brief A volume display node for 3D volume rendering; this library keeps only its display
+ * properties (drawing belongs to the volume rendering module).
  */
 
 #ifndef vtkKivoVolumeRenderingDisplayNode_h

@@ -173,7 +173,8 @@ void vtkKivoTransformNodeTest::classesAreRegisteredWithDefaults()
     QVERIFY(vtkKivoTransformStorageNode::SafeDownCast(node->GetStorageNode()));
     QCOMPARE(node->GetStorageNode()->GetDefaultWriteFileExtension(), "tfm");
   }
-  auto* linear = vtkKivoTransformNode::SafeDownCast(scene->GetFirstNodeByClass("vtkKivoTransformNode"));
+  auto* linear =
+    vtkKivoTransformNode::SafeDownCast(scene->GetFirstNodeByClass("vtkKivoTransformNode"));
   vtkNew<vtkMatrix4x4> identity;
   vtkNew<vtkMatrix4x4> matrix;
   QCOMPARE(linear->IsLinear(), 1);
@@ -181,8 +182,8 @@ void vtkKivoTransformNodeTest::classesAreRegisteredWithDefaults()
   QVERIFY(Near(matrix, identity, 0.0));
 
   // The non-linear classes hold empty deformations, which move no point.
-  auto* bspline = vtkKivoTransformNode::SafeDownCast(
-    scene->GetFirstNodeByClass("vtkKivoBSplineTransformNode"));
+  auto* bspline =
+    vtkKivoTransformNode::SafeDownCast(scene->GetFirstNodeByClass("vtkKivoBSplineTransformNode"));
   QCOMPARE(bspline->IsLinear(), 0);
   QVERIFY(vtkBSplineTransform::SafeDownCast(bspline->GetTransformToParent()));
   auto* grid =
@@ -197,8 +198,8 @@ void vtkKivoTransformNodeTest::matricesFollowTheTransformTree()
   // root (oblique) -> child (translation) -> grandchild (rotation); sibling under root.
   vtkNew<vtkKivoScene> scene;
   vtkNew<vtkKivoLinearTransformNode> root, child, grandchild, sibling;
-  for (vtkKivoTransformNode* node : { root.GetPointer(), child.GetPointer(),
-                                      grandchild.GetPointer(), sibling.GetPointer() })
+  for (vtkKivoTransformNode* node :
+       { root.GetPointer(), child.GetPointer(), grandchild.GetPointer(), sibling.GetPointer() })
   {
     scene->AddNode(node);
   }
@@ -245,7 +246,8 @@ void vtkKivoTransformNodeTest::matricesFollowTheTransformTree()
   child->SetMatrixTransformToParent(movedChild);
   general->TransformPoint(point, mapped);
   double moved[4] = { 1.0, 2.0, 3.0, 1.0 };
-  Product(Inverse(siblingMatrix), Product(movedChild, grandchildMatrix))->MultiplyPoint(moved, moved);
+  Product(Inverse(siblingMatrix), Product(movedChild, grandchildMatrix))
+    ->MultiplyPoint(moved, moved);
   QVERIFY(NearPoint(mapped, moved));
 
   QVERIFY(grandchild->IsTransformNodeMyParent(root));
@@ -417,8 +419,8 @@ void vtkKivoTransformNodeTest::hardeningMovesModelsAndVolumesIntoWorld()
   }
   volume->SetAndObserveImageData(image);
   volume->SetSpacing(1.0, 1.0, 1.0);
-  for (vtkKivoTransformableNode* node :
-       { static_cast<vtkKivoTransformableNode*>(model), static_cast<vtkKivoTransformableNode*>(volume) })
+  for (vtkKivoTransformableNode* node : { static_cast<vtkKivoTransformableNode*>(model),
+                                          static_cast<vtkKivoTransformableNode*>(volume) })
   {
     scene->AddNode(node);
     QVERIFY(node->SetAndObserveTransformNodeID(transform->GetID()));
@@ -507,14 +509,15 @@ void vtkKivoTransformNodeTest::linearTransformFilesRoundTripAndOpenInITK()
   reader->SetFileName(Path(folder, fileName.toUtf8().constData()));
   reader->Update();
   QCOMPARE(reader->GetTransformList()->size(), size_t(1));
-  auto* itkTransform = dynamic_cast<itk::Transform<double, 3, 3>*>(
-    reader->GetTransformList()->front().GetPointer());
+  auto* itkTransform =
+    dynamic_cast<itk::Transform<double, 3, 3>*>(reader->GetTransformList()->front().GetPointer());
   QVERIFY(itkTransform);
   QCOMPARE(std::string(itkTransform->GetTransformTypeAsString()),
            std::string("AffineTransform_double_3_3"));
-  auto fromParentLPS = Product(Matrix({ -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 }),
-                               Product(Inverse(ObliqueMatrix()),
-                                       Matrix({ -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 })));
+  auto fromParentLPS =
+    Product(Matrix({ -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 }),
+            Product(Inverse(ObliqueMatrix()),
+                    Matrix({ -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 })));
   itk::Point<double, 3> p;
   p[0] = 4.0;
   p[1] = -6.0;
@@ -571,24 +574,23 @@ void vtkKivoTransformNodeTest::nonLinearTransformFilesRoundTrip()
   QCOMPARE(transform->GetStorageNode()->ReadData(readTransform), 1);
   QCOMPARE(readTransform->IsLinear(), 0);
   QVERIFY(!readTransform->IsTransformToParentStored());
-  for (const auto& point : { std::array<double, 3>{ 0.0, -5.0, 17.0 },
-                             std::array<double, 3>{ 4.5, 1.5, 20.5 },
-                             std::array<double, 3>{ -11.0, -12.0, 9.0 } })
+  for (const auto& point :
+       { std::array<double, 3>{ 0.0, -5.0, 17.0 }, std::array<double, 3>{ 4.5, 1.5, 20.5 },
+         std::array<double, 3>{ -11.0, -12.0, 9.0 } })
   {
     double original[3];
     double roundTripped[3];
     transform->GetTransformFromParent()->TransformPoint(point.data(), original);
     readTransform->GetTransformFromParent()->TransformPoint(point.data(), roundTripped);
-    QVERIFY2(NearPoint(original, roundTripped, 1e-9),
-             QString("(%1 %2 %3) became (%4 %5 %6)")
-               .arg(original[0])
-               .arg(original[1])
-               .arg(original[2])
-               .arg(roundTripped[0])
-               .arg(roundTripped[1])
-               .arg(roundTripped[2])
-               .toUtf8()
-               .constData());
+    QVERIFY2(NearPoint(original, roundTripped, 1e-9), QString("(%1 %2 %3) became (%4 %5 %6)")
+                                                        .arg(original[0])
+                                                        .arg(original[1])
+                                                        .arg(original[2])
+                                                        .arg(roundTripped[0])
+                                                        .arg(roundTripped[1])
+                                                        .arg(roundTripped[2])
+                                                        .toUtf8()
+                                                        .constData());
     QVERIFY(!NearPoint(original, point.data(), 1e-3));
   }
 }
@@ -617,8 +619,9 @@ void vtkKivoTransformNodeTest::unwritableAndUnreadableTransformsAreReported()
   // A damaged file leaves the node as it was.
   QFile damaged(QString::fromStdString(Path(folder, "damaged.tfm")));
   QVERIFY(damaged.open(QIODevice::WriteOnly));
-  damaged.write("#Insight Transform File V1.0\n#Transform 0\nTransform: AffineTransform_double_3_3\n"
-                "Parameters: 1 0 0 0 1\n");
+  damaged.write(
+    "#Insight Transform File V1.0\n#Transform 0\nTransform: AffineTransform_double_3_3\n"
+    "Parameters: 1 0 0 0 1\n");
   damaged.close();
   vtkNew<vtkKivoLinearTransformNode> linear;
   scene->AddNode(linear);

@@ -450,8 +450,18 @@ int vtkKivoTransformStorageNode::WriteDataInternal(vtkKivoNode* refNode)
 
   ItkTransform::Pointer transform;
   vtkNew<vtkMatrix4x4> fromParent;
-  if (transformNode->GetMatrixTransformFromParent(fromParent))
+  // The object the node stores (its other direction is only a computed inverse).
+  vtkAbstractTransform* stored = transformNode->IsTransformToParentStored()
+                                   ? transformNode->GetTransformToParent()
+                                   : transformNode->GetTransformFromParent();
+  auto* bspline = vtkBSplineTransform::SafeDownCast(stored);
+  auto* grid = vtkGridTransform::SafeDownCast(stored);
+  vtkImageData* image =
+    bspline ? bspline->GetCoefficientData() : (grid ? grid->GetDisplacementGrid() : nullptr);
+  bool emptyDeformation = (bspline || grid) && !image;
+  if (emptyDeformation || transformNode->GetMatrixTransformFromParent(fromParent))
   {
+    // A deformation without a grid moves no point: it is saved as the identity.
     ConvertMatrixLpsRas(fromParent);
     transform = CreateItkTransform("AffineTransform_double_3_3");
     if (transform)
@@ -473,11 +483,6 @@ int vtkKivoTransformStorageNode::WriteDataInternal(vtkKivoNode* refNode)
   }
   else
   {
-    vtkAbstractTransform* stored = transformNode->GetTransformFromParent();
-    auto* bspline = vtkBSplineTransform::SafeDownCast(stored);
-    auto* grid = vtkGridTransform::SafeDownCast(stored);
-    vtkImageData* image =
-      bspline ? bspline->GetCoefficientData() : (grid ? grid->GetDisplacementGrid() : nullptr);
     if (transformNode->IsTransformToParentStored() || !image ||
         image->GetNumberOfScalarComponents() != 3)
     {

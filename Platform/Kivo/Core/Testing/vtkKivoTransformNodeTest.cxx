@@ -160,7 +160,9 @@ void vtkKivoTransformNodeTest::initTestCase()
 //----------------------------------------------------------------------------
 void vtkKivoTransformNodeTest::classesAreRegisteredWithDefaults()
 {
+  QTemporaryDir folder;
   vtkNew<vtkKivoScene> scene;
+  scene->SetRootDirectory(folder.path().toUtf8().constData());
   for (const char* className : { "vtkKivoTransformNode", "vtkKivoLinearTransformNode",
                                  "vtkKivoBSplineTransformNode", "vtkKivoGridTransformNode" })
   {
@@ -172,6 +174,13 @@ void vtkKivoTransformNodeTest::classesAreRegisteredWithDefaults()
     QVERIFY(node->AddDefaultStorageNode());
     QVERIFY(vtkKivoTransformStorageNode::SafeDownCast(node->GetStorageNode()));
     QCOMPARE(node->GetStorageNode()->GetDefaultWriteFileExtension(), "tfm");
+    // Fresh nodes move no point and can be saved (empty deformations as the identity).
+    node->GetStorageNode()->SetFileName((std::string(className) + ".tfm").c_str());
+    QCOMPARE(node->GetStorageNode()->WriteData(node), 1);
+    double point[3] = { 1.0, -2.0, 3.5 };
+    double mapped[3];
+    node->GetTransformToParent()->TransformPoint(point, mapped);
+    QVERIFY(NearPoint(point, mapped, 0.0));
   }
   auto* linear =
     vtkKivoTransformNode::SafeDownCast(scene->GetFirstNodeByClass("vtkKivoTransformNode"));

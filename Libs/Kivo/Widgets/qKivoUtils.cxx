@@ -12,8 +12,11 @@
 #include <vtkIdList.h>
 #include <vtkImageData.h>
 #include <vtkKivoScene.h>
+#include <vtkKivoTransformNode.h>
 #include <vtkKivoViewNode.h>
 #include <vtkMatrix4x4.h>
+#include <vtkNew.h>
+#include <vtkTransform.h>
 
 //----------------------------------------------------------------------------
 qKivoUtils::qKivoUtils(QObject* parent)
@@ -38,6 +41,46 @@ void qKivoUtils::vtkMatrixToQVector(vtkMatrix4x4* matrix, QVector<double>& vecto
     {
       vector.append(matrix->GetElement(i, j));
     }
+  }
+}
+
+//----------------------------------------------------------------------------
+void qKivoUtils::getTransformInCoordinateSystem(vtkKivoNode* transformNode, bool global,
+                                                vtkTransform* transform)
+{
+  vtkKivoTransformNode* node = transformNode && transformNode->IsA("vtkKivoTransformNode")
+                                 ? static_cast<vtkKivoTransformNode*>(transformNode)
+                                 : nullptr;
+  qKivoUtils::getTransformInCoordinateSystem(node, global, transform);
+}
+
+//----------------------------------------------------------------------------
+void qKivoUtils::getTransformInCoordinateSystem(vtkKivoTransformNode* transformNode, bool global,
+                                                vtkTransform* transform)
+{
+  if (!transform)
+  {
+    return;
+  }
+  transform->Identity();
+  if (!transformNode || !transformNode->IsLinear())
+  {
+    return;
+  }
+  vtkNew<vtkMatrix4x4> matrix;
+  if (!transformNode->GetMatrixTransformToParent(matrix))
+  {
+    return;
+  }
+  transform->SetMatrix(matrix);
+  // VTK changes the mode (and marks the transform modified) only when it differs.
+  if (global)
+  {
+    transform->PostMultiply();
+  }
+  else
+  {
+    transform->PreMultiply();
   }
 }
 

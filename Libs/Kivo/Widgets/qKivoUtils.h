@@ -13,8 +13,11 @@ class QMimeData;
 class QStyle;
 class vtkIdList;
 class vtkImageData;
+class vtkKivoNode;
 class vtkKivoScene;
+class vtkKivoTransformNode;
 class vtkMatrix4x4;
+class vtkTransform;
 
 /// Conversions between the scene's VTK values and Qt values shared by the
 /// widget libraries. Every function is static and callable by name from
@@ -29,6 +32,17 @@ public:
   /// The 16 elements row by row in place of the vector's content; a null
   /// matrix leaves the vector untouched.
   Q_INVOKABLE static void vtkMatrixToQVector(vtkMatrix4x4* matrix, QVector<double>& vector);
+
+  ///@{
+  /// \a transform becomes the matrix of the node's transform to its parent,
+  /// multiplied after (\a global) or before later concatenations; the
+  /// identity for a null node, a node that is not a transform node or a
+  /// transform that is not linear.
+  Q_INVOKABLE static void getTransformInCoordinateSystem(vtkKivoNode* transformNode, bool global,
+                                                         vtkTransform* transform);
+  Q_INVOKABLE static void getTransformInCoordinateSystem(vtkKivoTransformNode* transformNode,
+                                                         bool global, vtkTransform* transform);
+  ///@}
 
   /// Number of view nodes of the scene that are shown; 0 without a scene.
   Q_INVOKABLE static int countVisibleViewNode(vtkKivoScene* scene);

@@ -1,4 +1,5 @@
 #include "qKivoSceneHierarchyModel.h"
+#include "qKivoSceneDisplayableModel.h"
 
 #include <QApplication>
 #include <QMimeData>
@@ -10,6 +11,10 @@
 #include <vtkKivoCameraNode.h>
 #include <vtkKivoDisplayableHierarchyNode.h>
 #include <vtkKivoHierarchyNode.h>
+#include <vtkKivoDisplayNode.h>
+#include <vtkKivoModelDisplayNode.h>
+#include <vtkKivoModelHierarchyNode.h>
+#include <vtkKivoModelNode.h>
 #include <vtkKivoScene.h>
 #include <vtkNew.h>
 
@@ -76,6 +81,9 @@ private Q_SLOTS:
   void cycleIsRefused();
   void removedParentKeepsItsChildren();
   void expandColumnShowsTheExpandedFlag();
+  void displayableModelShowsVisibilityColorAndOpacity();
+  void displayableModelEditsColorAndOpacity();
+  void displayableModelNestsOnlyDisplayableNodes();
 };
 
 //----------------------------------------------------------------------------
@@ -298,6 +306,114 @@ void qKivoSceneHierarchyModelTest::expandColumnShowsTheExpandedFlag()
   QCOMPARE(folder->GetExpanded(), 1);
   expand->setCheckState(Qt::Checked);
   QCOMPARE(folder->GetExpanded(), 0);
+}
+
+//----------------------------------------------------------------------------
+namespace
+{
+vtkKivoModelNode* addModel(vtkKivoScene* scene, const char* name)
+{
+  auto* model = addNode<vtkKivoModelNode>(scene, name);
+  model->CreateDefaultDisplayNodes();
+  return model;
+}
+} // namespace
+
+void qKivoSceneHierarchyModelTest::displayableModelShowsVisibilityColorAndOpacity()
+{
+  vtkNew<vtkKivoScene> scene;
+  vtkKivoModelNode* modelNode = addModel(scene, "model");
+  vtkKivoDisplayNode* display = modelNode->GetDisplayNode();
+  display->SetColor(1.0, 0.0, 0.0);
+  display->SetOpacity(0.5);
+  qKivoSceneDisplayableModel model;
+  QCOMPARE(model.visibilityColumn(), model.nameColumn());
+  model.setColorColumn(1);
+  model.setOpacityColumn(2);
+  model.setKivoScene(scene);
+  QCOMPARE(model.columnCount(), 3);
+
+  QStandardItem* name = model.itemFromNode(modelNode, 0);
+  QCOMPARE(name->text(), QString("model"));
+  QCOMPARE(name->data(qKivoSceneModel::VisibilityStateRole).toInt(), 1);
+  QVERIFY(!name->data(Qt::DecorationRole).value<QIcon>().isNull());
+
+  QStandardItem* color = model.itemFromNode(modelNode, 1);
+  QCOMPARE(color->data(Qt::DecorationRole).value<QColor>(), QColor::fromRgbF(1.0, 0.0, 0.0, 0.5));
+  QCOMPARE(color->toolTip(), QString("Color"));
+  QVERIFY(color->flags().testFlag(Qt::ItemIsEditable));
+  QStandardItem* opacity = model.itemFromNode(modelNode, 2);
+  QCOMPARE(opacity->text(), QString("0.50"));
+  QCOMPARE(opacity->toolTip(), QString("Opacity"));
+  QVERIFY(opacity->flags().testFlag(Qt::ItemIsEditable));
+}
+
+//----------------------------------------------------------------------------
+void qKivoSceneHierarchyModelTest::displayableModelEditsColorAndOpacity()
+{
+  vtkNew<vtkKivoScene> scene;
+  vtkKivoModelNode* modelNode = addModel(scene, "model");
+  vtkKivoDisplayNode* display = modelNode->GetDisplayNode();
+  qKivoSceneDisplayableModel model;
+  model.setColorColumn(1);
+  model.setOpacityColumn(2);
+  model.setKivoScene(scene);
+
+  model.itemFromNode(modelNode, 2)->setData("0.25", Qt::EditRole);
+  QCOMPARE(display->GetOpacity(), 0.25);
+  model.itemFromNode(modelNode, 1)
+    ->setData(QColor::fromRgbF(0.0, 0.0, 1.0, 0.75), Qt::DecorationRole);
+  QCOMPARE(display->GetColor()[2], 1.0);
+  QCOMPARE(display->GetColor()[0], 0.0);
+  QVERIFY(qAbs(display->GetOpacity() - 0.75) < 1e-3); // 16-bit colour channels
+  // Visibility through the name column.
+  model.itemFromNode(modelNode, 0)->setData(0, qKivoSceneModel::VisibilityStateRole);
+  QCOMPARE(display->GetVisibility(), 0);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSceneHierarchyModelTest::displayableModelNestsOnlyDisplayableNodes()
+{
+  vtkNew<vtkKivoScene> scene;
+  auto* folder = addNode<vtkKivoModelHierarchyNode>(scene, "folder");
+  folder->SetExpanded(0);
+  vtkKivoModelNode* modelNode = addModel(scene, "model");
+  auto* plainFolder = addNode<vtkKivoHierarchyNode>(scene, "plain folder");
+  auto* camera = addNode<vtkKivoCameraNode>(scene, "camera");
+  qKivoSceneDisplayableModel model;
+  model.setExpandColumn(1);
+  model.setListenNodeModifiedEvent(qKivoSceneModel::AllNodes);
+  model.setKivoScene(scene);
+
+  auto flags = [&](vtkKivoNode* node) { return model.itemFromNode(node)->flags(); };
+  QVERIFY(flags(modelNode).testFlag(Qt::ItemIsDragEnabled));
+  QVERIFY(flags(modelNode).testFlag(Qt::ItemIsDropEnabled));
+  QVERIFY(flags(folder).testFlag(Qt::ItemIsDropEnabled));
+  for (vtkKivoNode* other : { static_cast<vtkKivoNode*>(camera),
+                              static_cast<vtkKivoNode*>(modelNode->GetDisplayNode()) })
+  {
+    QVERIFY(!flags(other).testFlag(Qt::ItemIsDragEnabled));
+    QVERIFY(!flags(other).testFlag(Qt::ItemIsDropEnabled));
+  }
+  // Only a displayable hierarchy node counts as a parent.
+  auto* nested = addNode<vtkKivoHierarchyNode>(scene, "nested", plainFolder);
+  QVERIFY(!model.parentNode(nested));
+
+  // A model dropped onto the folder gets a displayable hierarchy node under it.
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Added a new hierarchy node "
+                                                        "vtkKivoDisplayableHierarchyNode\\d+$"));
+  QVERIFY(dragAndDrop(model, modelNode, folder));
+  vtkKivoHierarchyNode* created =
+    vtkKivoHierarchyNode::GetAssociatedHierarchyNode(scene, modelNode->GetID());
+  QVERIFY(created && created->IsA("vtkKivoDisplayableHierarchyNode"));
+  QCOMPARE(created->GetParentNode(), folder);
+  QCOMPARE(model.parentNode(modelNode), folder);
+
+  // The expand column of a displayable hierarchy node.
+  QStandardItem* expand = model.itemFromNode(folder, 1);
+  QCOMPARE(expand->checkState(), Qt::Checked);
+  expand->setCheckState(Qt::Unchecked);
+  QCOMPARE(folder->GetExpanded(), 1);
 }
 
 QTEST_MAIN(qKivoSceneHierarchyModelTest)

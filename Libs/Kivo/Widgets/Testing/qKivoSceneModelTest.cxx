@@ -1,12 +1,15 @@
 #include "qKivoSceneModel.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <vtkCallbackCommand.h>
 #include <vtkKivoCameraNode.h>
+#include <vtkKivoModelDisplayNode.h>
+#include <vtkKivoModelNode.h>
 #include <vtkKivoScene.h>
 #include <vtkNew.h>
 #include <vtkSmartPointer.h>
@@ -81,6 +84,8 @@ private Q_SLOTS:
   void cellsShowNameIDAndToolTips();
   void editsAreWrittenBackToTheNode();
   void onlySelectableNodesAreCheckable();
+  void visibilityColumnShowsAndSetsTheVisibility();
+  void refreshOfAPartlyVisibleNodeKeepsItsDisplayNodes();
   void idChangeKeepsTheRow();
   void nodeNeverInsertedHasNoIndex();
   void importEndsInOneRebuild_data();
@@ -368,6 +373,77 @@ void qKivoSceneModelTest::onlySelectableNodesAreCheckable()
   QCOMPARE(selectable->GetSelected(), 1);
   check->setCheckState(Qt::Unchecked);
   QCOMPARE(selectable->GetSelected(), 0);
+}
+
+//----------------------------------------------------------------------------
+namespace
+{
+/// A model node with two display nodes, the first visible and the second not.
+vtkKivoModelNode* addPartlyVisibleModel(vtkKivoScene* scene)
+{
+  vtkNew<vtkKivoModelNode> model;
+  model->SetName("model");
+  scene->AddNode(model);
+  for (int visible : { 1, 0 })
+  {
+    vtkNew<vtkKivoModelDisplayNode> display;
+    display->SetVisibility(visible);
+    scene->AddNode(display);
+    model->AddAndObserveDisplayNodeID(display->GetID());
+  }
+  return model;
+}
+} // namespace
+
+void qKivoSceneModelTest::visibilityColumnShowsAndSetsTheVisibility()
+{
+  vtkNew<vtkKivoScene> scene;
+  vtkKivoModelNode* modelNode = addPartlyVisibleModel(scene);
+  vtkKivoNode* camera = addNode(scene, "camera");
+  qKivoSceneModel model;
+  model.setVisibilityColumn(1);
+  model.setKivoScene(scene);
+
+  QStandardItem* visibility = model.itemFromNode(modelNode, 1);
+  QCOMPARE(visibility->data(qKivoSceneModel::VisibilityStateRole).toInt(), 2);
+  QCOMPARE(visibility->data(Qt::DecorationRole).value<QIcon>().pixmap(21).toImage(),
+           QIcon(":Icons/VisiblePartially.png").pixmap(21).toImage());
+  // No display information: -1, and the decoration is left alone.
+  QStandardItem* cameraVisibility = model.itemFromNode(camera, 1);
+  QCOMPARE(cameraVisibility->data(qKivoSceneModel::VisibilityStateRole).toInt(), -1);
+  QVERIFY(cameraVisibility->data(Qt::DecorationRole).isNull());
+  // A display node's own row shows its visibility.
+  QCOMPARE(model.itemFromNode(modelNode->GetNthDisplayNode(1), 1)
+             ->data(qKivoSceneModel::VisibilityStateRole)
+             .toInt(),
+           0);
+
+  visibility->setData(0, qKivoSceneModel::VisibilityStateRole);
+  QCOMPARE(modelNode->GetDisplayVisibility(), 0);
+  visibility->setData(1, qKivoSceneModel::VisibilityStateRole);
+  QCOMPARE(modelNode->GetNthDisplayNode(0)->GetVisibility(), 1);
+  QCOMPARE(modelNode->GetNthDisplayNode(1)->GetVisibility(), 1);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSceneModelTest::refreshOfAPartlyVisibleNodeKeepsItsDisplayNodes()
+{
+  // A refresh whose cell changed writes the row back to the node; the
+  // partly-visible state (2) must not be written to every display node.
+  vtkNew<vtkKivoScene> scene;
+  vtkKivoModelNode* modelNode = addPartlyVisibleModel(scene);
+  modelNode->GetNthDisplayNode(1)->SetVisibility(1);
+  qKivoSceneModel model;
+  model.setListenNodeModifiedEvent(qKivoSceneModel::AllNodes);
+  model.setVisibilityColumn(0);
+  model.setKivoScene(scene);
+  QCOMPARE(model.itemFromNode(modelNode)->data(qKivoSceneModel::VisibilityStateRole).toInt(), 1);
+
+  modelNode->GetNthDisplayNode(1)->SetVisibility(0);
+  modelNode->Modified(); // the plain scene model refreshes on the node's own events
+  QCOMPARE(model.itemFromNode(modelNode)->data(qKivoSceneModel::VisibilityStateRole).toInt(), 2);
+  QCOMPARE(modelNode->GetNthDisplayNode(0)->GetVisibility(), 1);
+  QCOMPARE(modelNode->GetNthDisplayNode(1)->GetVisibility(), 0);
 }
 
 //----------------------------------------------------------------------------

@@ -8,11 +8,15 @@
 
 #include <vtkIdList.h>
 #include <vtkImageData.h>
+#include <vtkKivoBSplineTransformNode.h>
+#include <vtkKivoCameraNode.h>
+#include <vtkKivoLinearTransformNode.h>
 #include <vtkKivoScene.h>
 #include <vtkKivoSliceNode.h>
 #include <vtkKivoViewNode.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
+#include <vtkTransform.h>
 
 Q_DECLARE_METATYPE(QList<QUrl>)
 
@@ -32,6 +36,8 @@ class qKivoUtilsTest : public QObject
   Q_OBJECT
 private Q_SLOTS:
   void matrixToVectorReplacesTheContent();
+  void transformInCoordinateSystem();
+  void transformOfNoLinearTransformIsTheIdentity();
   void countVisibleViewNodeCountsShownViews();
   void colorPixmapIsASwatchWithAnOutline();
   void colorsConvertBothWays();
@@ -57,6 +63,66 @@ void qKivoUtilsTest::matrixToVectorReplacesTheContent()
   QCOMPARE(vector[1], 2.0); // row by row: [0][1]
   QCOMPARE(vector[4], 5.0); // [1][0]
   QCOMPARE(vector[15], 16.0);
+}
+
+//----------------------------------------------------------------------------
+namespace
+{
+/// Where the transform takes the origin once a translation by 10 along x is
+/// concatenated: in pre-multiply mode the translation applies before the
+/// transform's matrix, in post-multiply mode after it.
+double xOfOriginAfterTranslation(vtkTransform* transform)
+{
+  transform->Translate(10, 0, 0);
+  double point[3] = { 0, 0, 0 };
+  transform->TransformPoint(point, point);
+  return point[0];
+}
+} // namespace
+
+void qKivoUtilsTest::transformInCoordinateSystem()
+{
+  vtkNew<vtkKivoLinearTransformNode> node;
+  vtkNew<vtkMatrix4x4> scale;
+  scale->SetElement(0, 0, 2);
+  scale->SetElement(1, 1, 2);
+  scale->SetElement(2, 2, 2);
+  node->SetMatrixTransformToParent(scale);
+
+  vtkNew<vtkTransform> transform;
+  transform->PostMultiply();
+  transform->RotateZ(30);
+  qKivoUtils::getTransformInCoordinateSystem(node.GetPointer(), false, transform);
+  for (int i = 0; i < 16; ++i)
+  {
+    QCOMPARE(transform->GetMatrix()->GetElement(i / 4, i % 4), scale->GetElement(i / 4, i % 4));
+  }
+  QCOMPARE(xOfOriginAfterTranslation(transform), 20.0); // now pre-multiply
+
+  qKivoUtils::getTransformInCoordinateSystem(static_cast<vtkKivoNode*>(node.GetPointer()), true,
+                                             transform);
+  QCOMPARE(xOfOriginAfterTranslation(transform), 10.0);                         // post-multiply
+  qKivoUtils::getTransformInCoordinateSystem(node.GetPointer(), true, nullptr); // ignored
+}
+
+//----------------------------------------------------------------------------
+void qKivoUtilsTest::transformOfNoLinearTransformIsTheIdentity()
+{
+  vtkNew<vtkKivoBSplineTransformNode> warp;
+  vtkNew<vtkKivoCameraNode> camera;
+  vtkNew<vtkTransform> transform;
+  transform->PostMultiply();
+  for (vtkKivoNode* node :
+       { static_cast<vtkKivoNode*>(warp.GetPointer()),
+         static_cast<vtkKivoNode*>(camera.GetPointer()), static_cast<vtkKivoNode*>(nullptr) })
+  {
+    transform->RotateZ(30);
+    qKivoUtils::getTransformInCoordinateSystem(node, false, transform);
+    QVERIFY(transform->GetMatrix()->IsIdentity());
+    // The mode is left as it was (post-multiply).
+    QCOMPARE(xOfOriginAfterTranslation(transform), 10.0);
+    transform->Identity();
+  }
 }
 
 //----------------------------------------------------------------------------

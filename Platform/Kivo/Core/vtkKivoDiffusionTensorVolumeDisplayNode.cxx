@@ -1,11 +1,16 @@
 #include "vtkKivoDiffusionTensorVolumeDisplayNode.h"
 
+#include "vtkKivoDiffusionTensorDisplayPropertiesNode.h"
+#include "vtkKivoDiffusionTensorVolumeSliceDisplayNode.h"
+#include "vtkKivoScene.h"
+#include "vtkKivoVolumeNode.h"
 #include "vtkKivoXMLAttributes.h"
 
 #include "vtkDataArray.h"
 #include "vtkFloatArray.h"
 #include "vtkImageData.h"
 #include "vtkMath.h"
+#include "vtkNew.h"
 #include "vtkObjectFactory.h"
 #include "vtkPointData.h"
 #include "vtkUnsignedCharArray.h"
@@ -147,6 +152,13 @@ int vtkKivoDiffusionTensorVolumeDisplayNode::GetNthScalarInvariant(int i)
   return InvariantList[i];
 }
 
+void vtkKivoDiffusionTensorVolumeDisplayNode::ComputeOrientationColor(int invariant,
+                                                                      const double tensor[9],
+                                                                      double color[3])
+{
+  OrientationColor(invariant, tensor, color);
+}
+
 bool vtkKivoDiffusionTensorVolumeDisplayNode::IsColorOrientationInvariant(int invariant)
 {
   return invariant == ColorOrientation || invariant == ColorOrientationMiddleEigenvector ||
@@ -271,6 +283,63 @@ void vtkKivoDiffusionTensorVolumeDisplayNode::UpdateImageDataPipeline()
     this->InvariantImage->GetPointData()->SetScalars(values);
   }
   this->Superclass::UpdateImageDataPipeline();
+}
+
+//----------------------------------------------------------------------------
+namespace
+{
+// The slice views the glyph display nodes are made for, in list order.
+const char* const SliceViewNodeIDs[3] = { "vtkKivoSliceNodeRed", "vtkKivoSliceNodeYellow",
+                                          "vtkKivoSliceNodeGreen" };
+} // namespace
+
+std::vector<vtkKivoGlyphableVolumeSliceDisplayNode*>
+vtkKivoDiffusionTensorVolumeDisplayNode::GetSliceGlyphDisplayNodes(vtkKivoVolumeNode* volumeNode)
+{
+  std::vector<vtkKivoGlyphableVolumeSliceDisplayNode*> nodes;
+  if (!volumeNode)
+  {
+    return nodes;
+  }
+  for (const char* view : SliceViewNodeIDs)
+  {
+    for (int i = 0; i < volumeNode->GetNumberOfDisplayNodes(); ++i)
+    {
+      auto* glyph =
+        vtkKivoGlyphableVolumeSliceDisplayNode::SafeDownCast(volumeNode->GetNthDisplayNode(i));
+      if (glyph && glyph->IsViewNodeIDPresent(view))
+      {
+        nodes.push_back(glyph);
+        break;
+      }
+    }
+  }
+  return nodes;
+}
+
+void vtkKivoDiffusionTensorVolumeDisplayNode::AddSliceGlyphDisplayNodes(
+  vtkKivoVolumeNode* volumeNode)
+{
+  vtkKivoScene* scene = volumeNode ? volumeNode->GetScene() : nullptr;
+  if (!scene || !this->GetSliceGlyphDisplayNodes(volumeNode).empty())
+  {
+    return;
+  }
+  for (const char* view : SliceViewNodeIDs)
+  {
+    vtkNew<vtkKivoDiffusionTensorDisplayPropertiesNode> properties;
+    vtkKivoNode* addedProperties = scene->AddNode(properties);
+    vtkNew<vtkKivoDiffusionTensorVolumeSliceDisplayNode> glyph;
+    glyph->AddViewNodeID(view);
+    if (addedProperties)
+    {
+      glyph->SetAndObserveDiffusionTensorDisplayPropertiesNodeID(addedProperties->GetID());
+    }
+    if (vtkKivoNode* added = scene->AddNode(glyph))
+    {
+      volumeNode->AddAndObserveDisplayNodeID(added->GetID());
+    }
+  }
 }
 
 //----------------------------------------------------------------------------

@@ -18,6 +18,10 @@
 
 #include "vtkSmartPointer.h" // For the output image
 
+#include <vector> // For std::vector
+
+class vtkKivoGlyphableVolumeSliceDisplayNode;
+
 class KIVOCORE_EXPORT vtkKivoDiffusionTensorVolumeDisplayNode
   : public vtkKivoScalarVolumeDisplayNode
 {
@@ -44,8 +48,21 @@ public:
   /// The value of an invariant for one symmetric tensor (row-major, nine values); for the
   /// orientation colours the colour's largest component. Unknown code: 0.
   static double ComputeScalarInvariant(int invariant, const double tensor[9]);
+  /// The orientation colour of a tensor (components 0..1): the absolute components of the
+  /// major (10), middle (24) or minor (25) eigenvector weighted by fractional anisotropy.
+  static void ComputeOrientationColor(int invariant, const double tensor[9], double color[3]);
   /// Whether the code is one of the three orientation-colour invariants.
   static bool IsColorOrientationInvariant(int invariant);
+
+  ///@{
+  /// The slice glyph display nodes of the volume, in the order Red, Yellow, Green (empty when
+  /// they were not made yet); AddSliceGlyphDisplayNodes makes them when missing: one tensor
+  /// slice display node per slice view, each with its own display properties node, added to
+  /// the scene as display nodes of the volume.
+  std::vector<vtkKivoGlyphableVolumeSliceDisplayNode*> GetSliceGlyphDisplayNodes(
+    vtkKivoVolumeNode* volumeNode);
+  void AddSliceGlyphDisplayNodes(vtkKivoVolumeNode* volumeNode);
+  ///@}
 
   /// The invariant image (float, or RGB unsigned char for orientation colours).
   vtkImageData* GetOutputImageData() override;

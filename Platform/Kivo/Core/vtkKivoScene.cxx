@@ -9,7 +9,9 @@
 #include "vtkKivoColorTableNode.h"
 #include "vtkKivoColorTableStorageNode.h"
 #include "vtkKivoCrosshairNode.h"
+#include "vtkKivoDiffusionTensorDisplayPropertiesNode.h"
 #include "vtkKivoDiffusionTensorVolumeDisplayNode.h"
+#include "vtkKivoDiffusionTensorVolumeSliceDisplayNode.h"
 #include "vtkKivoDiffusionTensorVolumeNode.h"
 #include "vtkKivoDiffusionWeightedVolumeDisplayNode.h"
 #include "vtkKivoDiffusionWeightedVolumeNode.h"
@@ -233,6 +235,8 @@ vtkKivoScene::vtkKivoScene()
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoDiffusionWeightedVolumeDisplayNode>::New());
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoDiffusionTensorVolumeDisplayNode>::New());
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoVolumeRenderingDisplayNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoDiffusionTensorVolumeSliceDisplayNode>::New());
+  this->RegisterNodeClass(vtkSmartPointer<vtkKivoDiffusionTensorDisplayPropertiesNode>::New());
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoVolumeArchetypeStorageNode>::New());
   // Models.
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoModelNode>::New());

@@ -1,6 +1,8 @@
 #include "vtkKivoVolumeNode.h"
 
+#include "vtkKivoDiffusionTensorDisplayPropertiesNode.h"
 #include "vtkKivoDiffusionTensorVolumeDisplayNode.h"
+#include "vtkKivoDiffusionTensorVolumeSliceDisplayNode.h"
 #include "vtkKivoDiffusionTensorVolumeNode.h"
 #include "vtkKivoDiffusionWeightedVolumeDisplayNode.h"
 #include "vtkKivoDiffusionWeightedVolumeNode.h"
@@ -11,6 +13,7 @@
 #include "vtkKivoScalarVolumeDisplayNode.h"
 #include "vtkKivoScalarVolumeNode.h"
 #include "vtkKivoScene.h"
+#include "vtkKivoSliceNode.h"
 #include "vtkKivoTestingNodes.h"
 #include "vtkKivoVectorVolumeNode.h"
 #include "vtkKivoVolumeArchetypeStorageNode.h"
@@ -19,6 +22,7 @@
 #include <vtkImageData.h>
 #include <vtkMatrix4x4.h>
 #include <vtkPointData.h>
+#include <vtkPolyData.h>
 #include <vtkTransform.h>
 #include <vtkXMLDataElement.h>
 
@@ -201,6 +205,7 @@ private slots:
   void readOptionsPlaceTheImage();
   void labelMapsReadFromFloatFilesGetIntegerVoxels();
   void tensorVolumesRoundTripAndShowInvariants();
+  void tensorGlyphsAreMadeOnTheSlices();
   void diffusionWeightedDisplayShowsOneComponent();
   void dicomSeriesIsStackedAlongTheSliceNormal();
   void propertiesSurviveCopyAndSceneFile();
@@ -783,6 +788,89 @@ void vtkKivoVolumeNodeTest::tensorVolumesRoundTripAndShowInvariants()
   QVERIFY(Near(value[0], 2.0, 1e-12)); // the former yy term
   QVERIFY(Near(value[4], 3.0, 1e-12));
   QVERIFY(!read->CanApplyNonLinearTransforms());
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoVolumeNodeTest::tensorGlyphsAreMadeOnTheSlices()
+{
+  vtkNew<vtkKivoScene> scene;
+  // 5 x 5 x 3 voxels of one tensor along R; voxel plane k = 1 lies at S = 0.
+  const double tensor[9] = { 3, 0, 0, 0, 1, 0, 0, 0, 1 };
+  vtkNew<vtkImageData> image;
+  image->SetDimensions(5, 5, 3);
+  vtkNew<vtkDoubleArray> tensors;
+  tensors->SetNumberOfComponents(9);
+  for (int i = 0; i < 75; ++i)
+  {
+    tensors->InsertNextTuple(tensor);
+  }
+  image->GetPointData()->SetTensors(tensors);
+  auto volume = AddVolume<vtkKivoDiffusionTensorVolumeNode>(scene, image);
+  volume->SetOrigin(0.0, 0.0, -1.0);
+  vtkNew<vtkKivoSliceNode> red;
+  red->SetLayoutName("Red");
+  scene->AddNode(red);
+  QVERIFY(red->SetOrientation("Axial"));
+
+  auto* display = vtkKivoDiffusionTensorVolumeDisplayNode::SafeDownCast(volume->GetDisplayNode());
+  QVERIFY(display->GetSliceGlyphDisplayNodes(volume).empty());
+  display->AddSliceGlyphDisplayNodes(volume);
+  display->AddSliceGlyphDisplayNodes(volume);
+  std::vector<vtkKivoGlyphableVolumeSliceDisplayNode*> glyphs =
+    display->GetSliceGlyphDisplayNodes(volume);
+  QCOMPARE(glyphs.size(), size_t(3));
+  QCOMPARE(volume->GetNumberOfDisplayNodes(), 4);
+  QVERIFY(glyphs[0]->IsViewNodeIDPresent("vtkKivoSliceNodeRed"));
+  QVERIFY(glyphs[2]->IsViewNodeIDPresent("vtkKivoSliceNodeGreen"));
+  QCOMPARE(glyphs[0]->GetVisibility(), 0);
+  QVERIFY(volume->GetVolumeDisplayNode() == display);
+
+  auto* redGlyphs = vtkKivoDiffusionTensorVolumeSliceDisplayNode::SafeDownCast(glyphs[0]);
+  QVERIFY(redGlyphs);
+  vtkKivoDiffusionTensorDisplayPropertiesNode* properties =
+    redGlyphs->GetDiffusionTensorDisplayPropertiesNode();
+  QVERIFY(properties);
+  QVERIFY(properties != vtkKivoDiffusionTensorVolumeSliceDisplayNode::SafeDownCast(glyphs[1])
+                          ->GetDiffusionTensorDisplayPropertiesNode());
+  QCOMPARE(properties->GetLineGlyphResolution(), 10);
+  vtkKivoEventRecorder recorder;
+  recorder.Observe(redGlyphs, vtkCommand::ModifiedEvent);
+  properties->SetLineGlyphResolution(1);
+  QCOMPARE(recorder.Count(vtkCommand::ModifiedEvent), 1);
+
+  // Lines along the major eigenvector (R), one per voxel of the plane, coloured by FA.
+  vtkPolyData* output = redGlyphs->GetOutputPolyData();
+  QCOMPARE(output->GetNumberOfPoints(), vtkIdType(2 * 25));
+  double bounds[6];
+  output->GetBounds(bounds);
+  QVERIFY(Near(bounds[4], 0.0, 1e-9) && Near(bounds[5], 0.0, 1e-9));
+  QVERIFY(Near(bounds[1] - bounds[0], 4.0 + 3.0 * properties->GetGlyphScaleFactor(), 1e-6));
+  double range[2];
+  output->GetPointData()->GetScalars()->GetRange(range);
+  QVERIFY(Near(range[0], std::sqrt(4.0 / 11.0), 1e-6));
+
+  properties->SetGlyphGeometry(vtkKivoDiffusionTensorDisplayPropertiesNode::Ellipsoids);
+  properties->UpdateGlyphSource();
+  QCOMPARE(redGlyphs->GetOutputPolyData()->GetNumberOfPoints(),
+           25 * properties->GetGlyphSource()->GetNumberOfPoints());
+  properties->SetColorGlyphBy(10);
+  vtkDataArray* colors = redGlyphs->GetOutputPolyData()->GetPointData()->GetScalars();
+  QCOMPARE(colors->GetNumberOfComponents(), 3);
+  QCOMPARE(colors->GetComponent(0, 0), std::round(255.0 * std::sqrt(4.0 / 11.0)));
+  QCOMPARE(colors->GetComponent(0, 1), 0.0);
+
+  QCOMPARE(vtkKivoDiffusionTensorDisplayPropertiesNode::GetScalarEnumAsString(4),
+           "FractionalAnisotropy");
+  QVERIFY(vtkKivoDiffusionTensorDisplayPropertiesNode::GetScalarEnumAsString(99) == nullptr);
+  double known[2];
+  QVERIFY(vtkKivoDiffusionTensorDisplayPropertiesNode::ScalarInvariantKnownScalarRange(11, known));
+  QCOMPARE(known[1], 1.0);
+  QVERIFY(!vtkKivoDiffusionTensorDisplayPropertiesNode::ScalarInvariantHasKnownScalarRange(1));
+  for (int i = 0; i < vtkKivoDiffusionTensorVolumeDisplayNode::GetNumberOfScalarInvariants(); ++i)
+  {
+    QVERIFY(vtkKivoDiffusionTensorDisplayPropertiesNode::GetScalarEnumAsString(
+      vtkKivoDiffusionTensorVolumeDisplayNode::GetNthScalarInvariant(i)));
+  }
 }
 
 //----------------------------------------------------------------------------

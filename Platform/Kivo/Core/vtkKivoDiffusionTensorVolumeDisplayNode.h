@@ -59,7 +59,7 @@ public:
   /// they were not made yet); AddSliceGlyphDisplayNodes makes them when missing: one tensor
   /// slice display node per slice view, each with its own display properties node, added to
   /// the scene as display nodes of the volume.
-  std::vector<vtkKivoGlyphableVolumeSliceDisplayNode*> GetSliceGlyphDisplayNodes(
+  VTK_WRAPEXCLUDE std::vector<vtkKivoGlyphableVolumeSliceDisplayNode*> GetSliceGlyphDisplayNodes(
     vtkKivoVolumeNode* volumeNode);
   void AddSliceGlyphDisplayNodes(vtkKivoVolumeNode* volumeNode);
   ///@}

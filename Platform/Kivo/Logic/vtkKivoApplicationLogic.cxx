@@ -7,6 +7,7 @@
 #include "vtkKivoRemoteIOLogic.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoSelectionNode.h"
+#include "vtkKivoSliceDisplayNode.h"
 #include "vtkPersonInformation.h"
 
 #include "vtkCallbackCommand.h"
@@ -179,10 +180,38 @@ void vtkKivoApplicationLogic::PrintSelf(ostream& os, vtkIndent indent)
 void vtkKivoApplicationLogic::SetKivoSceneInternal(vtkKivoScene* scene)
 {
   vtkNew<vtkIntArray> events;
+  events->InsertNextValue(vtkKivoScene::NodeAddedEvent);
   events->InsertNextValue(vtkKivoScene::EndCloseEvent);
   events->InsertNextValue(vtkKivoScene::EndImportEvent);
   this->SetAndObserveKivoSceneEventsInternal(scene, events);
   this->EnsureSingletons();
+  this->UpdateSliceDisplayNodes();
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoApplicationLogic::OnKivoSceneNodeAdded(vtkKivoNode* node)
+{
+  if (auto* displayNode = vtkKivoSliceDisplayNode::SafeDownCast(node))
+  {
+    displayNode->SetIntersectingThickSlabInteractive(
+      this->Internals->IntersectingSlices[IntersectingSlicesThickSlabInteractive]);
+  }
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoApplicationLogic::UpdateSliceDisplayNodes()
+{
+  vtkKivoScene* scene = this->GetKivoScene();
+  if (!scene)
+  {
+    return;
+  }
+  std::vector<vtkKivoNode*> nodes;
+  scene->GetNodesByClass("vtkKivoSliceDisplayNode", nodes);
+  for (vtkKivoNode* node : nodes)
+  {
+    this->OnKivoSceneNodeAdded(node);
+  }
 }
 
 //----------------------------------------------------------------------------
@@ -472,6 +501,10 @@ void vtkKivoApplicationLogic::SetIntersectingSlicesEnabled(int operation, bool e
     return;
   }
   this->Internals->IntersectingSlices[operation] = enabled;
+  if (operation == IntersectingSlicesThickSlabInteractive)
+  {
+    this->UpdateSliceDisplayNodes();
+  }
   // The views re-read the switches when their slice logic changes.
   if (vtkCollection* logics = this->Internals->SliceLogics)
   {

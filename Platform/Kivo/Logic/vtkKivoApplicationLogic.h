@@ -164,8 +164,9 @@ public:
   ///@{
   /// Intersecting-slices switches (all off at first; unknown operations are refused with a
   /// warning), intersection mode (1 full lines, 0 skip crossings; default 1) and line
-  /// thickness mode (0 fine, 1 medium, 2 thick; default 0). A change of a
-  /// switch modifies the slice logics so that the views draw it.
+  /// thickness mode (0 fine, 1 medium, 2 thick; default 0). The thick-slab interaction switch
+  /// is also written to every slice display node of the scene, now and when one is added. A
+  /// change of a switch modifies the slice logics so that the views draw it.
   void SetIntersectingSlicesEnabled(int operation, bool enabled);
   bool GetIntersectingSlicesEnabled(int operation);
   void SetIntersectingSlicesIntersectionMode(int mode);
@@ -212,6 +213,7 @@ protected:
   ~vtkKivoApplicationLogic() override;
 
   void SetKivoSceneInternal(vtkKivoScene* scene) override;
+  void OnKivoSceneNodeAdded(vtkKivoNode* node) override;
   void OnKivoSceneEndClose() override;
   void OnKivoSceneEndImport() override;
 
@@ -228,6 +230,8 @@ private:
   /// Creates the selection and interaction singletons when missing and observes the
   /// interaction node's edit requests.
   void EnsureSingletons();
+  /// Writes the thick-slab interaction switch to every slice display node of the scene.
+  void UpdateSliceDisplayNodes();
   static void OnInteractionNodeEvent(vtkObject* caller, unsigned long event, void* clientData,
                                      void* callData);
 

@@ -7,6 +7,7 @@
 #include "vtkKivoRemoteIOLogic.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoSelectionNode.h"
+#include "vtkKivoSliceDisplayNode.h"
 #include "vtkPersonInformation.h"
 
 #include <vtkCallbackCommand.h>
@@ -202,6 +203,7 @@ private slots:
   void percentEncodeKeepsOnlySafeBytes_data();
   void percentEncodeKeepsOnlySafeBytes();
   void renderPauseAndIntersectingSlices();
+  void thickSlabSwitchReachesSliceDisplayNodes();
 };
 
 //----------------------------------------------------------------------------
@@ -742,6 +744,33 @@ void vtkKivoApplicationLogicTest::renderPauseAndIntersectingSlices()
   QCOMPARE(logic->GetSliceLogics(), sliceLogics.GetPointer());
   logic->SetViewLogics(nullptr);
   QVERIFY(logic->GetViewLogics() == nullptr);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoApplicationLogicTest::thickSlabSwitchReachesSliceDisplayNodes()
+{
+  vtkNew<vtkKivoScene> scene;
+  vtkNew<vtkKivoSliceDisplayNode> before;
+  before->SetIntersectingThickSlabInteractive(true);
+  scene->AddNode(before);
+  vtkNew<vtkKivoApplicationLogic> logic;
+  // The logic's switch (off) wins over what the node held.
+  logic->SetKivoScene(scene);
+  QVERIFY(!before->GetIntersectingThickSlabInteractive());
+
+  logic->SetIntersectingSlicesEnabled(
+    vtkKivoApplicationLogic::IntersectingSlicesThickSlabInteractive, true);
+  QVERIFY(before->GetIntersectingThickSlabInteractive());
+  vtkNew<vtkKivoSliceDisplayNode> after;
+  scene->AddNode(after);
+  QVERIFY(after->GetIntersectingThickSlabInteractive());
+
+  // The other switches leave the display nodes alone.
+  logic->SetIntersectingSlicesEnabled(vtkKivoApplicationLogic::IntersectingSlicesVisibility, true);
+  logic->SetIntersectingSlicesEnabled(
+    vtkKivoApplicationLogic::IntersectingSlicesThickSlabInteractive, false);
+  QVERIFY(!before->GetIntersectingThickSlabInteractive());
+  QVERIFY(!after->GetIntersectingThickSlabInteractive());
 }
 
 QTEST_GUILESS_MAIN(vtkKivoApplicationLogicTest)

@@ -3,17 +3,20 @@
 #include "ctkVTKConnectionFactory.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QPointer>
+
+#include <algorithm>
 
 class ctkVTKObjectEventsObserverPrivate
 {
 public:
-  /// The connections still in use; a connection that ended by itself (object
-  /// deleted, receiver destroyed) is skipped and dropped.
-  QList<ctkVTKConnection*> live() const
+  /// The connections of \a list still in use; a connection that ended by
+  /// itself (object deleted, receiver destroyed) is skipped.
+  static QList<ctkVTKConnection*> live(const QList<QPointer<ctkVTKConnection>>& list)
   {
     QList<ctkVTKConnection*> connections;
-    for (const QPointer<ctkVTKConnection>& connection : this->Connections)
+    for (const QPointer<ctkVTKConnection>& connection : list)
     {
       if (connection && connection->isConnected())
       {
@@ -23,15 +26,56 @@ public:
     return connections;
   }
 
+  /// The live connections that may match \a vtk_obj (all of them for null).
+  QList<ctkVTKConnection*> candidates(vtkObject* vtk_obj) const
+  {
+    return live(vtk_obj ? this->ByObject.value(vtk_obj) : this->Connections);
+  }
+
+  void append(ctkVTKConnection* connection, vtkObject* vtk_obj)
+  {
+    this->Connections.append(connection);
+    this->ByObject[vtk_obj].append(connection);
+  }
+
+  /// Drops the ended connections from the lists.
   void prune()
   {
-    this->Connections.erase(std::remove_if(this->Connections.begin(), this->Connections.end(),
-                                           [](const QPointer<ctkVTKConnection>& connection)
-                                           { return !connection || !connection->isConnected(); }),
-                            this->Connections.end());
+    auto ended = [](const QPointer<ctkVTKConnection>& connection)
+    { return !connection || !connection->isConnected(); };
+    this->Connections.erase(
+      std::remove_if(this->Connections.begin(), this->Connections.end(), ended),
+      this->Connections.end());
+    for (auto it = this->ByObject.begin(); it != this->ByObject.end();)
+    {
+      it->erase(std::remove_if(it->begin(), it->end(), ended), it->end());
+      if (it->isEmpty())
+      {
+        it = this->ByObject.erase(it);
+      }
+      else
+      {
+        ++it;
+      }
+    }
+    this->SizeAfterPrune = this->Connections.size();
+  }
+
+  /// Prunes once the lists may have doubled, so that adding and removing one
+  /// connection stays cheap among many (ended ones are skipped meanwhile).
+  void pruneSometimes()
+  {
+    if (this->Connections.size() >= 2 * this->SizeAfterPrune + 16)
+    {
+      this->prune();
+    }
   }
 
   QList<QPointer<ctkVTKConnection>> Connections;
+  /// The same connections by the VTK object they were made for (the object
+  /// may be gone since: entries are checked before use).
+  QHash<vtkObject*, QList<QPointer<ctkVTKConnection>>> ByObject;
+  int SizeAfterPrune = 0;
   bool AllBlocked = false;
 };
 
@@ -68,7 +112,7 @@ QString ctkVTKObjectEventsObserver::addConnection(vtkObject* vtk_obj, unsigned l
       }
     }
   }
-  d->prune();
+  d->pruneSometimes();
   ctkVTKConnection* connection = ctkVTKConnectionFactory::instance()->createConnection(this);
   if (!connection)
   {
@@ -81,7 +125,7 @@ QString ctkVTKObjectEventsObserver::addConnection(vtkObject* vtk_obj, unsigned l
     return QString();
   }
   connection->setBlocked(d->AllBlocked);
-  d->Connections.append(connection);
+  d->append(connection, vtk_obj);
   return connection->id();
 }
 
@@ -133,7 +177,14 @@ int ctkVTKObjectEventsObserver::removeConnection(vtkObject* vtk_obj, unsigned lo
       delete connection;
     }
   }
-  d->prune();
+  if (vtk_obj)
+  {
+    d->pruneSometimes();
+  }
+  else
+  {
+    d->prune();
+  }
   return connections.size();
 }
 
@@ -194,7 +245,7 @@ ctkVTKConnection* ctkVTKObjectEventsObserver::findConnection(const QString& id) 
   {
     return nullptr;
   }
-  for (ctkVTKConnection* connection : d->live())
+  for (ctkVTKConnection* connection : d->candidates(nullptr))
   {
     if (connection->id() == id)
     {
@@ -211,7 +262,7 @@ QList<ctkVTKConnection*> ctkVTKObjectEventsObserver::findConnections(vtkObject* 
 {
   Q_D(const ctkVTKObjectEventsObserver);
   QList<ctkVTKConnection*> found;
-  for (ctkVTKConnection* connection : d->live())
+  for (ctkVTKConnection* connection : d->candidates(vtk_obj))
   {
     if (connection->isEqual(vtk_obj, vtk_event, qt_obj, qt_slot))
     {

@@ -3,6 +3,7 @@
 #include "ctkVTKObject.h"
 #include "ctkVTKObjectEventsObserver.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
@@ -12,6 +13,9 @@
 #include <vtkCommand.h>
 #include <vtkNew.h>
 #include <vtkObject.h>
+#include <vtkSmartPointer.h>
+
+#include <vector>
 
 namespace
 {
@@ -167,6 +171,7 @@ private Q_SLOTS:
   void slotSignatures();
   void refusedSlots();
   void uniqueConnections();
+  void uniqueConnectionsAmongManyObjectsStayCheap();
   void movingAndReconnecting();
   void removingMatchesWildcards();
   void blockedConnectionsStaySilent();
@@ -255,6 +260,52 @@ void ctkVTKObjectEventsObserverTest::uniqueConnections()
   QCOMPARE(receiver.Count, 2);
   QCOMPARE(observer.findConnection(first)->vtkobject(), subject.GetPointer());
   QCOMPARE(observer.findConnection(first)->object(), &receiver);
+}
+
+void ctkVTKObjectEventsObserverTest::uniqueConnectionsAmongManyObjectsStayCheap()
+{
+  // Scene models ask again for the same unique connections every time a view
+  // filters their rows: with thousands of nodes that must not cost a search
+  // through every connection each time.
+  const int count = 4000;
+  std::vector<vtkSmartPointer<vtkObject>> subjects;
+  for (int i = 0; i < count; ++i)
+  {
+    subjects.push_back(vtkSmartPointer<vtkObject>::New());
+  }
+  ctkVTKTestReceiver receiver;
+  ctkVTKObjectEventsObserver observer;
+  QStringList ids;
+  for (vtkObject* subject : subjects)
+  {
+    ids << observer.addConnection(subject, TestEvent, &receiver, SLOT(onNoArgument()), 0.0,
+                                  Qt::UniqueConnection);
+    observer.addConnection(subject, vtkCommand::ModifiedEvent, &receiver, SLOT(onNoArgument()), 0.0,
+                           Qt::UniqueConnection);
+  }
+  QElapsedTimer timer;
+  timer.start();
+  for (int pass = 0; pass < 5; ++pass)
+  {
+    for (int i = 0; i < count; ++i)
+    {
+      QCOMPARE(observer.addConnection(subjects[i], TestEvent, &receiver, SLOT(onNoArgument()), 0.0,
+                                      Qt::UniqueConnection),
+               ids[i]);
+    }
+  }
+  QVERIFY2(timer.elapsed() < 2000, qPrintable(QString("%1 ms").arg(timer.elapsed())));
+  QCOMPARE(observer.findConnections(nullptr, TestEvent, &receiver, nullptr).count(), count);
+
+  // Connections that ended by themselves are neither found nor counted.
+  subjects.resize(count / 2);
+  QCOMPARE(observer.findConnections(nullptr, 0, &receiver, nullptr).count(), count);
+  QCOMPARE(observer.removeConnection(subjects[0]), 2);
+  QVERIFY(!observer.containsConnection(subjects[0]));
+  QVERIFY(observer.containsConnection(subjects[1], TestEvent));
+  subjects[1]->InvokeEvent(TestEvent);
+  QCOMPARE(receiver.Count, 1);
+  QCOMPARE(observer.removeAllConnections(), count - 2);
 }
 
 void ctkVTKObjectEventsObserverTest::movingAndReconnecting()

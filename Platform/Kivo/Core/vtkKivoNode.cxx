@@ -25,6 +25,24 @@ bool SameText(const char* a, const char* b)
 {
   return (!a && !b) || (a && b && std::strcmp(a, b) == 0);
 }
+
+// Replaces a string member with a copy of the text; false when it already holds that text.
+bool ReplaceText(char*& member, const char* text)
+{
+  if (SameText(member, text))
+  {
+    return false;
+  }
+  char* copy = nullptr;
+  if (text)
+  {
+    copy = new char[std::strlen(text) + 1];
+    std::strcpy(copy, text);
+  }
+  delete[] member;
+  member = copy;
+  return true;
+}
 } // namespace
 
 class vtkKivoNode::vtkInternals
@@ -183,6 +201,34 @@ void vtkKivoNode::SetID(const char* id)
   {
     this->InvokeEvent(IDChangedEvent, const_cast<char*>(oldID.c_str()));
   }
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoNode::SetName(const char* name)
+{
+  if (!ReplaceText(this->Name, name))
+  {
+    return;
+  }
+  if (vtkKivoScene* scene = this->GetScene())
+  {
+    scene->NodeNameOrTagChanged(this);
+  }
+  this->Modified();
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoNode::SetSingletonTag(const char* singletonTag)
+{
+  if (!ReplaceText(this->SingletonTag, singletonTag))
+  {
+    return;
+  }
+  if (vtkKivoScene* scene = this->GetScene())
+  {
+    scene->NodeNameOrTagChanged(this);
+  }
+  this->Modified();
 }
 
 //----------------------------------------------------------------------------
@@ -396,15 +442,22 @@ void vtkKivoNode::UpdateReferenceID(const char* oldID, const char* newID)
   {
     return;
   }
+  const std::string from = oldID; // the texts may live in a reference rewritten below
+  const std::string to = newID;
+  vtkKivoScene* scene = this->GetScene();
   bool changed = false;
   for (auto& role : this->Internals->References)
   {
     for (auto& reference : role.second)
     {
-      if (reference.ID == oldID)
+      if (reference.ID == from)
       {
-        reference.ID = newID;
+        reference.ID = to;
         changed = true;
+        if (scene)
+        {
+          scene->NodeReferenceIDChanged(this, from.c_str(), to.c_str());
+        }
       }
     }
   }
@@ -511,6 +564,7 @@ void vtkKivoNode::SetNthNodeReferenceID(const char* role, int n, const char* id)
   vtkKivoScene* scene = this->GetScene();
   bool inScene = scene && this->ID && scene->GetNodeByID(this->ID) == this;
   unsigned long event;
+  std::string replacedID;
   size_t index = static_cast<size_t>(n);
   if (index < references.size())
   {
@@ -520,6 +574,7 @@ void vtkKivoNode::SetNthNodeReferenceID(const char* role, int n, const char* id)
       return;
     }
     this->Internals->Detach(reference);
+    replacedID = reference.ID;
     reference.ID = id;
     reference.Events = roleEvents;
     event = ReferenceModifiedEvent;
@@ -532,6 +587,12 @@ void vtkKivoNode::SetNthNodeReferenceID(const char* role, int n, const char* id)
     references.push_back(reference);
     index = references.size() - 1;
     event = ReferenceAddedEvent;
+  }
+  if (scene)
+  {
+    scene->NodeReferenceIDChanged(this,
+                                  event == ReferenceModifiedEvent ? replacedID.c_str() : nullptr,
+                                  references[index].ID.c_str());
   }
   vtkKivoNode* target = scene ? scene->GetNodeByID(id) : nullptr;
   this->Internals->Attach(references[index], inScene && !roleEvents.empty() ? target : nullptr);
@@ -618,10 +679,15 @@ void vtkKivoNode::RemoveNthNodeReferenceID(const char* role, int n)
   vtkKivoScene* scene = this->GetScene();
   vtkKivoNode* target = scene ? scene->GetNodeByID(reference.ID) : nullptr;
   std::string roleName = role; // the role text may live in the erased entry
+  std::string removedID = reference.ID;
   it->second.erase(it->second.begin() + n);
   if (it->second.empty())
   {
     this->Internals->References.erase(it);
+  }
+  if (scene)
+  {
+    scene->NodeReferenceIDChanged(this, removedID.c_str(), nullptr);
   }
   this->InvokeEvent(ReferenceRemovedEvent, target);
   this->OnNodeReferenceChanged(roleName.c_str(), nullptr);

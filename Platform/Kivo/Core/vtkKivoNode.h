@@ -65,7 +65,7 @@ public:
 
   ///@{
   vtkGetStringMacro(Name);
-  vtkSetStringMacro(Name);
+  virtual void SetName(const char* name);
   ///@}
 
   ///@{
@@ -92,7 +92,7 @@ public:
   ///@{
   /// A node with a singleton tag is unique per (class, tag) in a scene. Set before adding.
   vtkGetStringMacro(SingletonTag);
-  vtkSetStringMacro(SingletonTag);
+  virtual void SetSingletonTag(const char* singletonTag);
   ///@}
 
   ///@{

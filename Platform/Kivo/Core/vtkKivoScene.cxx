@@ -76,6 +76,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -127,6 +128,98 @@ unsigned long EndEventOfBit(unsigned long bit)
       return vtkKivoScene::EndBatchProcessEvent;
   }
 }
+
+// The scene's node collection. It keeps the element of each node and the element before it,
+// so a node leaves without a walk along the list. Changes made through vtkCollection's own
+// functions are noticed, and the bookkeeping is then built anew.
+class vtkKivoSceneNodeCollection : public vtkCollection
+{
+public:
+  static vtkKivoSceneNodeCollection* New() { VTK_STANDARD_NEW_BODY(vtkKivoSceneNodeCollection); }
+  vtkTypeMacro(vtkKivoSceneNodeCollection, vtkCollection);
+
+  void Append(vtkObject* item)
+  {
+    this->Verify();
+    vtkCollectionElement* previous = this->Bottom;
+    this->AddItem(item);
+    this->Previous[this->Bottom] = previous;
+    this->ElementOf[item] = this->Bottom;
+  }
+
+  void Remove(vtkObject* item)
+  {
+    this->Verify();
+    auto found = this->ElementOf.find(item);
+    if (found != this->ElementOf.end() && found->second->Item != item)
+    {
+      this->Rebuild(); // an item was replaced from outside
+      found = this->ElementOf.find(item);
+    }
+    if (found == this->ElementOf.end())
+    {
+      return;
+    }
+    vtkCollectionElement* element = found->second;
+    this->Removing = true;
+    this->RemoveElement(element, this->Previous[element]);
+    this->Removing = false;
+    this->Modified();
+  }
+
+protected:
+  vtkKivoSceneNodeCollection() = default;
+  ~vtkKivoSceneNodeCollection() override = default;
+
+  void RemoveElement(vtkCollectionElement* element, vtkCollectionElement* previous) override
+  {
+    if (this->Removing)
+    {
+      if (element->Next)
+      {
+        this->Previous[element->Next] = previous;
+      }
+      this->Previous.erase(element);
+      this->ElementOf.erase(element->Item);
+    }
+    else
+    {
+      this->Stale = true;
+    }
+    this->Superclass::RemoveElement(element, previous);
+  }
+
+private:
+  vtkKivoSceneNodeCollection(const vtkKivoSceneNodeCollection&) = delete;
+  void operator=(const vtkKivoSceneNodeCollection&) = delete;
+
+  void Verify()
+  {
+    if (this->Stale || this->ElementOf.size() != static_cast<size_t>(this->NumberOfItems))
+    {
+      this->Rebuild();
+    }
+  }
+
+  void Rebuild()
+  {
+    this->Previous.clear();
+    this->ElementOf.clear();
+    vtkCollectionElement* previous = nullptr;
+    for (vtkCollectionElement* element = this->Top; element; element = element->Next)
+    {
+      this->Previous[element] = previous;
+      this->ElementOf.emplace(element->Item, element);
+      previous = element;
+    }
+    this->Stale = false;
+  }
+
+  std::unordered_map<vtkCollectionElement*, vtkCollectionElement*> Previous;
+  std::unordered_map<vtkObject*, vtkCollectionElement*> ElementOf;
+  bool Removing = false;
+  bool Stale = false;
+};
 } // namespace
 
 class vtkKivoScene::vtkInternals
@@ -139,13 +232,57 @@ public:
     std::string Tag;
   };
 
-  // Guards Nodes, NodeList, IDMap and UsedIDs; never held while events fire.
+  // A node of the scene with its order key; keys grow with each addition.
+  struct OrderedNode
+  {
+    std::uint64_t Order;
+    vtkKivoNode* Node;
+  };
+  // Ascending order keys. Plain data, so that inserting and erasing move memory in one block.
+  using OrderedNodes = std::vector<OrderedNode>;
+
+  static bool EarlierNode(const OrderedNode& a, const OrderedNode& b) { return a.Order < b.Order; }
+
+  // What the lookup tables hold for a node of the scene, so that it leaves them exactly.
+  struct Entry
+  {
+    std::uint64_t Order = 0;
+    std::string ClassName;
+    bool HasName = false;
+    std::string Name;
+    bool HasSingletonTag = false;
+    std::string SingletonTag;
+    std::unordered_map<std::string, int> ReferencedIDs; // ID -> number of references to it
+  };
+
+  // For one base name: every n in [1, Next) gives a name that is taken or listed in Free.
+  struct NameSuffixes
+  {
+    long long Next = 1;
+    std::set<long long> Free;
+  };
+
+  // Guards the node list, the collection, the ID map, UsedIDs and the lookup tables below;
+  // never held while events fire.
   std::recursive_mutex Mutex;
-  vtkNew<vtkCollection> Nodes;
+  vtkNew<vtkKivoSceneNodeCollection> Nodes;
   std::vector<vtkKivoNode*> NodeList;
+  std::vector<std::uint64_t> NodeOrder; // order keys of NodeList, ascending
+  std::uint64_t NextOrder = 0;
   std::unordered_map<std::string, vtkKivoNode*> IDMap;
   std::unordered_set<std::string> UsedIDs;
   std::map<std::string, int> NextIDNumber;
+
+  std::unordered_map<vtkKivoNode*, Entry> Entries;
+  std::unordered_map<std::string, OrderedNodes> ByName;
+  std::unordered_map<std::string, OrderedNodes> BySingletonTag;
+  // By exact class name. Keys are never erased, so pointers to the lists stay valid.
+  std::unordered_map<std::string, OrderedNodes> ByClass;
+  // Class name asked for -> lists of the classes in the scene that are one (see ClassLists).
+  std::unordered_map<std::string, std::vector<const OrderedNodes*>> ClassQueries;
+  // Referenced ID -> the nodes of the scene referencing it, with their number of references.
+  std::unordered_map<std::string, std::unordered_map<vtkKivoNode*, int>> Referencing;
+  std::unordered_map<std::string, NameSuffixes> Suffixes;
 
   std::vector<RegisteredClass> Classes;
   std::map<std::string, vtkSmartPointer<vtkKivoNode>> DefaultNodes;
@@ -180,6 +317,377 @@ public:
       }
     }
     return nullptr;
+  }
+
+  bool IsPresent(vtkKivoNode* node)
+  {
+    std::lock_guard<std::recursive_mutex> lock(this->Mutex);
+    return this->Contains(node);
+  }
+
+  //--------------------------------------------------------------------------
+  // Everything below expects the caller to hold the mutex.
+
+  bool Contains(vtkKivoNode* node) const { return this->Entries.count(node) != 0; }
+
+  // 0 when absent, else the node's position + 1.
+  int Position(vtkKivoNode* node) const
+  {
+    auto entry = this->Entries.find(node);
+    if (entry == this->Entries.end())
+    {
+      return 0;
+    }
+    auto it = std::lower_bound(this->NodeOrder.begin(), this->NodeOrder.end(), entry->second.Order);
+    return static_cast<int>(it - this->NodeOrder.begin()) + 1;
+  }
+
+  static void Insert(OrderedNodes& list, std::uint64_t order, vtkKivoNode* node)
+  {
+    auto it =
+      std::lower_bound(list.begin(), list.end(), order,
+                       [](const OrderedNode& item, std::uint64_t key) { return item.Order < key; });
+    list.insert(it, { order, node });
+  }
+
+  static void Erase(OrderedNodes& list, std::uint64_t order)
+  {
+    auto it =
+      std::lower_bound(list.begin(), list.end(), order,
+                       [](const OrderedNode& item, std::uint64_t key) { return item.Order < key; });
+    if (it != list.end() && it->Order == order)
+    {
+      list.erase(it);
+    }
+  }
+
+  // "<base>_<n>" with n >= 1 written as std::to_string writes it: the base and n.
+  static bool SplitSuffix(const std::string& name, std::string& base, long long& n)
+  {
+    size_t bar = name.rfind('_');
+    size_t digits = bar == std::string::npos ? 0 : name.size() - bar - 1;
+    if (digits == 0 || digits > 18 || name[bar + 1] == '0')
+    {
+      return false;
+    }
+    for (size_t i = bar + 1; i < name.size(); ++i)
+    {
+      if (name[i] < '0' || name[i] > '9')
+      {
+        return false;
+      }
+    }
+    base = name.substr(0, bar);
+    n = std::stoll(name.substr(bar + 1));
+    return true;
+  }
+
+  bool IsNameTaken(const std::string& name) const { return this->ByName.count(name) != 0; }
+
+  void AddName(const std::string& name, std::uint64_t order, vtkKivoNode* node)
+  {
+    OrderedNodes& list = this->ByName[name];
+    Insert(list, order, node);
+    std::string base;
+    long long n;
+    if (list.size() == 1 && SplitSuffix(name, base, n))
+    {
+      auto suffixes = this->Suffixes.find(base);
+      if (suffixes != this->Suffixes.end())
+      {
+        suffixes->second.Free.erase(n);
+      }
+    }
+  }
+
+  void RemoveName(const std::string& name, std::uint64_t order)
+  {
+    auto it = this->ByName.find(name);
+    if (it == this->ByName.end())
+    {
+      return;
+    }
+    Erase(it->second, order);
+    if (!it->second.empty())
+    {
+      return;
+    }
+    this->ByName.erase(it);
+    std::string base;
+    long long n;
+    if (SplitSuffix(name, base, n))
+    {
+      auto suffixes = this->Suffixes.find(base);
+      if (suffixes != this->Suffixes.end() && n < suffixes->second.Next)
+      {
+        suffixes->second.Free.insert(n);
+      }
+    }
+  }
+
+  void AddSingletonTag(const std::string& tag, std::uint64_t order, vtkKivoNode* node)
+  {
+    Insert(this->BySingletonTag[tag], order, node);
+  }
+
+  void RemoveSingletonTag(const std::string& tag, std::uint64_t order)
+  {
+    auto it = this->BySingletonTag.find(tag);
+    if (it != this->BySingletonTag.end())
+    {
+      Erase(it->second, order);
+      if (it->second.empty())
+      {
+        this->BySingletonTag.erase(it);
+      }
+    }
+  }
+
+  void AddReference(Entry& entry, vtkKivoNode* node, const std::string& id)
+  {
+    ++entry.ReferencedIDs[id];
+    ++this->Referencing[id][node];
+  }
+
+  void RemoveReference(Entry& entry, vtkKivoNode* node, const std::string& id)
+  {
+    auto own = entry.ReferencedIDs.find(id);
+    if (own == entry.ReferencedIDs.end())
+    {
+      return;
+    }
+    if (--own->second == 0)
+    {
+      entry.ReferencedIDs.erase(own);
+    }
+    auto referencing = this->Referencing.find(id);
+    if (referencing == this->Referencing.end())
+    {
+      return;
+    }
+    auto count = referencing->second.find(node);
+    if (count != referencing->second.end() && --count->second == 0)
+    {
+      referencing->second.erase(count);
+      if (referencing->second.empty())
+      {
+        this->Referencing.erase(referencing);
+      }
+    }
+  }
+
+  // Appends the node and enters it in every lookup table.
+  void Add(vtkKivoNode* node)
+  {
+    Entry& entry = this->Entries[node];
+    entry.Order = this->NextOrder++;
+    entry.ClassName = node->GetClassName();
+    this->NodeList.push_back(node);
+    this->NodeOrder.push_back(entry.Order);
+    this->Nodes->Append(node);
+    this->IDMap[node->GetID()] = node;
+    this->UsedIDs.insert(node->GetID());
+
+    OrderedNodes& sameClass = this->ByClass[entry.ClassName];
+    if (sameClass.empty())
+    {
+      this->ClassQueries.clear(); // a class that queries have not seen yet
+    }
+    sameClass.push_back({ entry.Order, node });
+    if (const char* name = node->GetName())
+    {
+      entry.HasName = true;
+      entry.Name = name;
+      this->AddName(entry.Name, entry.Order, node);
+    }
+    if (const char* tag = node->GetSingletonTag())
+    {
+      entry.HasSingletonTag = true;
+      entry.SingletonTag = tag;
+      this->AddSingletonTag(entry.SingletonTag, entry.Order, node);
+    }
+    std::vector<std::string> roles;
+    node->GetNodeReferenceRoles(roles);
+    for (const std::string& role : roles)
+    {
+      for (int i = 0; i < node->GetNumberOfNodeReferences(role.c_str()); ++i)
+      {
+        this->AddReference(entry, node, node->GetNthNodeReferenceID(role.c_str(), i));
+      }
+    }
+  }
+
+  // Takes the node out of the list and every lookup table (the collection releases its
+  // reference).
+  void Remove(vtkKivoNode* node)
+  {
+    auto found = this->Entries.find(node);
+    if (found == this->Entries.end())
+    {
+      return;
+    }
+    Entry& entry = found->second;
+    size_t index = static_cast<size_t>(this->Position(node) - 1);
+    this->NodeList.erase(this->NodeList.begin() + static_cast<std::ptrdiff_t>(index));
+    this->NodeOrder.erase(this->NodeOrder.begin() + static_cast<std::ptrdiff_t>(index));
+    this->IDMap.erase(node->GetID());
+    Erase(this->ByClass[entry.ClassName], entry.Order);
+    if (entry.HasName)
+    {
+      this->RemoveName(entry.Name, entry.Order);
+    }
+    if (entry.HasSingletonTag)
+    {
+      this->RemoveSingletonTag(entry.SingletonTag, entry.Order);
+    }
+    while (!entry.ReferencedIDs.empty())
+    {
+      std::string id = entry.ReferencedIDs.begin()->first;
+      int count = entry.ReferencedIDs.begin()->second;
+      for (int i = 0; i < count; ++i)
+      {
+        this->RemoveReference(entry, node, id);
+      }
+    }
+    this->Entries.erase(found);
+    this->Nodes->Remove(node);
+  }
+
+  // Follows a name or singleton tag change of a node of the scene.
+  void UpdateNameAndTag(vtkKivoNode* node)
+  {
+    auto found = this->Entries.find(node);
+    if (found == this->Entries.end())
+    {
+      return;
+    }
+    Entry& entry = found->second;
+    const char* name = node->GetName();
+    if (entry.HasName != (name != nullptr) || (name && entry.Name != name))
+    {
+      if (entry.HasName)
+      {
+        this->RemoveName(entry.Name, entry.Order);
+      }
+      entry.HasName = name != nullptr;
+      entry.Name = name ? name : "";
+      if (entry.HasName)
+      {
+        this->AddName(entry.Name, entry.Order, node);
+      }
+    }
+    const char* tag = node->GetSingletonTag();
+    if (entry.HasSingletonTag != (tag != nullptr) || (tag && entry.SingletonTag != tag))
+    {
+      if (entry.HasSingletonTag)
+      {
+        this->RemoveSingletonTag(entry.SingletonTag, entry.Order);
+      }
+      entry.HasSingletonTag = tag != nullptr;
+      entry.SingletonTag = tag ? tag : "";
+      if (entry.HasSingletonTag)
+      {
+        this->AddSingletonTag(entry.SingletonTag, entry.Order, node);
+      }
+    }
+  }
+
+  // The lists of the classes present in the scene whose nodes are a className (IsA).
+  const std::vector<const OrderedNodes*>& ClassLists(const char* className)
+  {
+    auto cached = this->ClassQueries.find(className);
+    if (cached != this->ClassQueries.end())
+    {
+      return cached->second;
+    }
+    std::vector<const OrderedNodes*> lists;
+    for (const auto& sameClass : this->ByClass)
+    {
+      if (!sameClass.second.empty() && sameClass.second.front().Node->IsA(className))
+      {
+        lists.push_back(&sameClass.second);
+      }
+    }
+    return this->ClassQueries.emplace(className, std::move(lists)).first->second;
+  }
+
+  // The nodes that are a className, in scene order.
+  std::vector<vtkKivoNode*> NodesOfClass(const char* className)
+  {
+    const std::vector<const OrderedNodes*>& lists = this->ClassLists(className);
+    std::vector<vtkKivoNode*> nodes;
+    size_t total = 0;
+    for (const OrderedNodes* list : lists)
+    {
+      total += list->size();
+    }
+    if (total == this->NodeList.size())
+    {
+      return this->NodeList;
+    }
+    OrderedNodes merged;
+    merged.reserve(total);
+    for (const OrderedNodes* list : lists)
+    {
+      merged.insert(merged.end(), list->begin(), list->end());
+    }
+    if (lists.size() > 1)
+    {
+      std::sort(merged.begin(), merged.end(), EarlierNode);
+    }
+    nodes.reserve(total);
+    for (const auto& item : merged)
+    {
+      nodes.push_back(item.Node);
+    }
+    return nodes;
+  }
+
+  // The first node with the singleton tag whose class is exactly className, or, without
+  // exactClass, is a className.
+  vtkKivoNode* FindSingleton(const char* tag, const char* className, bool exactClass)
+  {
+    auto it = this->BySingletonTag.find(tag);
+    if (it == this->BySingletonTag.end())
+    {
+      return nullptr;
+    }
+    for (const auto& item : it->second)
+    {
+      vtkKivoNode* candidate = item.Node;
+      if (exactClass ? std::strcmp(candidate->GetClassName(), className) == 0
+                     : candidate->IsA(className) != 0)
+      {
+        return candidate;
+      }
+    }
+    return nullptr;
+  }
+
+  // The nodes of the scene other than exclude that reference the ID, in scene order.
+  std::vector<vtkSmartPointer<vtkKivoNode>> ReferencingNodes(const char* id, vtkKivoNode* exclude)
+  {
+    std::vector<vtkSmartPointer<vtkKivoNode>> nodes;
+    auto it = id ? this->Referencing.find(id) : this->Referencing.end();
+    if (it == this->Referencing.end())
+    {
+      return nodes;
+    }
+    OrderedNodes ordered;
+    for (const auto& referencing : it->second)
+    {
+      auto entry = this->Entries.find(referencing.first);
+      if (referencing.first != exclude && entry != this->Entries.end())
+      {
+        ordered.push_back({ entry->second.Order, referencing.first });
+      }
+    }
+    std::sort(ordered.begin(), ordered.end(), EarlierNode);
+    for (const auto& item : ordered)
+    {
+      nodes.emplace_back(item.Node);
+    }
+    return nodes;
   }
 };
 
@@ -510,18 +1018,44 @@ bool vtkKivoScene::ChangeNodeID(vtkKivoNode* node, const char* newID)
 }
 
 //----------------------------------------------------------------------------
+void vtkKivoScene::NodeNameOrTagChanged(vtkKivoNode* node)
+{
+  std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
+  this->Internals->UpdateNameAndTag(node);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoScene::NodeReferenceIDChanged(vtkKivoNode* node, const char* oldID, const char* newID)
+{
+  std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
+  auto found = this->Internals->Entries.find(node);
+  if (found == this->Internals->Entries.end())
+  {
+    return; // not in this scene
+  }
+  if (oldID)
+  {
+    this->Internals->RemoveReference(found->second, node, oldID);
+  }
+  if (newID)
+  {
+    this->Internals->AddReference(found->second, node, newID);
+  }
+}
+
+//----------------------------------------------------------------------------
 vtkKivoNode* vtkKivoScene::AddNode(vtkKivoNode* node)
 {
   if (!node)
   {
     return nullptr;
   }
-  if (this->IsNodePresent(node))
+  if (this->Internals->IsPresent(node))
   {
     return node;
   }
   vtkKivoScene* otherScene = node->GetScene();
-  if (otherScene && otherScene != this && otherScene->IsNodePresent(node))
+  if (otherScene && otherScene != this && otherScene->Internals->IsPresent(node))
   {
     vtkErrorMacro("AddNode: node " << (node->GetID() ? node->GetID() : "")
                                    << " belongs to another scene");
@@ -530,15 +1064,10 @@ vtkKivoNode* vtkKivoScene::AddNode(vtkKivoNode* node)
 
   if (const char* tag = node->GetSingletonTag())
   {
-    vtkKivoNode* existing = nullptr;
-    for (const auto& candidate : this->Internals->Snapshot())
+    vtkSmartPointer<vtkKivoNode> existing;
     {
-      if (candidate->GetSingletonTag() && std::strcmp(candidate->GetSingletonTag(), tag) == 0 &&
-          std::strcmp(candidate->GetClassName(), node->GetClassName()) == 0)
-      {
-        existing = candidate;
-        break;
-      }
+      std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
+      existing = this->Internals->FindSingleton(tag, node->GetClassName(), true);
     }
     if (existing)
     {
@@ -546,7 +1075,7 @@ vtkKivoNode* vtkKivoScene::AddNode(vtkKivoNode* node)
       existing->Copy(node);
       existing->Modified();
       existing->EndModify(wasModifying);
-      return existing;
+      return existing.GetPointer();
     }
   }
 
@@ -574,23 +1103,19 @@ vtkKivoNode* vtkKivoScene::AddNode(vtkKivoNode* node)
   }
 
   this->InvokeEvent(NodeAboutToBeAddedEvent, node);
+  std::vector<vtkSmartPointer<vtkKivoNode>> referencing;
   {
     std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
-    this->Internals->NodeList.push_back(node);
-    this->Internals->Nodes->AddItem(node);
-    this->Internals->IDMap[node->GetID()] = node;
-    this->Internals->UsedIDs.insert(node->GetID());
+    this->Internals->Add(node);
+    referencing = this->Internals->ReferencingNodes(node->GetID(), node);
   }
   this->Internals->NodesChangedTime.Modified();
 
   // Observed references now resolve: the new node's own, and those naming its ID.
   node->UpdateNodeReferenceObservations();
-  for (const auto& other : this->Internals->Snapshot())
+  for (const auto& other : referencing)
   {
-    if (other != node && other->HasNodeReferenceToID(node->GetID()))
-    {
-      other->UpdateNodeReferenceObservations();
-    }
+    other->UpdateNodeReferenceObservations();
   }
 
   this->InvokeEvent(NodeAddedEvent, node);
@@ -632,7 +1157,7 @@ vtkKivoNode* vtkKivoScene::CopyNode(vtkKivoNode* node)
 //----------------------------------------------------------------------------
 void vtkKivoScene::RemoveNode(vtkKivoNode* node)
 {
-  if (!node || !this->IsNodePresent(node))
+  if (!node || !this->Internals->IsPresent(node))
   {
     return;
   }
@@ -647,25 +1172,21 @@ void vtkKivoScene::RemoveNode(vtkKivoNode* node)
   }
 
   this->InvokeEvent(NodeAboutToBeRemovedEvent, node);
-  if (!this->IsNodePresent(node))
-  {
-    return; // an observer removed it meanwhile
-  }
+  std::vector<vtkSmartPointer<vtkKivoNode>> referencing;
   {
     std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
-    auto& list = this->Internals->NodeList;
-    list.erase(std::find(list.begin(), list.end(), node));
-    this->Internals->IDMap.erase(node->GetID());
-    this->Internals->Nodes->RemoveItem(node); // releases the scene's reference; hold keeps it
+    if (!this->Internals->Contains(node))
+    {
+      return; // an observer removed it meanwhile
+    }
+    this->Internals->Remove(node); // releases the scene's reference; hold keeps it
+    referencing = this->Internals->ReferencingNodes(node->GetID(), node);
   }
   this->Internals->NodesChangedTime.Modified();
   node->UpdateNodeReferenceObservations();
-  for (const auto& other : this->Internals->Snapshot())
+  for (const auto& other : referencing)
   {
-    if (other->HasNodeReferenceToID(node->GetID()))
-    {
-      other->UpdateNodeReferenceObservations();
-    }
+    other->UpdateNodeReferenceObservations();
   }
 
   this->InvokeEvent(NodeRemovedEvent, node);
@@ -681,9 +1202,9 @@ void vtkKivoScene::RemoveNode(vtkKivoNode* node)
     {
       continue;
     }
-    std::vector<vtkKivoNode*> referencing;
-    this->GetReferencingNodes(dependent, referencing);
-    if (referencing.empty())
+    std::vector<vtkKivoNode*> users;
+    this->GetReferencingNodes(dependent, users);
+    if (users.empty())
     {
       this->RemoveNode(dependent);
     }
@@ -698,9 +1219,7 @@ int vtkKivoScene::IsNodePresent(vtkKivoNode* node)
     return 0;
   }
   std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
-  const auto& list = this->Internals->NodeList;
-  auto it = std::find(list.begin(), list.end(), node);
-  return it == list.end() ? 0 : static_cast<int>(it - list.begin()) + 1;
+  return this->Internals->Position(node);
 }
 
 //----------------------------------------------------------------------------
@@ -748,17 +1267,35 @@ vtkKivoNode* vtkKivoScene::GetNthNode(int n)
 //----------------------------------------------------------------------------
 int vtkKivoScene::GetNumberOfNodesByClass(const char* className)
 {
-  std::vector<vtkKivoNode*> nodes;
-  return this->GetNodesByClass(className, nodes);
+  if (!className)
+  {
+    return 0;
+  }
+  std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
+  size_t count = 0;
+  for (const auto* list : this->Internals->ClassLists(className))
+  {
+    count += list->size();
+  }
+  return static_cast<int>(count);
 }
 
 //----------------------------------------------------------------------------
 vtkKivoNode* vtkKivoScene::GetNthNodeByClass(int n, const char* className)
 {
-  std::vector<vtkKivoNode*> nodes;
-  this->GetNodesByClass(className, nodes);
-  return (n >= 0 && static_cast<size_t>(n) < nodes.size()) ? nodes[static_cast<size_t>(n)]
-                                                           : nullptr;
+  if (!className || n < 0)
+  {
+    return nullptr;
+  }
+  std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
+  const auto& lists = this->Internals->ClassLists(className);
+  if (lists.size() == 1)
+  {
+    const auto& list = *lists.front();
+    return static_cast<size_t>(n) < list.size() ? list[static_cast<size_t>(n)].Node : nullptr;
+  }
+  std::vector<vtkKivoNode*> nodes = this->Internals->NodesOfClass(className);
+  return static_cast<size_t>(n) < nodes.size() ? nodes[static_cast<size_t>(n)] : nullptr;
 }
 
 //----------------------------------------------------------------------------
@@ -770,13 +1307,7 @@ int vtkKivoScene::GetNodesByClass(const char* className, std::vector<vtkKivoNode
     return 0;
   }
   std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
-  for (vtkKivoNode* node : this->Internals->NodeList)
-  {
-    if (node->IsA(className))
-    {
-      nodes.push_back(node);
-    }
-  }
+  nodes = this->Internals->NodesOfClass(className);
   return static_cast<int>(nodes.size());
 }
 
@@ -794,12 +1325,21 @@ vtkCollection* vtkKivoScene::GetNodesByName(const char* name)
   {
     return nodes;
   }
-  for (const auto& node : this->Internals->Snapshot())
+  std::vector<vtkSmartPointer<vtkKivoNode>> found;
   {
-    if (node->GetName() && std::strcmp(node->GetName(), name) == 0)
+    std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
+    auto it = this->Internals->ByName.find(name);
+    if (it != this->Internals->ByName.end())
     {
-      nodes->AddItem(node);
+      for (const auto& item : it->second)
+      {
+        found.emplace_back(item.Node);
+      }
     }
+  }
+  for (const auto& node : found)
+  {
+    nodes->AddItem(node);
   }
   return nodes;
 }
@@ -812,13 +1352,34 @@ vtkCollection* vtkKivoScene::GetNodesByClassByName(const char* className, const 
   {
     return nodes;
   }
-  for (const auto& node : this->Internals->Snapshot())
+  std::vector<vtkSmartPointer<vtkKivoNode>> found;
   {
-    if (node->IsA(className) &&
-        (!name || (node->GetName() && std::strcmp(node->GetName(), name) == 0)))
+    std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
+    if (name)
     {
-      nodes->AddItem(node);
+      auto it = this->Internals->ByName.find(name);
+      if (it != this->Internals->ByName.end())
+      {
+        for (const auto& item : it->second)
+        {
+          if (item.Node->IsA(className))
+          {
+            found.emplace_back(item.Node);
+          }
+        }
+      }
     }
+    else
+    {
+      for (vtkKivoNode* node : this->Internals->NodesOfClass(className))
+      {
+        found.emplace_back(node);
+      }
+    }
+  }
+  for (const auto& node : found)
+  {
+    nodes->AddItem(node);
   }
   return nodes;
 }
@@ -839,31 +1400,78 @@ vtkKivoNode* vtkKivoScene::GetFirstNodeByClass(const char* className)
 vtkKivoNode* vtkKivoScene::GetFirstNode(const char* byName, const char* byClass,
                                         const int* byHideFromEditors, bool exactNameMatch)
 {
-  for (const auto& node : this->Internals->Snapshot())
+  auto matches = [&](vtkKivoNode* node)
   {
     if (byName)
     {
       const char* name = node->GetName();
       if (!name)
       {
-        continue;
+        return false;
       }
       bool match =
         exactNameMatch ? std::strcmp(name, byName) == 0 : std::strstr(name, byName) != nullptr;
       if (!match)
       {
-        continue;
+        return false;
       }
     }
     if (byClass && !node->IsA(byClass))
     {
-      continue;
+      return false;
     }
-    if (byHideFromEditors && node->GetHideFromEditors() != *byHideFromEditors)
+    return !byHideFromEditors || node->GetHideFromEditors() == *byHideFromEditors;
+  };
+
+  std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
+  if (byName && exactNameMatch)
+  {
+    auto it = this->Internals->ByName.find(byName);
+    if (it != this->Internals->ByName.end())
     {
-      continue;
+      for (const auto& item : it->second)
+      {
+        if (matches(item.Node))
+        {
+          return item.Node;
+        }
+      }
     }
-    return node;
+    return nullptr;
+  }
+  if (byClass)
+  {
+    // Walk the lists of the matching classes together, in scene order.
+    const auto& lists = this->Internals->ClassLists(byClass);
+    std::vector<size_t> next(lists.size(), 0);
+    while (true)
+    {
+      size_t best = lists.size();
+      for (size_t i = 0; i < lists.size(); ++i)
+      {
+        if (next[i] < lists[i]->size() &&
+            (best == lists.size() || (*lists[i])[next[i]].Order < (*lists[best])[next[best]].Order))
+        {
+          best = i;
+        }
+      }
+      if (best == lists.size())
+      {
+        return nullptr;
+      }
+      vtkKivoNode* node = (*lists[best])[next[best]++].Node;
+      if (matches(node))
+      {
+        return node;
+      }
+    }
+  }
+  for (vtkKivoNode* node : this->Internals->NodeList)
+  {
+    if (matches(node))
+    {
+      return node;
+    }
   }
   return nullptr;
 }
@@ -875,41 +1483,29 @@ vtkKivoNode* vtkKivoScene::GetSingletonNode(const char* singletonTag, const char
   {
     return nullptr;
   }
-  for (const auto& node : this->Internals->Snapshot())
-  {
-    if (node->GetSingletonTag() && std::strcmp(node->GetSingletonTag(), singletonTag) == 0 &&
-        node->IsA(className))
-    {
-      return node;
-    }
-  }
-  return nullptr;
+  std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
+  return this->Internals->FindSingleton(singletonTag, className, false);
 }
 
 //----------------------------------------------------------------------------
 std::string vtkKivoScene::GetUniqueNameByString(const char* baseName)
 {
   std::string base = baseName ? baseName : "";
-  std::unordered_set<std::string> names;
-  for (const auto& node : this->Internals->Snapshot())
-  {
-    if (node->GetName())
-    {
-      names.insert(node->GetName());
-    }
-  }
-  if (!names.count(base))
+  std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
+  if (!this->Internals->IsNameTaken(base))
   {
     return base;
   }
-  for (int n = 1;; ++n)
+  vtkInternals::NameSuffixes& suffixes = this->Internals->Suffixes[base];
+  if (!suffixes.Free.empty())
   {
-    std::string candidate = base + "_" + std::to_string(n);
-    if (!names.count(candidate))
-    {
-      return candidate;
-    }
+    return base + "_" + std::to_string(*suffixes.Free.begin());
   }
+  while (this->Internals->IsNameTaken(base + "_" + std::to_string(suffixes.Next)))
+  {
+    ++suffixes.Next;
+  }
+  return base + "_" + std::to_string(suffixes.Next);
 }
 
 //----------------------------------------------------------------------------
@@ -961,12 +1557,10 @@ void vtkKivoScene::GetReferencingNodes(vtkKivoNode* node,
   {
     return;
   }
-  for (const auto& candidate : this->Internals->Snapshot())
+  std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
+  for (const auto& candidate : this->Internals->ReferencingNodes(node->GetID(), node))
   {
-    if (candidate != node && candidate->HasNodeReferenceToID(node->GetID()))
-    {
-      referencingNodes.push_back(candidate);
-    }
+    referencingNodes.push_back(candidate);
   }
 }
 
@@ -1073,7 +1667,7 @@ void vtkKivoScene::Clear(int removeSingletons)
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
   {
     vtkKivoNode* node = *it;
-    if (!this->IsNodePresent(node))
+    if (!this->Internals->IsPresent(node))
     {
       continue;
     }
@@ -1086,7 +1680,7 @@ void vtkKivoScene::Clear(int removeSingletons)
   }
   for (auto it = kept.rbegin(); it != kept.rend(); ++it)
   {
-    if (this->IsNodePresent(*it))
+    if (this->Internals->IsPresent(*it))
     {
       (*it)->Reset(this->GetDefaultNodeByClass((*it)->GetClassName()));
     }
@@ -1374,16 +1968,9 @@ int vtkKivoScene::ImportNodesXML(vtkXMLDataElement* parent, vtkKivoMessageCollec
     vtkKivoNode* existingSingleton = nullptr;
     if (node->GetSingletonTag())
     {
-      for (const auto& candidate : this->Internals->Snapshot())
-      {
-        if (candidate->GetSingletonTag() &&
-            std::strcmp(candidate->GetSingletonTag(), node->GetSingletonTag()) == 0 &&
-            std::strcmp(candidate->GetClassName(), node->GetClassName()) == 0)
-        {
-          existingSingleton = candidate;
-          break;
-        }
-      }
+      std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
+      existingSingleton =
+        this->Internals->FindSingleton(node->GetSingletonTag(), node->GetClassName(), true);
     }
     if (existingSingleton)
     {
@@ -1431,7 +2018,7 @@ int vtkKivoScene::ImportNodesXML(vtkXMLDataElement* parent, vtkKivoMessageCollec
     {
       auto* storable = vtkKivoStorableNode::SafeDownCast(node);
       vtkKivoStorageNode* storage = storable ? storable->GetStorageNode() : nullptr;
-      if (!storage || !this->IsNodePresent(storable))
+      if (!storage || !this->Internals->IsPresent(storable))
       {
         continue;
       }
@@ -1633,7 +2220,7 @@ bool vtkKivoScene::WriteToKVB(const char* fullName, vtkImageData* thumbnail,
   for (const auto& node : this->Internals->Snapshot())
   {
     auto* storable = vtkKivoStorableNode::SafeDownCast(node);
-    if (!storable || !storable->GetSaveWithScene() || !this->IsNodePresent(storable))
+    if (!storable || !storable->GetSaveWithScene() || !this->Internals->IsPresent(storable))
     {
       continue;
     }

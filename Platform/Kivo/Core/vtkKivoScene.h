@@ -12,8 +12,11 @@
  * start and end events of the states; NewSceneEvent after Clear. States nest: starting sets
  * the bits first and then fires; ending clears the bits first and then fires.
  *
- * The node list and ID map are guarded by a mutex (never held while events fire), so node
- * lookups may run on another thread.
+ * Lookups by ID, name, class, singleton tag and referenced ID go through tables the scene
+ * keeps in step with its nodes (nodes report name, singleton tag and reference changes), so
+ * adding, removing and finding nodes do not walk the whole scene. The node list, the ID map
+ * and these tables are guarded by a mutex (never held while events fire), so node lookups may
+ * run on another thread.
  */
 
 #ifndef vtkKivoScene_h
@@ -258,6 +261,10 @@ private:
   friend class vtkKivoNode;
   /// Keeps the ID map in step when a node of this scene changes its ID.
   bool ChangeNodeID(vtkKivoNode* node, const char* newID);
+  /// Keep the scene's lookup tables in step when a node of this scene changes its name or
+  /// singleton tag, or one of its references (null: no old or no new ID).
+  void NodeNameOrTagChanged(vtkKivoNode* node);
+  void NodeReferenceIDChanged(vtkKivoNode* node, const char* oldID, const char* newID);
   std::string GenerateUniqueID(vtkKivoNode* node);
   void ResetStoredTime();
   void ReportError(vtkKivoMessageCollection* userMessages, const std::string& message);

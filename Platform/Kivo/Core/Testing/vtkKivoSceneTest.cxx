@@ -5,9 +5,12 @@
 
 #include <vtkCollection.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <atomic>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace
@@ -49,6 +52,7 @@ private slots:
   void observersRunInPriorityOrder();
   void nodeRemovedWhileBeingAddedIsFullyRemoved();
   void removingNodeRemovesItsOwnDisplayAndStorageNodes();
+  void nodeCollectionFollowsRemovalsAnywhere();
   void referencedAndReferencingNodes();
   void statesNestAndBitsChangeBeforeEvents_data();
   void statesNestAndBitsChangeBeforeEvents();
@@ -56,6 +60,7 @@ private slots:
   void clearWithSingletonsRemovesAll();
   void setUpOfAnotherScene();
   void lookupsFromAnotherThreadWhileNodesAreAdded();
+  void tenThousandNodesStayFastAndConsistent();
 };
 
 //----------------------------------------------------------------------------
@@ -377,6 +382,40 @@ void vtkKivoSceneTest::removingNodeRemovesItsOwnDisplayAndStorageNodes()
 }
 
 //----------------------------------------------------------------------------
+void vtkKivoSceneTest::nodeCollectionFollowsRemovalsAnywhere()
+{
+  auto scene = NewTestingScene();
+  std::vector<vtkKivoNode*> nodes;
+  for (int i = 0; i < 6; ++i)
+  {
+    nodes.push_back(AddTestingNode(scene));
+  }
+  auto collected = [&]
+  {
+    std::vector<vtkObject*> items;
+    for (int i = 0; i < scene->GetNodes()->GetNumberOfItems(); ++i)
+    {
+      items.push_back(scene->GetNodes()->GetItemAsObject(i));
+    }
+    return items;
+  };
+  scene->RemoveNode(nodes[2]);
+  scene->RemoveNode(nodes[5]);
+  scene->RemoveNode(nodes[0]);
+  QCOMPARE(collected(), (std::vector<vtkObject*>{ nodes[1], nodes[3], nodes[4] }));
+  QCOMPARE(scene->IsNodePresent(nodes[4]), 3);
+
+  // An item put into and taken out of the collection from outside does not confuse removals.
+  vtkNew<vtkKivoTestingNode> stranger;
+  scene->GetNodes()->AddItem(stranger);
+  vtkKivoNode* last = AddTestingNode(scene);
+  scene->GetNodes()->RemoveItem(stranger);
+  scene->RemoveNode(last);
+  scene->RemoveNode(nodes[1]);
+  QCOMPARE(collected(), (std::vector<vtkObject*>{ nodes[3], nodes[4] }));
+}
+
+//----------------------------------------------------------------------------
 void vtkKivoSceneTest::referencedAndReferencingNodes()
 {
   auto scene = NewTestingScene();
@@ -580,6 +619,110 @@ void vtkKivoSceneTest::lookupsFromAnotherThreadWhileNodesAreAdded()
   reader.join();
   QVERIFY(found > 0);
   QCOMPARE(scene->GetNumberOfNodes(), 501);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::tenThousandNodesStayFastAndConsistent()
+{
+  auto scene = NewTestingScene();
+  const int count = 10000;
+  QElapsedTimer timer;
+  timer.start();
+
+  // Node i gets the ID "vtkKivoTestingNode<i + 1>" and the name "Testing_<i>". Every tenth
+  // node observes the next node before that one exists; others refer back to the previous one.
+  std::vector<vtkKivoTestingNode*> nodes;
+  for (int i = 0; i < count; ++i)
+  {
+    vtkNew<vtkKivoTestingNode> node;
+    if (i % 10 == 0)
+    {
+      std::string nextID = "vtkKivoTestingNode" + std::to_string(i + 2);
+      node->AddAndObserveNodeReferenceID("next", nextID.c_str());
+    }
+    if (i % 10 == 5)
+    {
+      node->AddNodeReferenceID("previous", nodes.back()->GetID());
+    }
+    nodes.push_back(vtkKivoTestingNode::SafeDownCast(scene->AddNode(node)));
+  }
+  for (int k = 0; k < 100; ++k)
+  {
+    std::string tag = "Tag" + std::to_string(k);
+    AddTestingNode(scene, ("Singleton" + std::to_string(k)).c_str(), tag.c_str());
+  }
+  vtkKivoNode* merged = AddTestingNode(scene, "merged", "Tag50");
+  vtkNew<vtkKivoTestingSubNode> sub;
+  sub->SetName("sub");
+  scene->AddNode(sub);
+  // Renaming frees "Testing_100".."Testing_199"; removing frees "Testing_2001".."Testing_3000"
+  // but never the IDs.
+  for (int i = 100; i < 200; ++i)
+  {
+    nodes[i]->SetName(scene->GetUniqueNameByString("Moved").c_str());
+  }
+  for (int i = 2001; i <= 3000; ++i)
+  {
+    scene->RemoveNode(nodes[i]);
+  }
+  std::vector<vtkKivoNode*> added;
+  for (int i = 0; i < 1200; ++i)
+  {
+    added.push_back(scene->AddNewNodeByClass("vtkKivoTestingNode"));
+  }
+  qint64 buildTime = timer.elapsed();
+
+  const int total = count + 100 + 1 - 1000 + 1200;
+  QCOMPARE(scene->GetNumberOfNodes(), total);
+  QCOMPARE(merged->GetName(), "merged");
+  QCOMPARE(scene->GetSingletonNode("Tag50", "vtkKivoTestingNode"), merged);
+  QCOMPARE(merged->GetID(), "vtkKivoTestingNodeTag50");
+  QCOMPARE(added.front()->GetName(), "Testing_100");
+  QCOMPARE(added[100]->GetName(), "Testing_2001");
+  QCOMPARE(added[1099]->GetName(), "Testing_3000");
+  QCOMPARE(added.back()->GetName(), "Testing_10099");
+  QCOMPARE(added.front()->GetID(), "vtkKivoTestingNode10001");
+  QCOMPARE(nodes[150]->GetName(), "Moved_50");
+  QCOMPARE(scene->GetUniqueNameByString("Moved"), std::string("Moved_100"));
+  QCOMPARE(scene->GetFirstNodeByName("Moved_50"), nodes[150]);
+  QCOMPARE(scene->GetNumberOfNodesByClass("vtkKivoTestingNode"), total);
+  QCOMPARE(scene->GetFirstNodeByClass("vtkKivoTestingSubNode"), sub.GetPointer());
+
+  std::set<std::string> names;
+  scene->GetNodes()->InitTraversal();
+  for (int i = 0; i < total; ++i)
+  {
+    vtkKivoNode* node = scene->GetNthNode(i);
+    names.insert(node->GetName());
+    QCOMPARE(scene->GetNodeByID(node->GetID()), node);
+    QCOMPARE(scene->IsNodePresent(node), i + 1);
+    QCOMPARE(scene->GetNodes()->GetNextItemAsObject(), node);
+  }
+  QCOMPARE(names.size(), static_cast<size_t>(total));
+
+  // Early and late observers were attached when the observed node arrived.
+  for (int i : { 10, 9990 })
+  {
+    QCOMPARE(nodes[i]->GetNodeReference("next"), nodes[i + 1]);
+    nodes[i]->ReceivedEvents.clear();
+    nodes[i + 1]->SetValue(7);
+    QCOMPARE(nodes[i]->ReceivedEvents, (Events{ vtkCommand::ModifiedEvent }));
+  }
+  std::vector<vtkKivoNode*> referencing;
+  scene->GetReferencingNodes(nodes[4], referencing);
+  QCOMPARE(referencing, (std::vector<vtkKivoNode*>{ nodes[5] }));
+  scene->GetReferencingNodes(nodes[9991], referencing);
+  QCOMPARE(referencing, (std::vector<vtkKivoNode*>{ nodes[9990] }));
+  // A reference to a removed node keeps its ID and resolves to nothing.
+  QCOMPARE(nodes[2000]->GetNodeReferenceID("next"), "vtkKivoTestingNode2002");
+  QVERIFY(nodes[2000]->GetNodeReference("next") == nullptr);
+
+  timer.restart();
+  scene->Clear(1);
+  qint64 clearTime = timer.elapsed();
+  QCOMPARE(scene->GetNumberOfNodes(), 0);
+  qInfo("%d nodes: built in %lld ms, cleared in %lld ms", total, buildTime, clearTime);
+  QVERIFY2(buildTime + clearTime < 2000, "adding, renaming and removing nodes scales badly");
 }
 
 QTEST_APPLESS_MAIN(vtkKivoSceneTest)

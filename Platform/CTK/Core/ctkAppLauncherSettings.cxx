@@ -170,8 +170,14 @@ QString ctkAppLauncherSettings::pathSep() const
 
 QString ctkAppLauncherSettings::organizationDir() const
 {
+#ifdef Q_OS_MACOS
   const QString domain = QCoreApplication::organizationDomain();
-  return domain.isEmpty() ? QCoreApplication::organizationName() : domain;
+  if (!domain.isEmpty())
+  {
+    return domain;
+  }
+#endif
+  return QCoreApplication::organizationName();
 }
 
 #include "moc_ctkAppLauncherSettings.cpp"

@@ -45,8 +45,9 @@ public:
   QHash<QString, QStringList> pathsEnvVars(bool expand = true) const;
   QString pathSep() const;
 
-  /// The organisation's settings directory name: the organisation domain when
-  /// set, else the organisation name.
+  /// The name of the folder QSettings keeps the organisation's files in: the
+  /// organisation name (on macOS the organisation domain when set, as Qt does
+  /// there).
   QString organizationDir() const;
 
 protected:

@@ -3,8 +3,11 @@
 #include "ctkSettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,7 +31,7 @@ private Q_SLOTS:
   void unsavedLevels();
   void readsVariablesAndPaths();
   void refusesMissingAndMalformedFiles();
-  void organizationDirPrefersTheDomain();
+  void organizationDirIsTheSettingsFolder();
   void settingsUseApplicationNamesAndDefaultFormat();
 };
 
@@ -157,13 +160,21 @@ void ctkAppLauncherTest::refusesMissingAndMalformedFiles()
   QVERIFY(!settings.readSettings(broken));
 }
 
-void ctkAppLauncherTest::organizationDirPrefersTheDomain()
+void ctkAppLauncherTest::organizationDirIsTheSettingsFolder()
 {
+  // Files are looked for in the folder QSettings writes to, whether a domain is set or not.
   QCoreApplication::setOrganizationName("Halvane Project");
+  QCoreApplication::setApplicationName("LauncherTest");
+  for (const QString& domain : { QString(), QString("halvane.example") })
+  {
+    QCoreApplication::setOrganizationDomain(domain);
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+                             QCoreApplication::organizationName(),
+                             QCoreApplication::applicationName());
+    QCOMPARE(ctkAppLauncherSettings().organizationDir(),
+             QFileInfo(settings.fileName()).dir().dirName());
+  }
   QCoreApplication::setOrganizationDomain("");
-  QCOMPARE(ctkAppLauncherSettings().organizationDir(), QString("Halvane Project"));
-  QCoreApplication::setOrganizationDomain("halvane.example");
-  QCOMPARE(ctkAppLauncherSettings().organizationDir(), QString("halvane.example"));
 }
 
 void ctkAppLauncherTest::settingsUseApplicationNamesAndDefaultFormat()

@@ -1,0 +1,141 @@
+// A core-only program for the core application's tests. It builds the application from its
+// command line the way the GUI application does (its own private object, a Python manager set
+// before start-up when QORVEX_DRIVER_PYTHON is set), then does what QORVEX_DRIVER_ACTION asks:
+//   report         print start-up results as "key=value" lines (the default)
+//   exec-quit      run the event loop and quit it normally
+//   exec-terminate run the event loop and end it with terminate(QORVEX_DRIVER_CODE)
+//   command-line   run the event loop and handle the command line in it, as the shell does
+//   restart        restart once; the restarted process (QORVEX_DRIVER_RESTARTED set) writes
+//                  its arguments to QORVEX_DRIVER_OUTPUT
+// The exit status is the one main would return.
+
+#include "qOrvexCoreApplication.h"
+#include "qOrvexCoreApplication_p.h"
+#include "qOrvexCoreCommandOptions.h"
+
+#include "ctkAbstractPythonManager.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace
+{
+class qOrvexCoreApplicationDriverPrivate : public qOrvexCoreApplicationPrivate
+{
+public:
+  using qOrvexCoreApplicationPrivate::qOrvexCoreApplicationPrivate;
+
+  void init() override
+  {
+    if (qEnvironmentVariableIsSet("QORVEX_DRIVER_PYTHON"))
+    {
+      this->setPythonManager(new ctkAbstractPythonManager);
+    }
+    qOrvexCoreApplicationPrivate::init();
+  }
+};
+
+class qOrvexCoreApplicationDriver : public qOrvexCoreApplication
+{
+public:
+  qOrvexCoreApplicationDriver(int& argc, char** argv)
+    : qOrvexCoreApplication(
+        new qOrvexCoreApplicationDriverPrivate(*this, new qOrvexCoreCommandOptions), argc, argv)
+  {
+    this->d_ptr->init();
+  }
+};
+
+void print(const QString& key, const QString& value)
+{
+  printf("%s=%s\n", qPrintable(key), qPrintable(value));
+}
+
+int report(qOrvexCoreApplication& app)
+{
+  print("returnCode", QString::number(app.returnCode()));
+  print("name", app.applicationName());
+  print("home", app.orvexHome());
+  print("installed", QString::number(app.isInstalled()));
+  print("userSettings", app.userSettings()->fileName());
+  print("revisionSettings", app.revisionUserSettings()->fileName());
+  print("defaultSettings", app.defaultSettings() ? app.defaultSettings()->fileName() : QString());
+  print("temporaryPath", app.temporaryPath());
+  print("testing", QString::number(app.testAttribute(qOrvexCoreApplication::TestingAttribute)));
+  print("pythonDisabled",
+        QString::number(app.testAttribute(qOrvexCoreApplication::PythonDisabledAttribute)));
+  for (const QString& name :
+       qEnvironmentVariable("QORVEX_DRIVER_ENV").split(',', Qt::SkipEmptyParts))
+  {
+    print("env:" + name, qEnvironmentVariable(name.toUtf8()));
+  }
+  // A value written now shows in the next run unless the settings are temporary.
+  const QString setting = qEnvironmentVariable("QORVEX_DRIVER_SET");
+  if (!setting.isEmpty())
+  {
+    print("previous", app.userSettings()->value(setting).toString() + "|" +
+                        app.revisionUserSettings()->value(setting).toString());
+    app.userSettings()->setValue(setting, "written");
+    app.revisionUserSettings()->setValue(setting, "written");
+    app.userSettings()->sync();
+    app.revisionUserSettings()->sync();
+    const QString path = app.orvexRevisionUserSettingsFilePath();
+    print("afterAskingAgain", QSettings(path, QSettings::IniFormat).value(setting).toString());
+  }
+  return EXIT_SUCCESS;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+  QCoreApplication::setApplicationVersion("5.5.0-driver");
+  qOrvexCoreApplicationDriver app(argc, argv);
+  const QString action = qEnvironmentVariable("QORVEX_DRIVER_ACTION", "report");
+  if (action == "report")
+  {
+    return report(app);
+  }
+  if (action == "exec-quit")
+  {
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return qOrvexCoreApplication::exec();
+  }
+  if (action == "exec-terminate")
+  {
+    const int code = qEnvironmentVariableIntValue("QORVEX_DRIVER_CODE");
+    QTimer::singleShot(
+      0, &app, [&app, code]() { QMetaObject::invokeMethod(&app, "terminate", Q_ARG(int, code)); });
+    return qOrvexCoreApplication::exec();
+  }
+  if (action == "command-line")
+  {
+    QTimer::singleShot(0, &app,
+                       [&app]() { QMetaObject::invokeMethod(&app, "handleCommandLineArguments"); });
+    // Reached only when the command line did not end the run.
+    QTimer::singleShot(500, &app, []() { QCoreApplication::exit(42); });
+    return qOrvexCoreApplication::exec();
+  }
+  if (action == "restart")
+  {
+    if (qEnvironmentVariableIsSet("QORVEX_DRIVER_RESTARTED"))
+    {
+      QFile output(qEnvironmentVariable("QORVEX_DRIVER_OUTPUT"));
+      if (!output.open(QIODevice::WriteOnly))
+      {
+        return EXIT_FAILURE;
+      }
+      output.write(QCoreApplication::arguments().mid(1).join('\n').toUtf8());
+      return EXIT_SUCCESS;
+    }
+    qputenv("QORVEX_DRIVER_RESTARTED", "1");
+    QTimer::singleShot(0, &app, &qOrvexCoreApplication::restart);
+    // Reached only when the restart did not quit this process.
+    QTimer::singleShot(2000, &app, []() { QCoreApplication::exit(3); });
+    return qOrvexCoreApplication::exec();
+  }
+  fprintf(stderr, "unknown action %s\n", qPrintable(action));
+  return EXIT_FAILURE;
+}

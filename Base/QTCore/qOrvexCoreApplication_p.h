@@ -1,0 +1,96 @@
+#ifndef qOrvexCoreApplication_p_h
+#define qOrvexCoreApplication_p_h
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the library's API. It exists for the GUI application, whose
+// private class derives from qOrvexCoreApplicationPrivate.
+//
+
+#include "qOrvexCoreApplication.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QPointer>
+#include <QSharedPointer>
+
+#include <vtkSmartPointer.h>
+#include <vtkWeakPointer.h>
+
+class QTimer;
+class ctkAbstractPythonManager;
+class qOrvexCoreCommandOptions;
+
+class Q_ORVEX_BASE_QTCORE_EXPORT qOrvexCoreApplicationPrivate
+{
+  Q_DECLARE_PUBLIC(qOrvexCoreApplication);
+
+protected:
+  qOrvexCoreApplication* const q_ptr;
+
+public:
+  /// Takes ownership of \a coreCommandOptions.
+  qOrvexCoreApplicationPrivate(qOrvexCoreApplication& object,
+                               qOrvexCoreCommandOptions* coreCommandOptions);
+  virtual ~qOrvexCoreApplicationPrivate();
+
+  /// The start-up sequence; subclasses run their own steps around it.
+  virtual void init();
+  /// Remote IO logic, cache directory and data IO manager logic.
+  virtual void initDataIO();
+  /// The user settings object; the GUI application makes its own kind.
+  virtual QSettings* newSettings();
+
+  /// Releases the logics and the scene, flushes the standard streams and ends the process
+  /// at once with \a exitCode.
+  void quickExit(int exitCode);
+  /// Parses the command line; a line that does not parse ends the process with status 1.
+  void parseArguments();
+
+  /// The process's Python manager (through its CTK base), null when there is none.
+  ctkAbstractPythonManager* pythonManager() const;
+  /// Takes ownership and releases the previous manager.
+  void setPythonManager(ctkAbstractPythonManager* manager);
+
+  QString discoverOrvexHomeDirectory() const;
+  /// Saves the start-up environment for launchers, sets the home variable and applies the
+  /// launcher settings file.
+  void setupEnvironment();
+  void setupCaCertificates();
+  void mergeDefaultSettings();
+  /// Makes the whole \a path; logs a critical message naming \a description on failure.
+  bool createDirectory(const QString& path, const QString& description) const;
+  /// Whether a temporary file can be created in \a path.
+  static bool isWritable(const QString& path);
+  bool settingsDisabled() const;
+  bool keepTemporarySettings() const;
+
+  vtkSmartPointer<vtkKivoScene> KivoScene;
+  vtkSmartPointer<vtkOrvexApplicationLogic> AppLogic;
+  QString OrvexHome;
+  QString IntDir;
+  QString StartupWorkingPath;
+  QSettings* DefaultSettings = nullptr;
+  QSettings* UserSettings = nullptr;
+  QSettings* RevisionUserSettings = nullptr;
+  QSharedPointer<qOrvexModuleManager> ModuleManager;
+  QSharedPointer<qOrvexCoreIOManager> CoreIOManager;
+  QSharedPointer<qOrvexCoreCommandOptions> CoreCommandOptions;
+  QSharedPointer<ctkErrorLogAbstractModel> ErrorLogModel;
+  int ReturnCode = qOrvexCoreApplication::ExitNotRequested;
+  QSharedPointer<ctkAbstractPythonManager> CorePythonManager;
+  QPointer<ctkPythonConsole> PythonConsole;
+  QProcessEnvironment Environment;
+  QLocale ApplicationLocale;
+  QString ApplicationLocaleName;
+  QSharedPointer<ctkDICOMDatabase> DICOMDatabase;
+
+  /// A settings-disabled run empties its revision-specific file once, when first asked.
+  bool RevisionUserSettingsEmptied = false;
+  /// Targets of the pending invoke-event timers, dropped when the target is deleted.
+  QHash<QTimer*, vtkWeakPointer<vtkObject>> InvokeEventTargets;
+};
+
+#endif

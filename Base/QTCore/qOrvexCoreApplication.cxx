@@ -12,12 +12,16 @@
 #include "ctkPythonConsole.h"
 #include "ctkUtils.h"
 
+#include "vtkCacheManager.h"
+#include "vtkDataIOManagerLogic.h"
 #include "vtkEventBroker.h"
 #include "vtkKivoCrosshairNode.h"
+#include "vtkKivoRemoteIOLogic.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoSliceViewDisplayableManagerFactory.h"
 #include "vtkKivoThreeDViewDisplayableManagerFactory.h"
 #include "vtkOrvexApplicationLogic.h"
+#include "vtkPersonInformation.h"
 
 #include <vtkCallbackCommand.h>
 #include <vtkNew.h>
@@ -162,6 +166,8 @@ void qOrvexCoreApplicationPrivate::init()
   requestModifiedCallback->SetCallback(vtkKivoApplicationLogic::RequestModifiedCallback);
   vtkEventBroker::GetInstance()->SetRequestModifiedCallback(requestModifiedCallback);
 
+  // The scene library's translator is installed here, before any of its texts is shown.
+
   const QString temporaryPath = q->temporaryPath();
   if (!isWritable(temporaryPath))
   {
@@ -171,6 +177,13 @@ void qOrvexCoreApplicationPrivate::init()
     q->setTemporaryPath(q->defaultTemporaryPath());
   }
   this->AppLogic->SetTemporaryPath(q->temporaryPath().toUtf8());
+
+  vtkPersonInformation* userInformation = this->AppLogic->GetUserInformation();
+  if (userInformation)
+  {
+    userInformation->SetFromString(
+      q->userSettings()->value("UserInformation").toString().toStdString());
+  }
 
   // Requests 1001 may be raised on the processing thread and are unpacked there at once; the
   // others reach the GUI thread through queued deliveries.
@@ -189,6 +202,10 @@ void qOrvexCoreApplicationPrivate::init()
   q->qvtkConnect(this->AppLogic, vtkKivoApplicationLogic::ResumeRenderEvent, SLOT(resumeRender()));
   q->qvtkConnect(this->AppLogic, vtkKivoApplicationLogic::EditNodeEvent,
                  SLOT(editNode(vtkObject*, void*, unsigned long)));
+  if (userInformation)
+  {
+    q->qvtkConnect(userInformation, vtkCommand::ModifiedEvent, SLOT(onUserInformationModified()));
+  }
   QObject::connect(q, SIGNAL(invokeEventRequested(uint, void*, ulong, void*)), q,
                    SLOT(scheduleInvokeEvent(uint, void*, ulong, void*)));
 
@@ -233,7 +250,27 @@ void qOrvexCoreApplicationPrivate::init()
   QObject::connect(q, SIGNAL(aboutToQuit()), q, SLOT(onAboutToQuit()));
 }
 
-void qOrvexCoreApplicationPrivate::initDataIO() {}
+void qOrvexCoreApplicationPrivate::initDataIO()
+{
+  Q_Q(qOrvexCoreApplication);
+  this->KivoRemoteIOLogic = vtkSmartPointer<vtkKivoRemoteIOLogic>::New();
+  this->KivoRemoteIOLogic->SetCaCertificatesPath(
+    qOrvexCoreApplication::caCertificatesPath(this->OrvexHome).toUtf8());
+
+  const QString cachePath = q->cachePath();
+  if (!isWritable(cachePath))
+  {
+    qWarning() << "virtual void qOrvexCoreApplicationPrivate::initDataIO()"
+               << "Setting cache folder to " << q->defaultCachePath() << " because previously set "
+               << cachePath << " folder is not writable";
+    q->setCachePath(q->defaultCachePath());
+  }
+  this->KivoRemoteIOLogic->GetCacheManager()->SetRemoteCacheDirectory(q->cachePath().toUtf8());
+
+  this->DataIOManagerLogic = vtkSmartPointer<vtkDataIOManagerLogic>::New();
+  this->DataIOManagerLogic->SetKivoApplicationLogic(this->AppLogic);
+  this->DataIOManagerLogic->SetAndObserveDataIOManager(this->KivoRemoteIOLogic->GetDataIOManager());
+}
 
 QSettings* qOrvexCoreApplicationPrivate::newSettings()
 {
@@ -246,6 +283,8 @@ void qOrvexCoreApplicationPrivate::quickExit(int exitCode)
   Q_Q(qOrvexCoreApplication);
   releaseRequestModifiedCallback(this->AppLogic);
   this->AppLogic = nullptr;
+  this->KivoRemoteIOLogic = nullptr;
+  this->DataIOManagerLogic = nullptr;
   this->DICOMDatabase.clear();
   q->setKivoScene(nullptr);
   q->qvtkDisconnectAll();
@@ -509,6 +548,7 @@ void qOrvexCoreApplication::setKivoScene(vtkKivoScene* newScene)
   if (newScene)
   {
     newScene->SetRootDirectory(this->defaultScenePath().toUtf8());
+    // The command-line module node class is registered here once its node library exists.
     vtkNew<vtkKivoCrosshairNode> crosshair;
     crosshair->SetSingletonTag("default");
     newScene->AddNode(crosshair);
@@ -516,6 +556,7 @@ void qOrvexCoreApplication::setKivoScene(vtkKivoScene* newScene)
   if (d->AppLogic)
   {
     d->AppLogic->SetKivoScene(newScene);
+    d->AppLogic->SetKivoSceneDataIO(newScene, d->KivoRemoteIOLogic, d->DataIOManagerLogic);
   }
   d->KivoScene = newScene;
   emit this->kivoSceneChanged(newScene);
@@ -782,8 +823,14 @@ QString qOrvexCoreApplication::cachePath() const
 
 void qOrvexCoreApplication::setCachePath(const QString& path)
 {
+  Q_D(qOrvexCoreApplication);
   this->userSettings()->setValue("Cache/Path", this->toOrvexHomeRelativePath(path));
-  qCritical() << Q_FUNC_INFO << "failed: invalid KivoRemoteIOLogic";
+  if (!d->KivoRemoteIOLogic)
+  {
+    qCritical() << Q_FUNC_INFO << "failed: invalid KivoRemoteIOLogic";
+    return;
+  }
+  d->KivoRemoteIOLogic->GetCacheManager()->SetRemoteCacheDirectory(this->cachePath().toUtf8());
 }
 
 QString qOrvexCoreApplication::defaultCachePath() const
@@ -1147,7 +1194,17 @@ void qOrvexCoreApplication::resumeRender() {}
 
 void qOrvexCoreApplication::onOrvexApplicationLogicModified() {}
 
-void qOrvexCoreApplication::onUserInformationModified() {}
+void qOrvexCoreApplication::onUserInformationModified()
+{
+  Q_D(qOrvexCoreApplication);
+  vtkPersonInformation* userInformation = d->AppLogic ? d->AppLogic->GetUserInformation() : nullptr;
+  if (!userInformation)
+  {
+    return;
+  }
+  this->userSettings()->setValue("UserInformation",
+                                 QString::fromStdString(userInformation->GetAsString()));
+}
 
 void qOrvexCoreApplication::editNode(vtkObject* caller, void* callData, unsigned long event)
 {

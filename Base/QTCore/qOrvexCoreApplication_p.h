@@ -22,6 +22,8 @@
 class QTimer;
 class ctkAbstractPythonManager;
 class qOrvexCoreCommandOptions;
+class vtkDataIOManagerLogic;
+class vtkKivoRemoteIOLogic;
 
 class Q_ORVEX_BASE_QTCORE_EXPORT qOrvexCoreApplicationPrivate
 {
@@ -69,6 +71,8 @@ public:
 
   vtkSmartPointer<vtkKivoScene> KivoScene;
   vtkSmartPointer<vtkOrvexApplicationLogic> AppLogic;
+  vtkSmartPointer<vtkKivoRemoteIOLogic> KivoRemoteIOLogic;
+  vtkSmartPointer<vtkDataIOManagerLogic> DataIOManagerLogic;
   QString OrvexHome;
   QString IntDir;
   QString StartupWorkingPath;

@@ -15,6 +15,9 @@
 
 #include "ctkAbstractPythonManager.h"
 
+#include "vtkOrvexApplicationLogic.h"
+#include "vtkPersonInformation.h"
+
 #include <QFile>
 #include <QSettings>
 #include <QTimer>
@@ -64,6 +67,14 @@ int report(qOrvexCoreApplication& app)
   print("revisionSettings", app.revisionUserSettings()->fileName());
   print("defaultSettings", app.defaultSettings() ? app.defaultSettings()->fileName() : QString());
   print("temporaryPath", app.temporaryPath());
+  print("cachePath", app.cachePath());
+  for (int family = 0; family < 3; ++family)
+  {
+    const char* fontFile = app.applicationLogic()->GetFontFileName(family);
+    print("font" + QString::number(family), fontFile ? fontFile : "");
+  }
+  print("userInformation",
+        QString::fromStdString(app.applicationLogic()->GetUserInformation()->GetAsString()));
   print("testing", QString::number(app.testAttribute(qOrvexCoreApplication::TestingAttribute)));
   print("pythonDisabled",
         QString::number(app.testAttribute(qOrvexCoreApplication::PythonDisabledAttribute)));

@@ -3,10 +3,12 @@
 
 #include "ctkDICOMDatabase.h"
 
+#include "vtkCacheManager.h"
 #include "vtkKivoCrosshairNode.h"
 #include "vtkKivoScene.h"
 #include "vtkOrvexApplicationLogic.h"
 #include "vtkOrvexTask.h"
+#include "vtkPersonInformation.h"
 
 #include <vtkCallbackCommand.h>
 #include <vtkNew.h>
@@ -231,7 +233,8 @@ private Q_SLOTS:
   void environmentVariables_data();
   void environmentVariables();
   void pathsInsideHomeAreStoredRelative();
-  void cachePathWithoutRemoteIOLogicIsStoredAndReported();
+  void cachePathReachesTheScenesCacheManager();
+  void userInformationIsStoredWhenItChanges();
   void invokeEventRequestFromProcessingThreadRunsOnGuiThread();
   void invokeEventRequestRunsAfterTheRequest();
   void invokeEventTargetDeletedBeforeTimerIsSkipped();
@@ -252,6 +255,8 @@ private Q_SLOTS:
   void temporarySettings_data();
   void temporarySettings();
   void keepTemporarySettingsNeedsDisabledSettings();
+  void unwritableFoldersFallBackToTheDefaults();
+  void userSettingsReachTheLogicAtStartUp();
   void ignoreRestKeepsTestingAndPythonOptions();
   void launcherSettingsSetTheEnvironment();
   void execReturnsQuitOrTerminateCode_data();
@@ -454,17 +459,35 @@ void qOrvexCoreApplicationTest::pathsInsideHomeAreStoredRelative()
   app->applicationLogic()->SetTemporaryPath(app->temporaryPath().toUtf8());
 }
 
-void qOrvexCoreApplicationTest::cachePathWithoutRemoteIOLogicIsStoredAndReported()
+void qOrvexCoreApplicationTest::cachePathReachesTheScenesCacheManager()
 {
   qOrvexCoreApplication* app = qOrvexCoreApplication::application();
+  vtkCacheManager* cacheManager = app->kivoScene()->GetCacheManager();
+  QVERIFY(cacheManager);
+  QCOMPARE(QString(cacheManager->GetRemoteCacheDirectory()), app->cachePath());
+  QVERIFY(app->cachePath().endsWith("/qOrvexCoreApplicationTestIO"));
+
   const QString path = this->Root.filePath("cache-elsewhere");
-  QTest::ignoreMessage(QtCriticalMsg,
-                       QRegularExpression("setCachePath.* failed: invalid KivoRemoteIOLogic"));
   app->setCachePath(path);
   QCOMPARE(app->userSettings()->value("Cache/Path").toString(), path);
-  QCOMPARE(app->cachePath(), path);
   QVERIFY(QFileInfo(path).isDir());
+  QCOMPARE(QString(cacheManager->GetRemoteCacheDirectory()), path);
+
   app->userSettings()->remove("Cache/Path");
+  app->setCachePath(app->defaultCachePath());
+  QCOMPARE(QString(cacheManager->GetRemoteCacheDirectory()), app->defaultCachePath());
+}
+
+void qOrvexCoreApplicationTest::userInformationIsStoredWhenItChanges()
+{
+  qOrvexCoreApplication* app = qOrvexCoreApplication::application();
+  vtkPersonInformation* user = app->applicationLogic()->GetUserInformation();
+  QVERIFY(user);
+  user->SetName("Ada Lovelace");
+  user->SetEmail("ada@example.org");
+  const QString stored = app->userSettings()->value("UserInformation").toString();
+  QCOMPARE(stored, QString::fromStdString(user->GetAsString()));
+  QVERIFY(stored.contains("Ada Lovelace"));
 }
 
 void qOrvexCoreApplicationTest::invokeEventRequestFromProcessingThreadRunsOnGuiThread()
@@ -744,6 +767,57 @@ void qOrvexCoreApplicationTest::keepTemporarySettingsNeedsDisabledSettings()
                             "to be specified."),
            qPrintable(run.Err));
   QCOMPARE(run.value("name"), QString("qOrvexCoreApplicationDriver"));
+}
+
+void qOrvexCoreApplicationTest::unwritableFoldersFallBackToTheDefaults()
+{
+  // A folder below a plain file can be neither created nor written, even by root.
+  const QString blocker = this->Root.filePath("blocker");
+  QFile file(blocker);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.close();
+  const QString userFile =
+    this->Root.filePath("config") + "/Brenholt Clinic/qOrvexCoreApplicationDriver.ini";
+  QFile::remove(userFile);
+  {
+    QSettings user(userFile, QSettings::IniFormat);
+    user.setValue("TemporaryPath", blocker + "/tmp");
+    user.setValue("Cache/Path", blocker + "/cache");
+  }
+  const DriverRun run = this->runDriver({}, { "ORVEX_HOME=" + this->makeHome("blocked", false) });
+  QCOMPARE(run.ExitCode, 0);
+  const QString defaultTemporaryPath = this->Root.filePath("tmp") + "/qOrvexCoreApplicationDriver-";
+  QVERIFY2(run.value("temporaryPath").startsWith(defaultTemporaryPath), qPrintable(run.Out));
+  QCOMPARE(run.value("cachePath"), this->Root.filePath("cache") +
+                                     "/Brenholt Clinic/qOrvexCoreApplicationDriver/"
+                                     "qOrvexCoreApplicationDriverIO");
+  QVERIFY2(run.Err.contains("Setting temporary folder to"), qPrintable(run.Err));
+  QVERIFY2(run.Err.contains("Setting cache folder to"), qPrintable(run.Err));
+  QVERIFY2(run.Err.contains("Failed to create temporary directory"), qPrintable(run.Err));
+  QSettings user(userFile, QSettings::IniFormat);
+  QCOMPARE(user.value("TemporaryPath").toString(), run.value("temporaryPath"));
+  QCOMPARE(user.value("Cache/Path").toString(), run.value("cachePath"));
+}
+
+void qOrvexCoreApplicationTest::userSettingsReachTheLogicAtStartUp()
+{
+  const QString userFile =
+    this->Root.filePath("config") + "/Brenholt Clinic/qOrvexCoreApplicationDriver.ini";
+  QFile::remove(userFile);
+  vtkNew<vtkPersonInformation> person;
+  person->SetName("Grace Hopper");
+  person->SetOrganization("Brenholt Clinic");
+  {
+    QSettings user(userFile, QSettings::IniFormat);
+    user.setValue("UserInformation", QString::fromStdString(person->GetAsString()));
+    user.setValue("Views/FontFile/Monospaced", "/fonts/mono.ttf");
+    user.setValue("Views/FontFile/Serif", "/fonts/serif.ttf");
+  }
+  const DriverRun run = this->runDriver({}, { "ORVEX_HOME=" + this->makeHome("person", false) });
+  QCOMPARE(run.value("userInformation"), QString::fromStdString(person->GetAsString()));
+  QCOMPARE(run.value("font0"), QString());
+  QCOMPARE(run.value("font1"), QString("/fonts/mono.ttf"));
+  QCOMPARE(run.value("font2"), QString("/fonts/serif.ttf"));
 }
 
 void qOrvexCoreApplicationTest::ignoreRestKeepsTestingAndPythonOptions()

@@ -1,6 +1,8 @@
 // A core-only program for the core application's tests. It builds the application from its
 // command line the way the GUI application does (its own private object, a Python manager set
-// before start-up when QORVEX_DRIVER_PYTHON is set), then does what QORVEX_DRIVER_ACTION asks:
+// before start-up when QORVEX_DRIVER_PYTHON is set), sets the variable QORVEX_DRIVER_SETENV
+// ("NAME=value") through the application, runs the Python code QORVEX_DRIVER_EXECUTE, prints
+// the URLs it receives ("url=...") and then does what QORVEX_DRIVER_ACTION asks:
 //   report         print start-up results as "key=value" lines (the default)
 //   exec-quit      run the event loop and quit it normally
 //   exec-terminate run the event loop and end it with terminate(QORVEX_DRIVER_CODE)
@@ -49,6 +51,15 @@ public:
         new qOrvexCoreApplicationDriverPrivate(*this, new qOrvexCoreCommandOptions), argc, argv)
   {
     this->d_ptr->init();
+  }
+
+  /// Runs \a code in the application's Python manager, when it has one.
+  void executePython(const QString& code)
+  {
+    if (ctkAbstractPythonManager* pythonManager = this->d_ptr->pythonManager())
+    {
+      pythonManager->executeString(code);
+    }
   }
 };
 
@@ -104,6 +115,19 @@ int main(int argc, char* argv[])
 {
   QCoreApplication::setApplicationVersion("5.5.0-driver");
   qOrvexCoreApplicationDriver app(argc, argv);
+  // A variable set once start-up is over, as a module would.
+  const QString late = qEnvironmentVariable("QORVEX_DRIVER_SETENV");
+  if (!late.isEmpty())
+  {
+    app.setEnvironmentVariable(late.section('=', 0, 0), late.section('=', 1));
+  }
+  const QString code = qEnvironmentVariable("QORVEX_DRIVER_EXECUTE");
+  if (!code.isEmpty())
+  {
+    app.executePython(code);
+  }
+  QObject::connect(&app, &qOrvexCoreApplication::urlReceived,
+                   [](const QString& url) { print("url", url); });
   const QString action = qEnvironmentVariable("QORVEX_DRIVER_ACTION", "report");
   if (action == "report")
   {

@@ -233,6 +233,7 @@ private Q_SLOTS:
   void environmentVariables_data();
   void environmentVariables();
   void pathsInsideHomeAreStoredRelative();
+  void scenePathAndExtensionsFolderFollowTheSettings();
   void cachePathReachesTheScenesCacheManager();
   void userInformationIsStoredWhenItChanges();
   void invokeEventRequestFromProcessingThreadRunsOnGuiThread();
@@ -261,6 +262,7 @@ private Q_SLOTS:
   void launcherSettingsSetTheEnvironment();
   void execReturnsQuitOrTerminateCode_data();
   void execReturnsQuitOrTerminateCode();
+  void commandLineFilesAndUrls();
   void restartPassesArgumentsOnce_data();
   void restartPassesArgumentsOnce();
   void restartThatCannotStartKeepsRunning();
@@ -857,23 +859,88 @@ void qOrvexCoreApplicationTest::execReturnsQuitOrTerminateCode_data()
 {
   QTest::addColumn<QString>("action");
   QTest::addColumn<int>("code");
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("python");
   QTest::addColumn<int>("expected");
 
-  QTest::newRow("normal quit gives 0") << "exec-quit" << 0 << 0;
-  QTest::newRow("terminate gives its code") << "exec-terminate" << 7 << 7;
-  QTest::newRow("terminate with 0 gives 0") << "exec-terminate" << 0 << 0;
+  const QStringList none;
+  QTest::newRow("normal quit gives 0") << "exec-quit" << 0 << none << QString() << 0;
+  QTest::newRow("terminate gives its code") << "exec-terminate" << 7 << none << QString() << 7;
+  QTest::newRow("terminate with 0 gives 0") << "exec-terminate" << 0 << none << QString() << 0;
+  QTest::newRow("a Python error in testing mode makes the run fail")
+    << "exec-quit" << 0 << QStringList{ "--testing" } << "raise ValueError('x')" << 1;
+  QTest::newRow("a Python error outside testing mode does not")
+    << "exec-quit" << 0 << none << "raise ValueError('x')" << 0;
 }
 
 void qOrvexCoreApplicationTest::execReturnsQuitOrTerminateCode()
 {
   QFETCH(QString, action);
   QFETCH(int, code);
+  QFETCH(QStringList, arguments);
+  QFETCH(QString, python);
   QFETCH(int, expected);
 
-  const DriverRun run = this->runDriver({}, { "ORVEX_HOME=" + this->makeHome("exec", false),
-                                              "QORVEX_DRIVER_ACTION=" + action,
-                                              "QORVEX_DRIVER_CODE=" + QString::number(code) });
-  QCOMPARE(run.ExitCode, expected);
+  QStringList environment{ "ORVEX_HOME=" + this->makeHome("exec", false),
+                           "QORVEX_DRIVER_ACTION=" + action,
+                           "QORVEX_DRIVER_CODE=" + QString::number(code) };
+  if (!python.isEmpty())
+  {
+    environment << "QORVEX_DRIVER_PYTHON=1"
+                << "QORVEX_DRIVER_EXECUTE=" + python;
+  }
+  QCOMPARE(this->runDriver(arguments, environment).ExitCode, expected);
+}
+
+void qOrvexCoreApplicationTest::commandLineFilesAndUrls()
+{
+  const QString existing = this->Root.filePath("volume.nrrd");
+  QFile file(existing);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.close();
+  const QStringList environment{ "ORVEX_HOME=" + this->makeHome("files", false),
+                                 "QORVEX_DRIVER_ACTION=command-line",
+                                 "QT_LOGGING_RULES=*.debug=true" };
+
+  // A URL of the application's scheme, in any letter case, is handed on and loads nothing.
+  DriverRun run =
+    this->runDriver({ "QORVEXCOREAPPLICATIONDRIVER://open?id=3", "missing.kvb" }, environment);
+  QCOMPARE(run.ExitCode, 42);
+  QCOMPARE(run.value("url"), QString("QORVEXCOREAPPLICATIONDRIVER://open?id=3"));
+  QVERIFY2(run.Err.contains("Ignore argument received via command-line (not a valid URL or "
+                            "existing local file):  \"missing.kvb\""),
+           qPrintable(run.Err));
+  QVERIFY(!run.Err.contains("loadFiles"));
+
+  // An existing file goes to the loader, which needs the core IO manager.
+  run = this->runDriver({ existing }, environment);
+  QVERIFY2(run.Err.contains("Local filepath received via command-line:"), qPrintable(run.Err));
+  QVERIFY2(run.Err.contains(QRegularExpression("loadFiles.* failed: no core IO manager")),
+           qPrintable(run.Err));
+  QVERIFY(run.value("url").isEmpty());
+
+  // With a script, the other arguments are the script's, not files.
+  run = this->runDriver({ "--python-script", "missing.py", existing }, environment);
+  QVERIFY(!run.Err.contains("loadFiles"));
+}
+
+void qOrvexCoreApplicationTest::scenePathAndExtensionsFolderFollowTheSettings()
+{
+  qOrvexCoreApplication* app = qOrvexCoreApplication::application();
+  const QString inside = app->orvexHome() + "/Scenes";
+  app->setDefaultScenePath(inside);
+  QCOMPARE(app->userSettings()->value("DefaultScenePath").toString(), QString("Scenes"));
+  QCOMPARE(app->defaultScenePath(), inside);
+  app->userSettings()->remove("DefaultScenePath");
+
+  QVERIFY(app->extensionsInstallPath().isEmpty());
+  const QString extensions = this->Root.filePath("extensions");
+  app->setExtensionsInstallPath(extensions);
+  app->revisionUserSettings()->sync();
+  QCOMPARE(app->revisionUserSettings()->value("Extensions/InstallPath").toString(), extensions);
+  QCOMPARE(app->extensionsInstallPath(), extensions);
+  app->revisionUserSettings()->remove("Extensions/InstallPath");
+  app->revisionUserSettings()->sync();
 }
 
 void qOrvexCoreApplicationTest::restartPassesArgumentsOnce_data()
@@ -926,22 +993,32 @@ void qOrvexCoreApplicationTest::pythonFromTheCommandLine_data()
   QTest::addColumn<bool>("withManager");
   QTest::addColumn<int>("exitCode");
   QTest::addColumn<QString>("output");
+  QTest::addColumn<QString>("lateVariable");
 
   QTest::newRow("-c runs the code and exits")
-    << QStringList{ "--ignore-orvexrc", "-c", "print(1+1)" } << true << 0 << "2\n";
+    << QStringList{ "--ignore-orvexrc", "-c", "print(1+1)" } << true << 0 << "2\n"
+    << QString();
   QTest::newRow("an error in run-and-exit mode gives status 1")
-    << QStringList{ "--ignore-orvexrc", "-c", "raise ValueError('x')" } << true << 1 << "";
+    << QStringList{ "--ignore-orvexrc", "-c", "raise ValueError('x')" } << true << 1 << ""
+    << QString();
   QTest::newRow("SystemExit ends the run with its code")
-    << QStringList{ "--ignore-orvexrc", "-c", "import sys; sys.exit(4)" } << true << 4 << "";
+    << QStringList{ "--ignore-orvexrc", "-c", "import sys; sys.exit(4)" } << true << 4 << ""
+    << QString();
   QTest::newRow("script gets its arguments in testing mode")
     << QStringList{ "--testing", "--python-script", "%SCRIPT%", "a", "b" } << true << 0
-    << "['%SCRIPT%', 'a', 'b']\n";
+    << "['%SCRIPT%', 'a', 'b']\n"
+    << QString();
   QTest::newRow("leading script takes the rest as arguments")
-    << QStringList{ "--ignore-orvexrc", "%SCRIPT%", "x" } << true << 0 << "['%SCRIPT%', 'x']\n";
+    << QStringList{ "--ignore-orvexrc", "%SCRIPT%", "x" } << true << 0 << "['%SCRIPT%', 'x']\n"
+    << QString();
   QTest::newRow("python disabled runs nothing")
-    << QStringList{ "--disable-python", "-c", "print(5)" } << true << 42 << "";
+    << QStringList{ "--disable-python", "-c", "print(5)" } << true << 42 << "" << QString();
   QTest::newRow("no Python manager runs nothing")
-    << QStringList{ "-c", "print(5)" } << false << 42 << "";
+    << QStringList{ "-c", "print(5)" } << false << 42 << "" << QString();
+  QTest::newRow("variables set after start-up reach Python")
+    << QStringList{ "--ignore-orvexrc", "-c", "import os; print(os.environ['QORVEX_LATE'])" }
+    << true << 0 << "it's late\n"
+    << "QORVEX_LATE=it's late";
 }
 
 void qOrvexCoreApplicationTest::pythonFromTheCommandLine()
@@ -950,6 +1027,7 @@ void qOrvexCoreApplicationTest::pythonFromTheCommandLine()
   QFETCH(bool, withManager);
   QFETCH(int, exitCode);
   QFETCH(QString, output);
+  QFETCH(QString, lateVariable);
 
   const QString script = this->Root.filePath("show_argv.py");
   QFile file(script);
@@ -964,6 +1042,10 @@ void qOrvexCoreApplicationTest::pythonFromTheCommandLine()
   if (withManager)
   {
     environment << "QORVEX_DRIVER_PYTHON=1";
+  }
+  if (!lateVariable.isEmpty())
+  {
+    environment << "QORVEX_DRIVER_SETENV=" + lateVariable;
   }
   const DriverRun run = this->runDriver(arguments, environment);
   QCOMPARE(run.ExitCode, exitCode);

@@ -3,6 +3,7 @@
 
 #include "qOrvexBaseQTCoreConfigure.h"
 #include "qOrvexCoreCommandOptions.h"
+#include "vtkQtTranslator.h"
 
 #include "ctkAbstractPythonManager.h"
 #include "ctkAppLauncherEnvironment.h"
@@ -16,6 +17,7 @@
 #include "vtkDataIOManagerLogic.h"
 #include "vtkEventBroker.h"
 #include "vtkKivoCrosshairNode.h"
+#include "vtkKivoI18N.h"
 #include "vtkKivoRemoteIOLogic.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoSliceViewDisplayableManagerFactory.h"
@@ -34,13 +36,17 @@
 #include <QMessageBox>
 #include <QNetworkProxyFactory>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QResource>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 
 #include <atomic>
@@ -58,6 +64,9 @@ namespace
 {
 const char* const OrganizationName = "Brenholt Clinic";
 const char* const OrganizationDomain = "brenholt-clinic.org";
+const char* const MainApplicationName = "Halvane";
+const char* const WebSite = "https://halvane.brenholt-clinic.org";
+const char* const DocumentationSite = "https://docs.halvane.brenholt-clinic.org";
 
 /// Attributes 1000 and up do not fit Qt's attribute bit set, so they are kept here, one bit
 /// per attribute from PythonDisabledAttribute on.
@@ -97,6 +106,41 @@ void releaseRequestModifiedCallback(vtkOrvexApplicationLogic* logic)
     broker->SetRequestModifiedCallback(nullptr);
   }
 }
+/// The translation files of language code \a language in \a dir, named "*<language>.qm" with
+/// "_" or with "-" between the parts of the code; each file once.
+QStringList findTranslationFilesWithLanguageExtension(const QString& dir, const QString& language)
+{
+  const QDir folder(dir);
+  QString underscored = language;
+  underscored.replace('-', '_');
+  QString hyphenated = language;
+  hyphenated.replace('_', '-');
+  QStringList files = folder.entryList(QStringList{ QString("*%1.qm").arg(underscored) });
+  files << folder.entryList(QStringList{ QString("*%1.qm").arg(hyphenated) });
+  files.removeDuplicates();
+  return files;
+}
+
+/// The translation files of \a language in \a dir; without any, those of its language part
+/// (the code up to its first "_" or "-"), so that "fr_CA" and "fr-CA" fall back to "fr".
+QStringList findTranslationFiles(const QString& dir, const QString& language)
+{
+  if (language.isEmpty())
+  {
+    return QStringList();
+  }
+  const QStringList files = findTranslationFilesWithLanguageExtension(dir, language);
+  if (!files.isEmpty())
+  {
+    return files;
+  }
+  const QString languagePart = language.section(QRegularExpression("[_-]"), 0, 0);
+  if (languagePart != language)
+  {
+    return findTranslationFilesWithLanguageExtension(dir, languagePart);
+  }
+  return QStringList();
+}
 } // namespace
 
 //-----------------------------------------------------------------------------
@@ -122,6 +166,11 @@ qOrvexCoreApplicationPrivate::~qOrvexCoreApplicationPrivate()
   {
     this->AppLogic->TerminateProcessingThread();
     releaseRequestModifiedCallback(this->AppLogic);
+  }
+  // Qt reads registered resource data in place: it must not outlive the bytes.
+  for (const QByteArray& data : qAsConst(this->LoadedResources))
+  {
+    QResource::unregisterResource(reinterpret_cast<const uchar*>(data.constData()));
   }
 }
 
@@ -166,7 +215,9 @@ void qOrvexCoreApplicationPrivate::init()
   requestModifiedCallback->SetCallback(vtkKivoApplicationLogic::RequestModifiedCallback);
   vtkEventBroker::GetInstance()->SetRequestModifiedCallback(requestModifiedCallback);
 
-  // The scene library's translator is installed here, before any of its texts is shown.
+  // The scene library's texts go through Qt's translators from here on.
+  vtkNew<vtkQtTranslator> translator;
+  vtkKivoI18N::GetInstance()->SetTranslator(translator);
 
   const QString temporaryPath = q->temporaryPath();
   if (!isWritable(temporaryPath))
@@ -724,6 +775,303 @@ QString qOrvexCoreApplication::orvexRevisionUserSettingsFilePath() const
 QString qOrvexCoreApplication::revision() const
 {
   return Q_ORVEX_REVISION;
+}
+
+int qOrvexCoreApplication::majorVersion() const
+{
+  return Q_ORVEX_MAJOR_VERSION;
+}
+
+int qOrvexCoreApplication::minorVersion() const
+{
+  return Q_ORVEX_MINOR_VERSION;
+}
+
+QString qOrvexCoreApplication::releaseType() const
+{
+  return "Experimental";
+}
+
+QString qOrvexCoreApplication::repositoryUrl() const
+{
+  return Q_ORVEX_REPOSITORY_URL;
+}
+
+QString qOrvexCoreApplication::repositoryBranch() const
+{
+  return QFileInfo(this->repositoryUrl()).fileName();
+}
+
+QString qOrvexCoreApplication::repositoryRevision() const
+{
+  return Q_ORVEX_REPOSITORY_REVISION;
+}
+
+QString qOrvexCoreApplication::os() const
+{
+#if defined(Q_OS_LINUX)
+  return "linux";
+#elif defined(Q_OS_MACOS)
+  return "macosx";
+#elif defined(Q_OS_WIN)
+  return "win";
+#else
+  return QSysInfo::kernelType();
+#endif
+}
+
+QString qOrvexCoreApplication::arch() const
+{
+#if defined(Q_PROCESSOR_X86_64)
+  return "amd64";
+#elif defined(Q_PROCESSOR_X86_32)
+  return "i386";
+#elif defined(Q_PROCESSOR_ARM_64)
+  return "arm64";
+#else
+  return QSysInfo::buildCpuArchitecture();
+#endif
+}
+
+QString qOrvexCoreApplication::platform() const
+{
+  return QString("%1-%2").arg(this->os(), this->arch());
+}
+
+QString qOrvexCoreApplication::mainApplicationName() const
+{
+  return MainApplicationName;
+}
+
+bool qOrvexCoreApplication::isCustomMainApplication() const
+{
+  return this->mainApplicationName() != "Orvex";
+}
+
+QString qOrvexCoreApplication::mainApplicationRepositoryUrl() const
+{
+  return "NA";
+}
+
+QString qOrvexCoreApplication::mainApplicationRepositoryRevision() const
+{
+  return "NA";
+}
+
+QString qOrvexCoreApplication::mainApplicationRevision() const
+{
+  return "0";
+}
+
+int qOrvexCoreApplication::mainApplicationMajorVersion() const
+{
+  return 1;
+}
+
+int qOrvexCoreApplication::mainApplicationMinorVersion() const
+{
+  return 0;
+}
+
+int qOrvexCoreApplication::mainApplicationPatchVersion() const
+{
+  return 0;
+}
+
+QString qOrvexCoreApplication::copyrights() const
+{
+  const QString cell("<td align=\"center\"><a href=\"%1\">%2</a></td>");
+  return QString("<table align=\"center\" border=\"0\" width=\"80%\"><tr>") +
+         cell.arg(QString(WebSite) + "/license", tr("Licensing Information")) +
+         cell.arg(QString(WebSite), tr("Website")) +
+         cell.arg(QString(WebSite) + "/acknowledgments", tr("Acknowledgments")) + "</tr></table>";
+}
+
+QString qOrvexCoreApplication::acknowledgment() const
+{
+  return tr("<p>%1 is not approved as a medical device for clinical use.<br /><br />"
+            "Its development was supported by the Brenholt Clinic and its imaging research "
+            "group, and by the communities of the open-source libraries it is built on.</p>")
+    .arg(this->mainApplicationName());
+}
+
+QString qOrvexCoreApplication::libraries() const
+{
+  const char* const libraries[][2] = {
+    { "VTK", "https://vtk.org/" },
+    { "ITK", "https://itk.org/" },
+    { "CTK", "https://commontk.org/" },
+    { "Qt", "https://www.qt.io/" },
+    { "Teem", "https://teem.sourceforge.net/" },
+    { "Python", "https://www.python.org/" },
+    { "DCMTK", "https://dicom.offis.de/dcmtk" },
+  };
+  QStringList links;
+  for (const auto& library : libraries)
+  {
+    links << QString("<a href=\"%1\">%2</a>").arg(library[1], library[0]);
+  }
+  return tr("Built on top of:") + " " + links.join(", ") + "<br />";
+}
+
+QString qOrvexCoreApplication::documentationVersion() const
+{
+  if (this->releaseType() == "Stable")
+  {
+    return QString("v%1.%2")
+      .arg(this->mainApplicationMajorVersion())
+      .arg(this->mainApplicationMinorVersion());
+  }
+  return "latest";
+}
+
+QString qOrvexCoreApplication::documentationLanguage() const
+{
+  return this->applicationLocaleName();
+}
+
+QString qOrvexCoreApplication::documentationBaseUrl() const
+{
+  QString url = this->userSettings()
+                  ->value("DocumentationBaseURL", QString(DocumentationSite) + "/en/{version}")
+                  .toString();
+  url.replace("{version}", this->documentationVersion());
+  url.replace("{language}", this->documentationLanguage());
+  return url;
+}
+
+QString qOrvexCoreApplication::moduleDocumentationUrl(const QString& moduleName) const
+{
+  QString url = this->userSettings()
+                  ->value("ModuleDocumentationURL",
+                          "{documentationbaseurl}/user_guide/modules/{lowercasemodulename}.html")
+                  .toString();
+  if (url.contains("{documentationbaseurl}"))
+  {
+    url.replace("{documentationbaseurl}", this->documentationBaseUrl());
+  }
+  url.replace("{lowercasemodulename}", moduleName.toLower());
+  return url;
+}
+
+QLocale qOrvexCoreApplication::applicationLocale() const
+{
+  Q_D(const qOrvexCoreApplication);
+  return d->ApplicationLocale;
+}
+
+QString qOrvexCoreApplication::applicationLocaleName() const
+{
+  Q_D(const qOrvexCoreApplication);
+  return d->ApplicationLocaleName;
+}
+
+QStringList qOrvexCoreApplication::translationFolders()
+{
+  const qOrvexCoreApplication* app = qOrvexCoreApplication::application();
+  if (!app)
+  {
+    return QStringList();
+  }
+  QStringList folders{ app->toOrvexHomeAbsolutePath("bin/translations") };
+  if (!app->isInstalled())
+  {
+    folders << QString(Q_ORVEX_BUILD_TRANSLATION_FOLDERS).split(';', Qt::KeepEmptyParts);
+  }
+  return folders;
+}
+
+void qOrvexCoreApplication::loadTranslations(const QString& dir)
+{
+  const qOrvexCoreApplication* app = qOrvexCoreApplication::application();
+  // An empty folder name would be the working directory, which holds no translations of ours.
+  if (!app || dir.isEmpty())
+  {
+    return;
+  }
+  for (const QString& fileName : findTranslationFiles(dir, app->applicationLocaleName()))
+  {
+    // Parented to the application: installed until the process ends.
+    QTranslator* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(dir + "/" + fileName))
+    {
+      qDebug() << "The File " << fileName << " hasn't been loaded in the translator";
+      delete translator;
+      return;
+    }
+    QCoreApplication::installTranslator(translator);
+  }
+}
+
+void qOrvexCoreApplication::loadLanguage()
+{
+  if (!qOrvexCoreApplication::application())
+  {
+    return;
+  }
+  for (const QString& folder : qOrvexCoreApplication::translationFolders())
+  {
+    qOrvexCoreApplication::loadTranslations(folder);
+  }
+}
+
+void qOrvexCoreApplication::addModuleAssociatedNodeType(const QString& nodeClassName,
+                                                        const QString& moduleName)
+{
+  Q_D(qOrvexCoreApplication);
+  d->ModulesForNodeTypes.insert(nodeClassName, moduleName);
+}
+
+void qOrvexCoreApplication::removeModuleAssociatedNodeType(const QString& nodeClassName,
+                                                           const QString& moduleName)
+{
+  Q_D(qOrvexCoreApplication);
+  d->ModulesForNodeTypes.remove(nodeClassName, moduleName);
+}
+
+QStringList qOrvexCoreApplication::modulesAssociatedWithNodeType(const QString& nodeClassName) const
+{
+  Q_D(const qOrvexCoreApplication);
+  // QMultiMap lists the values of a key most recently inserted first.
+  return d->ModulesForNodeTypes.values(nodeClassName);
+}
+
+QStringList qOrvexCoreApplication::allModuleAssociatedNodeTypes() const
+{
+  Q_D(const qOrvexCoreApplication);
+  return d->ModulesForNodeTypes.uniqueKeys();
+}
+
+int qOrvexCoreApplication::registerResource(const QByteArray& data)
+{
+  Q_D(qOrvexCoreApplication);
+  const int handle = d->NextResourceHandle++;
+  // A deep copy: the caller's array may wrap memory that goes away (QByteArray::fromRawData).
+  const QByteArray& stored =
+    d->LoadedResources.insert(handle, QByteArray(data.constData(), data.size())).value();
+  if (!QResource::registerResource(reinterpret_cast<const uchar*>(stored.constData()), QString()))
+  {
+    d->LoadedResources.remove(handle);
+    return -1;
+  }
+  return handle;
+}
+
+bool qOrvexCoreApplication::unregisterResource(int handle)
+{
+  Q_D(qOrvexCoreApplication);
+  if (!d->LoadedResources.contains(handle))
+  {
+    return false;
+  }
+  const QByteArray data = d->LoadedResources.take(handle);
+  return QResource::unregisterResource(reinterpret_cast<const uchar*>(data.constData()), QString());
+}
+
+bool qOrvexCoreApplication::isEmbeddedModule(const QString& moduleFileName) const
+{
+  return vtkOrvexApplicationLogic::IsEmbeddedModule(
+    moduleFileName.toStdString(), this->orvexHome().toStdString(), this->revision().toStdString());
 }
 
 QSettings* qOrvexCoreApplication::defaultSettings() const

@@ -6,6 +6,7 @@
 #include "ctkVTKObject.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QProcessEnvironment>
 #include <QSharedPointer>
 
@@ -55,6 +56,29 @@ class Q_ORVEX_BASE_QTCORE_EXPORT qOrvexCoreApplication : public QApplication
   Q_PROPERTY(
     QString extensionsInstallPath READ extensionsInstallPath WRITE setExtensionsInstallPath)
   Q_PROPERTY(QString revision READ revision CONSTANT)
+  Q_PROPERTY(int majorVersion READ majorVersion CONSTANT)
+  Q_PROPERTY(int minorVersion READ minorVersion CONSTANT)
+  Q_PROPERTY(QString releaseType READ releaseType CONSTANT)
+  Q_PROPERTY(QString repositoryUrl READ repositoryUrl CONSTANT)
+  Q_PROPERTY(QString repositoryBranch READ repositoryBranch CONSTANT)
+  Q_PROPERTY(QString repositoryRevision READ repositoryRevision CONSTANT)
+  Q_PROPERTY(QString os READ os CONSTANT)
+  Q_PROPERTY(QString arch READ arch CONSTANT)
+  Q_PROPERTY(QString platform READ platform CONSTANT)
+  Q_PROPERTY(QString mainApplicationName READ mainApplicationName CONSTANT)
+  Q_PROPERTY(bool isCustomMainApplication READ isCustomMainApplication CONSTANT)
+  Q_PROPERTY(QString mainApplicationRepositoryUrl READ mainApplicationRepositoryUrl CONSTANT)
+  Q_PROPERTY(
+    QString mainApplicationRepositoryRevision READ mainApplicationRepositoryRevision CONSTANT)
+  Q_PROPERTY(QString mainApplicationRevision READ mainApplicationRevision CONSTANT)
+  Q_PROPERTY(int mainApplicationMajorVersion READ mainApplicationMajorVersion CONSTANT)
+  Q_PROPERTY(int mainApplicationMinorVersion READ mainApplicationMinorVersion CONSTANT)
+  Q_PROPERTY(int mainApplicationPatchVersion READ mainApplicationPatchVersion CONSTANT)
+  Q_PROPERTY(QString documentationVersion READ documentationVersion CONSTANT)
+  Q_PROPERTY(QString documentationLanguage READ documentationLanguage)
+  Q_PROPERTY(QString documentationBaseUrl READ documentationBaseUrl)
+  Q_PROPERTY(QLocale applicationLocale READ applicationLocale)
+  Q_PROPERTY(QString applicationLocaleName READ applicationLocaleName)
 
 public:
   typedef QApplication Superclass;
@@ -140,6 +164,75 @@ public:
   /// The source revision this build comes from (decimal digits).
   QString revision() const;
 
+  // Build and product information.
+  int majorVersion() const;
+  int minorVersion() const;
+  QString releaseType() const;
+  QString repositoryUrl() const;
+  /// The last path component of the repository address.
+  QString repositoryBranch() const;
+  QString repositoryRevision() const;
+  /// The operating system and processor this build runs on ("linux", "amd64").
+  QString os() const;
+  QString arch() const;
+  /// "<os>-<arch>".
+  QString platform() const;
+  QString mainApplicationName() const;
+  bool isCustomMainApplication() const;
+  QString mainApplicationRepositoryUrl() const;
+  QString mainApplicationRepositoryRevision() const;
+  QString mainApplicationRevision() const;
+  int mainApplicationMajorVersion() const;
+  int mainApplicationMinorVersion() const;
+  int mainApplicationPatchVersion() const;
+
+  /// HTML texts of the About box.
+  virtual QString copyrights() const;
+  virtual QString acknowledgment() const;
+  virtual QString libraries() const;
+
+  // Online documentation.
+  /// "latest", or "v<major>.<minor>" of the main application for a stable release.
+  QString documentationVersion() const;
+  /// The application locale name.
+  QString documentationLanguage() const;
+  /// The "DocumentationBaseURL" setting with "{version}" and "{language}" filled in.
+  QString documentationBaseUrl() const;
+  /// The "ModuleDocumentationURL" setting with "{documentationbaseurl}" and
+  /// "{lowercasemodulename}" filled in.
+  Q_INVOKABLE QString moduleDocumentationUrl(const QString& moduleName) const;
+
+  // Translations.
+  /// The default locale when the application object was made (before start-up sets C).
+  QLocale applicationLocale() const;
+  /// The language of the translations and the documentation; empty: no translation.
+  QString applicationLocaleName() const;
+  /// The folders that hold translation files; empty without a core application.
+  Q_INVOKABLE static QStringList translationFolders();
+  /// Installs the translation files of the application language found in \a dir.
+  Q_INVOKABLE static void loadTranslations(const QString& dir);
+  /// Loads the translations of every translation folder, in order.
+  Q_INVOKABLE static void loadLanguage();
+
+  // Modules that edit a node class (several modules per class; the same pair may repeat).
+  Q_INVOKABLE void addModuleAssociatedNodeType(const QString& nodeClassName,
+                                               const QString& moduleName);
+  /// Removes every occurrence of the pair.
+  Q_INVOKABLE void removeModuleAssociatedNodeType(const QString& nodeClassName,
+                                                  const QString& moduleName);
+  /// The most recently associated module first.
+  Q_INVOKABLE QStringList modulesAssociatedWithNodeType(const QString& nodeClassName) const;
+  /// Sorted, each class once.
+  Q_INVOKABLE QStringList allModuleAssociatedNodeTypes() const;
+
+  /// Registers binary Qt resource data (as made by "rcc -binary"), kept alive by the
+  /// application; returns its handle, or -1 when Qt refuses the data.
+  Q_INVOKABLE int registerResource(const QByteArray& data);
+
+  /// Whether the module file belongs to this application's own tree of this revision rather
+  /// than to an extension.
+  Q_INVOKABLE bool isEmbeddedModule(const QString& moduleFileName) const;
+
   /// Read-only settings shipped in the share directory; null when that file does not exist.
   Q_INVOKABLE QSettings* defaultSettings() const;
   /// The user settings, created on first use; temporary ("-tmp") when settings are disabled.
@@ -196,6 +289,8 @@ public:
 public Q_SLOTS:
   /// Starts the application again with the same arguments and quits once it started.
   void restart();
+  /// Unregisters the resource data of \a handle; false for an unknown handle.
+  bool unregisterResource(int handle);
 
   virtual void setRenderPaused(bool pause);
   virtual void pauseRender();

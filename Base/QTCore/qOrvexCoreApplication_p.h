@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QMultiMap>
 #include <QPointer>
 #include <QSharedPointer>
 
@@ -90,6 +91,11 @@ public:
   QLocale ApplicationLocale;
   QString ApplicationLocaleName;
   QSharedPointer<ctkDICOMDatabase> DICOMDatabase;
+  /// Binary resource data registered with Qt, by handle; Qt reads the bytes in place.
+  QHash<int, QByteArray> LoadedResources;
+  int NextResourceHandle = 0;
+  /// Node class name to the names of the modules that edit it.
+  QMultiMap<QString, QString> ModulesForNodeTypes;
 
   /// A settings-disabled run empties its revision-specific file once, when first asked.
   bool RevisionUserSettingsEmptied = false;

@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>qOrvexCoreApplicationInfoTest</name>
+    <message>
+        <source>third</source>
+        <translation>troisième</translation>
+    </message>
+</context>
+</TS>

@@ -404,7 +404,21 @@ qKivoNodeComboBox::qKivoNodeComboBox(qKivoNodeComboBoxPrivate* pimpl, QWidget* p
 }
 
 //----------------------------------------------------------------------------
-qKivoNodeComboBox::~qKivoNodeComboBox() = default;
+qKivoNodeComboBox::~qKivoNodeComboBox()
+{
+  Q_D(qKivoNodeComboBox);
+  // The children (combo box, proxy, scene model) go after the private
+  // object: none of their notifications may reach it any more.
+  if (d->ComboBox)
+  {
+    disconnect(d->ComboBox, nullptr, this, nullptr);
+    disconnect(d->ComboBox->view(), nullptr, this, nullptr);
+    if (d->ComboBox->model())
+    {
+      disconnect(d->ComboBox->model(), nullptr, this, nullptr);
+    }
+  }
+}
 
 //----------------------------------------------------------------------------
 vtkKivoScene* qKivoNodeComboBox::kivoScene() const

@@ -845,7 +845,14 @@ void qKivoSceneModel::updateItemFromNode(QStandardItem* item, vtkKivoNode* node,
 {
   Q_D(qKivoSceneModel);
   d->PendingItemChanges = 0;
-  item->setFlags(this->nodeFlags(node, column));
+  Qt::ItemFlags flags = this->nodeFlags(node, column);
+  // A check box that a view gave the cell (a checkable node combo box does)
+  // outlives refreshes; only the checkable column decides its own.
+  if (column != this->checkableColumn())
+  {
+    flags |= item->flags() & Qt::ItemIsUserCheckable;
+  }
+  item->setFlags(flags);
   {
     // Identity roles are not edits: nothing to write back.
     const bool wasBlocking = this->blockSignals(true);

@@ -3,6 +3,10 @@
 
 #include "qOrvexBaseQTCoreConfigure.h"
 #include "qOrvexCoreCommandOptions.h"
+#include "qOrvexCoreIOManager.h"
+#include "qOrvexSceneBundleReader.h"
+#include "qOrvexSceneReader.h"
+#include "qOrvexSceneWriter.h"
 #include "vtkQtTranslator.h"
 
 #include "ctkAbstractPythonManager.h"
@@ -141,14 +145,26 @@ QStringList findTranslationFiles(const QString& dir, const QString& language)
   }
   return QStringList();
 }
+
+/// The IO manager of a core-only application: it reads and writes scene files and bundles.
+qOrvexCoreIOManager* newCoreIOManagerWithSceneIO()
+{
+  auto* manager = new qOrvexCoreIOManager;
+  manager->registerIO(new qOrvexSceneReader);
+  manager->registerIO(new qOrvexSceneBundleReader);
+  manager->registerIO(new qOrvexSceneWriter);
+  return manager;
+}
 } // namespace
 
 //-----------------------------------------------------------------------------
 // qOrvexCoreApplicationPrivate
 
 qOrvexCoreApplicationPrivate::qOrvexCoreApplicationPrivate(
-  qOrvexCoreApplication& object, qOrvexCoreCommandOptions* coreCommandOptions)
+  qOrvexCoreApplication& object, qOrvexCoreCommandOptions* coreCommandOptions,
+  qOrvexCoreIOManager* coreIOManager)
   : q_ptr(&object)
+  , CoreIOManager(coreIOManager)
   , CoreCommandOptions(coreCommandOptions)
   , DICOMDatabase(new ctkDICOMDatabase)
 {
@@ -521,7 +537,8 @@ bool qOrvexCoreApplicationPrivate::keepTemporarySettings() const
 
 qOrvexCoreApplication::qOrvexCoreApplication(int& argc, char** argv)
   : Superclass(argc, argv)
-  , d_ptr(new qOrvexCoreApplicationPrivate(*this, new qOrvexCoreCommandOptions))
+  , d_ptr(new qOrvexCoreApplicationPrivate(*this, new qOrvexCoreCommandOptions,
+                                           newCoreIOManagerWithSceneIO()))
 {
   Q_D(qOrvexCoreApplication);
   d->init();
@@ -635,6 +652,15 @@ qOrvexCoreIOManager* qOrvexCoreApplication::coreIOManager() const
 {
   Q_D(const qOrvexCoreApplication);
   return d->CoreIOManager.data();
+}
+
+void qOrvexCoreApplication::setCoreIOManager(qOrvexCoreIOManager* manager)
+{
+  Q_D(qOrvexCoreApplication);
+  if (d->CoreIOManager.data() != manager)
+  {
+    d->CoreIOManager = QSharedPointer<qOrvexCoreIOManager>(manager);
+  }
 }
 
 qOrvexCoreCommandOptions* qOrvexCoreApplication::coreCommandOptions() const
@@ -1513,14 +1539,26 @@ void qOrvexCoreApplication::handleCommandLineArguments()
 bool qOrvexCoreApplication::loadFiles(const QStringList& filePaths,
                                       vtkKivoMessageCollection* userMessages)
 {
-  Q_UNUSED(userMessages);
+  Q_D(qOrvexCoreApplication);
   if (filePaths.isEmpty())
   {
     return true;
   }
   // Files are read by the core IO manager's readers; without one nothing can be loaded.
-  qWarning() << Q_FUNC_INFO << "failed: no core IO manager to load" << filePaths;
-  return false;
+  if (!d->CoreIOManager)
+  {
+    qWarning() << Q_FUNC_INFO << "failed: no core IO manager to load" << filePaths;
+    return false;
+  }
+  bool success = true;
+  for (const QString& filePath : filePaths)
+  {
+    qOrvexIO::IOProperties properties;
+    properties["fileName"] = QFileInfo(filePath).absoluteFilePath();
+    const qOrvexIO::IOFileType fileType = d->CoreIOManager->fileType(filePath);
+    success = d->CoreIOManager->loadNodes(fileType, properties, nullptr, userMessages) && success;
+  }
+  return success;
 }
 
 void qOrvexCoreApplication::openUrl(const QString& url)

@@ -129,6 +129,8 @@ public:
 
   Q_INVOKABLE qOrvexModuleManager* moduleManager() const;
   Q_INVOKABLE qOrvexCoreIOManager* coreIOManager() const;
+  /// Takes ownership and releases the previous manager.
+  void setCoreIOManager(qOrvexCoreIOManager* manager);
 
   qOrvexCoreCommandOptions* coreCommandOptions() const;
   /// Takes ownership and releases the previous options.

@@ -34,9 +34,11 @@ protected:
   qOrvexCoreApplication* const q_ptr;
 
 public:
-  /// Takes ownership of \a coreCommandOptions.
+  /// Takes ownership of \a coreCommandOptions and \a coreIOManager (the GUI application
+  /// passes none and sets its own once start-up is over).
   qOrvexCoreApplicationPrivate(qOrvexCoreApplication& object,
-                               qOrvexCoreCommandOptions* coreCommandOptions);
+                               qOrvexCoreCommandOptions* coreCommandOptions,
+                               qOrvexCoreIOManager* coreIOManager = nullptr);
   virtual ~qOrvexCoreApplicationPrivate();
 
   /// The start-up sequence; subclasses run their own steps around it.

@@ -2,7 +2,9 @@
 // command line the way the GUI application does (its own private object, a Python manager set
 // before start-up when QORVEX_DRIVER_PYTHON is set), sets the variable QORVEX_DRIVER_SETENV
 // ("NAME=value") through the application, runs the Python code QORVEX_DRIVER_EXECUTE, prints
-// the URLs it receives ("url=...") and then does what QORVEX_DRIVER_ACTION asks:
+// the URLs it receives ("url=...") and then does what QORVEX_DRIVER_ACTION asks. With
+// QORVEX_DRIVER_IO set it is given an IO manager that reads scenes once start-up is over,
+// as the GUI application does, and prints the scene's file at the end ("sceneURL=...").
 //   report         print start-up results as "key=value" lines (the default)
 //   exec-quit      run the event loop and quit it normally
 //   exec-terminate run the event loop and end it with terminate(QORVEX_DRIVER_CODE)
@@ -14,9 +16,12 @@
 #include "qOrvexCoreApplication.h"
 #include "qOrvexCoreApplication_p.h"
 #include "qOrvexCoreCommandOptions.h"
+#include "qOrvexCoreIOManager.h"
+#include "qOrvexSceneReader.h"
 
 #include "ctkAbstractPythonManager.h"
 
+#include "vtkKivoScene.h"
 #include "vtkOrvexApplicationLogic.h"
 #include "vtkPersonInformation.h"
 
@@ -115,6 +120,12 @@ int main(int argc, char* argv[])
 {
   QCoreApplication::setApplicationVersion("5.5.0-driver");
   qOrvexCoreApplicationDriver app(argc, argv);
+  if (qEnvironmentVariableIsSet("QORVEX_DRIVER_IO"))
+  {
+    auto* manager = new qOrvexCoreIOManager;
+    manager->registerIO(new qOrvexSceneReader);
+    app.setCoreIOManager(manager);
+  }
   // A variable set once start-up is over, as a module would.
   const QString late = qEnvironmentVariable("QORVEX_DRIVER_SETENV");
   if (!late.isEmpty())
@@ -151,7 +162,13 @@ int main(int argc, char* argv[])
                        [&app]() { QMetaObject::invokeMethod(&app, "handleCommandLineArguments"); });
     // Reached only when the command line did not end the run.
     QTimer::singleShot(500, &app, []() { QCoreApplication::exit(42); });
-    return qOrvexCoreApplication::exec();
+    const int status = qOrvexCoreApplication::exec();
+    if (app.coreIOManager())
+    {
+      const char* url = app.kivoScene()->GetURL();
+      print("sceneURL", url ? url : "");
+    }
+    return status;
   }
   if (action == "restart")
   {

@@ -1,10 +1,12 @@
 #include "qOrvexCoreApplication.h"
 #include "qOrvexCoreCommandOptions.h"
+#include "qOrvexCoreIOManager.h"
 
 #include "ctkDICOMDatabase.h"
 
 #include "vtkCacheManager.h"
 #include "vtkKivoCrosshairNode.h"
+#include "vtkKivoMessageCollection.h"
 #include "vtkKivoScene.h"
 #include "vtkOrvexApplicationLogic.h"
 #include "vtkOrvexTask.h"
@@ -242,7 +244,7 @@ private Q_SLOTS:
   void modifiedRequestFromProcessingThreadRunsOnGuiThread();
   void renderAndEditRequestsReachTheirSlots();
   void missingCertificateBundleKeepsTrustedCertificates();
-  void loadFilesWithoutIOManager();
+  void loadFilesThroughTheIOManager();
   void openUrlEmitsUrlReceived();
 
   // In the core-only driver program.
@@ -287,7 +289,10 @@ void qOrvexCoreApplicationTest::startUpBuildsLogicSceneAndSettings()
   QCOMPARE(QLocale().language(), QLocale::C);
   QVERIFY(app->coreCommandOptions());
   QVERIFY(!app->moduleManager());
-  QVERIFY(!app->coreIOManager());
+  // A core-only application reads and writes scenes and bundles.
+  QVERIFY(app->coreIOManager());
+  QCOMPARE(app->coreIOManager()->registeredFileReaderCount("SceneFile"), 2);
+  QCOMPARE(app->coreIOManager()->registeredFileWriterCount("SceneFile"), 1);
   QVERIFY(app->dicomDatabase());
   QVERIFY(!app->dicomDatabase()->isOpen());
 
@@ -586,12 +591,38 @@ void qOrvexCoreApplicationTest::missingCertificateBundleKeepsTrustedCertificates
            QString("/h/share/Halvane-5.5/Orvex.crt"));
 }
 
-void qOrvexCoreApplicationTest::loadFilesWithoutIOManager()
+void qOrvexCoreApplicationTest::loadFilesThroughTheIOManager()
 {
   qOrvexCoreApplication* app = qOrvexCoreApplication::application();
   QVERIFY(app->loadFiles({}));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("loadFiles.* failed: no core IO manager"));
-  QVERIFY(!app->loadFiles({ this->Root.filePath("volume.nrrd") }));
+
+  // A scene file saved from the application loads back; a file no reader takes fails and
+  // does not stop the files after it.
+  vtkKivoScene* scene = app->kivoScene();
+  vtkKivoNode* table = scene->AddNewNodeByClass("vtkKivoTableNode", "Measurements");
+  QVERIFY(table);
+  const QString sceneFile = this->Root.filePath("loadFiles/scene.kivo");
+  QVERIFY(app->coreIOManager()->saveScene(sceneFile, QImage()));
+  scene->RemoveNode(table);
+  QVERIFY(!scene->GetFirstNodeByName("Measurements"));
+
+  const QString unknown = this->Root.filePath("loadFiles/notes.txt");
+  QFile file(unknown);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.close();
+  QSignalSpy loaded(app->coreIOManager(), SIGNAL(newFileLoaded(qOrvexIO::IOProperties)));
+  vtkNew<vtkKivoMessageCollection> messages;
+  QVERIFY(!app->loadFiles({ unknown, sceneFile }, messages));
+  QCOMPARE(loaded.count(), 2);
+  QCOMPARE(loaded[0][0].toMap().value("fileType").toString(), QString("NoFile"));
+  QCOMPARE(loaded[1][0].toMap().value("fileType").toString(), QString("SceneFile"));
+  QCOMPARE(loaded[1][0].toMap().value("fileName").toString(), sceneFile);
+  QCOMPARE(messages->GetNumberOfMessages(), 1);
+  QCOMPARE(QString::fromStdString(messages->GetNthMessageText(0)),
+           QString("Loading %1 -  load failed.").arg(unknown));
+  QVERIFY(scene->GetFirstNodeByName("Measurements"));
+  scene->Clear(0);
+  scene->SetURL("");
 }
 
 void qOrvexCoreApplicationTest::openUrlEmitsUrlReceived()
@@ -918,6 +949,13 @@ void qOrvexCoreApplicationTest::commandLineFilesAndUrls()
   QVERIFY2(run.Err.contains(QRegularExpression("loadFiles.* failed: no core IO manager")),
            qPrintable(run.Err));
   QVERIFY(run.value("url").isEmpty());
+
+  // With an IO manager the file is loaded by it: a scene file becomes the scene's file.
+  const QString sceneFile = this->Root.filePath("commandLine.kivo");
+  QVERIFY(qOrvexCoreApplication::application()->kivoScene()->Commit(sceneFile.toUtf8()));
+  run = this->runDriver({ sceneFile }, QStringList(environment) << "QORVEX_DRIVER_IO=1");
+  QVERIFY2(!run.Err.contains("loadFiles"), qPrintable(run.Err));
+  QCOMPARE(run.value("sceneURL"), sceneFile);
 
   // With a script, the other arguments are the script's, not files.
   run = this->runDriver({ "--python-script", "missing.py", existing }, environment);

@@ -1,0 +1,71 @@
+#include "qOrvexSceneReader.h"
+
+#include "vtkKivoMessageCollection.h"
+#include "vtkKivoNode.h"
+#include "vtkKivoScene.h"
+
+#include <vtkCollection.h>
+#include <vtkCommand.h>
+
+#include <QFileInfo>
+#include <QSet>
+
+qOrvexSceneReader::qOrvexSceneReader(QObject* parent)
+  : Superclass(parent)
+{
+}
+
+qOrvexSceneReader::~qOrvexSceneReader() = default;
+
+QString qOrvexSceneReader::description() const
+{
+  return tr("Kivo Scene");
+}
+
+qOrvexIO::IOFileType qOrvexSceneReader::fileType() const
+{
+  return QString("SceneFile");
+}
+
+QStringList qOrvexSceneReader::extensions() const
+{
+  return QStringList() << tr("Kivo Scene") + " (*.kivo)";
+}
+
+bool qOrvexSceneReader::load(const qOrvexIO::IOProperties& properties)
+{
+  this->setLoadedNodes(QStringList());
+  vtkKivoScene* scene = this->kivoScene();
+  if (!scene)
+  {
+    this->userMessages()->AddMessage(vtkCommand::ErrorEvent,
+                                     tr("No scene to load the file into.").toStdString());
+    return false;
+  }
+  const QFileInfo file(properties.value("fileName").toString());
+  const bool clear = properties.value("clear", false).toBool();
+
+  QSet<vtkKivoNode*> nodesBefore;
+  for (int i = 0; i < scene->GetNumberOfNodes(); ++i)
+  {
+    nodesBefore.insert(scene->GetNthNode(i));
+  }
+  scene->SetURL(file.absoluteFilePath().toUtf8().constData());
+  scene->SetRootDirectory(file.absolutePath().toUtf8().constData());
+  const int result =
+    clear ? scene->Connect(this->userMessages()) : scene->Import(this->userMessages());
+
+  QStringList loadedNodes;
+  for (int i = 0; i < scene->GetNumberOfNodes(); ++i)
+  {
+    vtkKivoNode* node = scene->GetNthNode(i);
+    if (!nodesBefore.contains(node))
+    {
+      loadedNodes << QString::fromUtf8(node->GetID());
+    }
+  }
+  this->setLoadedNodes(result ? loadedNodes : QStringList());
+  return result != 0;
+}
+
+#include "moc_qOrvexSceneReader.cpp"

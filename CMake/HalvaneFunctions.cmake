@@ -155,6 +155,7 @@ function(halvane_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   _halvane_qt_target(${name})
   target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_DEPENDS})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/Testing/Cxx")
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Testing/bin"
     BUILD_RPATH "${CMAKE_BINARY_DIR}/${HALVANE_LIB_DIR}")

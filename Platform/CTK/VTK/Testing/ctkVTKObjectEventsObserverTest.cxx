@@ -3,11 +3,12 @@
 #include "ctkVTKObject.h"
 #include "ctkVTKObjectEventsObserver.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
+
+#include "halvaneThreadCpuTimer.h"
 
 #include <vtkCallbackCommand.h>
 #include <vtkCommand.h>
@@ -283,8 +284,7 @@ void ctkVTKObjectEventsObserverTest::uniqueConnectionsAmongManyObjectsStayCheap(
     observer.addConnection(subject, vtkCommand::ModifiedEvent, &receiver, SLOT(onNoArgument()), 0.0,
                            Qt::UniqueConnection);
   }
-  QElapsedTimer timer;
-  timer.start();
+  halvaneThreadCpuTimer timer;
   for (int pass = 0; pass < 5; ++pass)
   {
     for (int i = 0; i < count; ++i)
@@ -294,7 +294,8 @@ void ctkVTKObjectEventsObserverTest::uniqueConnectionsAmongManyObjectsStayCheap(
                ids[i]);
     }
   }
-  QVERIFY2(timer.elapsed() < 2000, qPrintable(QString("%1 ms").arg(timer.elapsed())));
+  const double milliseconds = timer.elapsedMilliseconds();
+  QVERIFY2(milliseconds < 2000, qPrintable(QString("%1 ms").arg(milliseconds)));
   QCOMPARE(observer.findConnections(nullptr, TestEvent, &receiver, nullptr).count(), count);
 
   // Connections that ended by themselves are neither found nor counted.

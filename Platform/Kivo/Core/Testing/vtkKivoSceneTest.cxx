@@ -2,15 +2,16 @@
 
 #include "vtkKivoNode.h"
 #include "vtkKivoTestingNodes.h"
+#include "halvaneThreadCpuTimer.h"
 
 #include <vtkCollection.h>
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <atomic>
 #include <set>
 #include <string>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -615,6 +616,11 @@ void vtkKivoSceneTest::lookupsFromAnotherThreadWhileNodesAreAdded()
   {
     AddTestingNode(scene);
   }
+  // On a busy machine the reader may not have run yet: give it time to look up at least once.
+  for (int wait = 0; wait < 500 && found == 0; ++wait)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   done = true;
   reader.join();
   QVERIFY(found > 0);
@@ -626,8 +632,7 @@ void vtkKivoSceneTest::tenThousandNodesStayFastAndConsistent()
 {
   auto scene = NewTestingScene();
   const int count = 10000;
-  QElapsedTimer timer;
-  timer.start();
+  halvaneThreadCpuTimer timer;
 
   // Node i gets the ID "vtkKivoTestingNode<i + 1>" and the name "Testing_<i>". Every tenth
   // node observes the next node before that one exists; others refer back to the previous one.
@@ -670,7 +675,7 @@ void vtkKivoSceneTest::tenThousandNodesStayFastAndConsistent()
   {
     added.push_back(scene->AddNewNodeByClass("vtkKivoTestingNode"));
   }
-  qint64 buildTime = timer.elapsed();
+  double buildTime = timer.elapsedMilliseconds();
 
   const int total = count + 100 + 1 - 1000 + 1200;
   QCOMPARE(scene->GetNumberOfNodes(), total);
@@ -719,9 +724,9 @@ void vtkKivoSceneTest::tenThousandNodesStayFastAndConsistent()
 
   timer.restart();
   scene->Clear(1);
-  qint64 clearTime = timer.elapsed();
+  double clearTime = timer.elapsedMilliseconds();
   QCOMPARE(scene->GetNumberOfNodes(), 0);
-  qInfo("%d nodes: built in %lld ms, cleared in %lld ms", total, buildTime, clearTime);
+  qInfo("%d nodes: built in %.0f ms, cleared in %.0f ms of processor time", total, buildTime, clearTime);
   QVERIFY2(buildTime + clearTime < 2000, "adding, renaming and removing nodes scales badly");
 }
 

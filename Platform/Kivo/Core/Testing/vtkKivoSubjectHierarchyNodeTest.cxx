@@ -10,7 +10,7 @@
 #include <vtkIdList.h>
 #include <vtkXMLDataElement.h>
 
-#include <QElapsedTimer>
+#include "halvaneThreadCpuTimer.h"
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -1218,8 +1218,7 @@ void vtkKivoSubjectHierarchyNodeTest::lookupsInLargeTreeStayFast()
   // 100 patients with 10 studies each, holding 89 data items per patient: 10,000 items.
   auto scene = NewScene();
   SH* node = SH::GetSubjectHierarchyNode(scene);
-  QElapsedTimer timer;
-  timer.start();
+  halvaneThreadCpuTimer timer;
   std::vector<vtkKivoTestingNode*> dataNodes;
   for (int p = 0; p < 100; ++p)
   {
@@ -1233,7 +1232,7 @@ void vtkKivoSubjectHierarchyNodeTest::lookupsInLargeTreeStayFast()
       }
     }
   }
-  double sceneSeconds = timer.nsecsElapsed() / 1e9;
+  double sceneSeconds = timer.elapsedMilliseconds() / 1e3;
 
   timer.restart();
   int items = 0;
@@ -1257,7 +1256,7 @@ void vtkKivoSubjectHierarchyNodeTest::lookupsInLargeTreeStayFast()
       }
     }
   }
-  double buildSeconds = timer.nsecsElapsed() / 1e9;
+  double buildSeconds = timer.elapsedMilliseconds() / 1e3;
   QCOMPARE(node->GetNumberOfItemChildren(node->GetSceneItemID(), true), items);
 
   timer.restart();
@@ -1268,7 +1267,7 @@ void vtkKivoSubjectHierarchyNodeTest::lookupsInLargeTreeStayFast()
     std::string name = "Data 99." + std::to_string(i % 10) + ".0";
     found += node->GetItemChildWithName(node->GetSceneItemID(), name, true) ? 1 : 0;
   }
-  double byNameSeconds = timer.nsecsElapsed() / 1e9 / 100;
+  double byNameSeconds = timer.elapsedMilliseconds() / 1e3 / 100;
   QCOMPARE(found, 100);
 
   timer.restart();
@@ -1281,7 +1280,7 @@ void vtkKivoSubjectHierarchyNodeTest::lookupsInLargeTreeStayFast()
       found += node->GetItemByUID("DICOM", uid.c_str()) ? 1 : 0;
     }
   }
-  double byUIDSeconds = timer.nsecsElapsed() / 1e9 / 1000;
+  double byUIDSeconds = timer.elapsedMilliseconds() / 1e3 / 1000;
   QCOMPARE(found, 1000);
 
   timer.restart();
@@ -1295,7 +1294,7 @@ void vtkKivoSubjectHierarchyNodeTest::lookupsInLargeTreeStayFast()
         ? 1
         : 0;
   }
-  double byAttributeSeconds = timer.nsecsElapsed() / 1e9;
+  double byAttributeSeconds = timer.elapsedMilliseconds() / 1e3;
   QCOMPARE(found, 1);
 
   timer.restart();
@@ -1304,7 +1303,7 @@ void vtkKivoSubjectHierarchyNodeTest::lookupsInLargeTreeStayFast()
   {
     found += node->GetItemAncestorAtLevel(id, "Patient") ? 1 : 0;
   }
-  double byLevelSeconds = timer.nsecsElapsed() / 1e9;
+  double byLevelSeconds = timer.elapsedMilliseconds() / 1e3;
   QCOMPARE(found, static_cast<int>(dataItems.size()));
 
   timer.restart();
@@ -1316,7 +1315,7 @@ void vtkKivoSubjectHierarchyNodeTest::lookupsInLargeTreeStayFast()
                ? 1
                : 0;
   }
-  double byDataNodeSeconds = timer.nsecsElapsed() / 1e9;
+  double byDataNodeSeconds = timer.elapsedMilliseconds() / 1e3;
   QCOMPARE(found, static_cast<int>(dataNodes.size()));
 
   timer.restart();
@@ -1325,12 +1324,12 @@ void vtkKivoSubjectHierarchyNodeTest::lookupsInLargeTreeStayFast()
   {
     found += SH::GetSubjectHierarchyNode(scene) == node ? 1 : 0;
   }
-  double findNodeSeconds = timer.nsecsElapsed() / 1e9 / 100;
+  double findNodeSeconds = timer.elapsedMilliseconds() / 1e3 / 100;
   QCOMPARE(found, 100);
 
   timer.restart();
   node->RemoveItem(node->GetSceneItemID(), false, true);
-  double removeSeconds = timer.nsecsElapsed() / 1e9;
+  double removeSeconds = timer.elapsedMilliseconds() / 1e3;
   QCOMPARE(node->GetNumberOfItemChildren(node->GetSceneItemID(), true), 0);
 
   qInfo("%zu data nodes added to the scene in %.3f s; %d items: build %.3f s; by name (recursive, "

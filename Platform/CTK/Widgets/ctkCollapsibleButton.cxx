@@ -24,20 +24,15 @@ public:
   int indicatorSize() const;
   /// Keeps the layout of the contents below the header and inside the frame.
   void updateContentsMargins();
-  void updateCollapsedHeight();
 
   ctkCollapsibleButton* q_ptr;
-  bool Collapsed = false;
-  int CollapsedHeight = 10;
+  ctkCollapsibleContents Contents{ 10 };
   QFrame::Shape FrameShape = QFrame::NoFrame;
   QFrame::Shadow FrameShadow = QFrame::Plain;
   int LineWidth = 1;
   bool Flat = false;
   Qt::Alignment TextAlignment = Qt::AlignLeft | Qt::AlignVCenter;
   Qt::Alignment IndicatorAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-  /// The maximum height the widget had before it collapsed.
-  int ExpandedMaximumHeight = QWIDGETSIZE_MAX;
-  ctkCollapsedChildren Children;
 };
 
 void ctkCollapsibleButtonPrivate::init()
@@ -100,18 +95,9 @@ void ctkCollapsibleButtonPrivate::updateContentsMargins()
   Q_Q(ctkCollapsibleButton);
   const int frame = this->frameWidth();
   q->setContentsMargins(frame, this->headerHeight() + frame, frame, frame);
-  if (this->Collapsed)
-  {
-    this->updateCollapsedHeight();
-  }
+  this->Contents.updateMaximumHeight(q, this->headerHeight());
   q->updateGeometry();
   q->update();
-}
-
-void ctkCollapsibleButtonPrivate::updateCollapsedHeight()
-{
-  Q_Q(ctkCollapsibleButton);
-  q->setMaximumHeight(this->headerHeight() + this->CollapsedHeight);
 }
 
 ctkCollapsibleButton::ctkCollapsibleButton(QWidget* parent)
@@ -133,7 +119,7 @@ ctkCollapsibleButton::~ctkCollapsibleButton() = default;
 bool ctkCollapsibleButton::collapsed() const
 {
   Q_D(const ctkCollapsibleButton);
-  return d->Collapsed;
+  return d->Contents.Collapsed;
 }
 
 void ctkCollapsibleButton::setCollapsed(bool collapsed)
@@ -145,23 +131,10 @@ void ctkCollapsibleButton::onToggled(bool checked)
 {
   Q_D(ctkCollapsibleButton);
   const bool collapsed = !checked;
-  if (collapsed == d->Collapsed)
+  if (!d->Contents.setCollapsed(this, collapsed, d->headerHeight()))
   {
     return;
   }
-  d->Collapsed = collapsed;
-  if (collapsed)
-  {
-    d->ExpandedMaximumHeight = this->maximumHeight();
-    d->Children.collapse(this);
-    d->updateCollapsedHeight();
-  }
-  else
-  {
-    this->setMaximumHeight(d->ExpandedMaximumHeight);
-    d->Children.expand(this);
-  }
-  this->updateGeometry();
   this->update();
   emit contentsCollapsed(collapsed);
 }
@@ -169,18 +142,13 @@ void ctkCollapsibleButton::onToggled(bool checked)
 int ctkCollapsibleButton::collapsedHeight() const
 {
   Q_D(const ctkCollapsibleButton);
-  return d->CollapsedHeight;
+  return d->Contents.CollapsedHeight;
 }
 
 void ctkCollapsibleButton::setCollapsedHeight(int height)
 {
   Q_D(ctkCollapsibleButton);
-  d->CollapsedHeight = qMax(0, height);
-  if (d->Collapsed)
-  {
-    d->updateCollapsedHeight();
-  }
-  this->updateGeometry();
+  d->Contents.setCollapsedHeight(this, height, d->headerHeight());
 }
 
 QFrame::Shape ctkCollapsibleButton::contentsFrameShape() const
@@ -276,9 +244,9 @@ QSize ctkCollapsibleButton::sizeHint() const
   QSize header(metrics.horizontalAdvance(this->text()) + 2 * d->indicatorSize(),
                qMax(metrics.height(), d->indicatorSize()));
   header = this->style()->sizeFromContents(QStyle::CT_PushButton, &option, header, this);
-  if (d->Collapsed)
+  if (d->Contents.Collapsed)
   {
-    return QSize(header.width(), d->headerHeight() + d->CollapsedHeight);
+    return QSize(header.width(), d->headerHeight() + d->Contents.CollapsedHeight);
   }
   QSize hint = this->layout() ? this->layout()->totalSizeHint()
                               : QSize(0, d->headerHeight() + 2 * d->frameWidth());
@@ -288,10 +256,10 @@ QSize ctkCollapsibleButton::sizeHint() const
 QSize ctkCollapsibleButton::minimumSizeHint() const
 {
   Q_D(const ctkCollapsibleButton);
-  if (d->Collapsed || !this->layout())
+  if (d->Contents.Collapsed || !this->layout())
   {
     return QSize(d->indicatorSize() * 2,
-                 d->headerHeight() + (d->Collapsed ? d->CollapsedHeight : 0));
+                 d->headerHeight() + (d->Contents.Collapsed ? d->Contents.CollapsedHeight : 0));
   }
   return this->layout()->totalMinimumSize();
 }
@@ -327,15 +295,7 @@ void ctkCollapsibleButton::childEvent(QChildEvent* event)
 {
   Q_D(ctkCollapsibleButton);
   QAbstractButton::childEvent(event);
-  if (event->type() == QEvent::ChildAdded && d->Collapsed)
-  {
-    // A widget added to a collapsed section stays hidden until it expands.
-    d->Children.hideChild(event->child());
-  }
-  else if (event->type() == QEvent::ChildRemoved)
-  {
-    d->Children.forget(event->child());
-  }
+  d->Contents.childEvent(event);
 }
 
 void ctkCollapsibleButton::paintEvent(QPaintEvent*)
@@ -364,8 +324,9 @@ void ctkCollapsibleButton::paintEvent(QPaintEvent*)
   indicator.initFrom(this);
   indicator.rect = QStyle::alignedRect(this->layoutDirection(), d->IndicatorAlignment,
                                        QSize(indicatorSize, indicatorSize), inner);
-  painter.drawPrimitive(
-    d->Collapsed ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown, indicator);
+  painter.drawPrimitive(d->Contents.Collapsed ? QStyle::PE_IndicatorArrowRight
+                                              : QStyle::PE_IndicatorArrowDown,
+                        indicator);
 
   QRect textRect = inner;
   const int spacing = margin / 2 + 2;

@@ -21,10 +21,7 @@ public:
   int titleHeight() const;
 
   ctkCollapsibleGroupBox* q_ptr;
-  bool Collapsed = false;
-  int CollapsedHeight = 14;
-  int ExpandedMaximumHeight = QWIDGETSIZE_MAX;
-  ctkCollapsedChildren Children;
+  ctkCollapsibleContents Contents{ 14 };
 };
 
 void ctkCollapsibleGroupBoxPrivate::init()
@@ -66,7 +63,7 @@ ctkCollapsibleGroupBox::~ctkCollapsibleGroupBox() = default;
 bool ctkCollapsibleGroupBox::collapsed() const
 {
   Q_D(const ctkCollapsibleGroupBox);
-  return d->Collapsed;
+  return d->Contents.Collapsed;
 }
 
 void ctkCollapsibleGroupBox::setCollapsed(bool collapsed)
@@ -77,50 +74,28 @@ void ctkCollapsibleGroupBox::setCollapsed(bool collapsed)
 int ctkCollapsibleGroupBox::collapsedHeight() const
 {
   Q_D(const ctkCollapsibleGroupBox);
-  return d->CollapsedHeight;
+  return d->Contents.CollapsedHeight;
 }
 
 void ctkCollapsibleGroupBox::setCollapsedHeight(int height)
 {
   Q_D(ctkCollapsibleGroupBox);
-  d->CollapsedHeight = qMax(0, height);
-  if (d->Collapsed)
-  {
-    this->setMaximumHeight(d->titleHeight() + d->CollapsedHeight);
-  }
-  this->updateGeometry();
+  d->Contents.setCollapsedHeight(this, height, d->titleHeight());
 }
 
 void ctkCollapsibleGroupBox::onToggled(bool checked)
 {
   Q_D(ctkCollapsibleGroupBox);
-  const bool collapsed = !checked;
-  if (collapsed == d->Collapsed)
-  {
-    return;
-  }
-  d->Collapsed = collapsed;
-  if (collapsed)
-  {
-    d->ExpandedMaximumHeight = this->maximumHeight();
-    d->Children.collapse(this);
-    this->setMaximumHeight(d->titleHeight() + d->CollapsedHeight);
-  }
-  else
-  {
-    this->setMaximumHeight(d->ExpandedMaximumHeight);
-    d->Children.expand(this);
-  }
-  this->updateGeometry();
+  d->Contents.setCollapsed(this, !checked, d->titleHeight());
 }
 
 QSize ctkCollapsibleGroupBox::minimumSizeHint() const
 {
   Q_D(const ctkCollapsibleGroupBox);
   QSize hint = QGroupBox::minimumSizeHint();
-  if (d->Collapsed)
+  if (d->Contents.Collapsed)
   {
-    hint.setHeight(qMin(hint.height(), d->titleHeight() + d->CollapsedHeight));
+    hint.setHeight(qMin(hint.height(), d->titleHeight() + d->Contents.CollapsedHeight));
   }
   return hint;
 }
@@ -129,14 +104,7 @@ void ctkCollapsibleGroupBox::childEvent(QChildEvent* event)
 {
   Q_D(ctkCollapsibleGroupBox);
   QGroupBox::childEvent(event);
-  if (event->type() == QEvent::ChildAdded && d->Collapsed)
-  {
-    d->Children.hideChild(event->child());
-  }
-  else if (event->type() == QEvent::ChildRemoved)
-  {
-    d->Children.forget(event->child());
-  }
+  d->Contents.childEvent(event);
 }
 
 void ctkCollapsibleGroupBox::paintEvent(QPaintEvent*)
@@ -153,7 +121,7 @@ void ctkCollapsibleGroupBox::paintEvent(QPaintEvent*)
   // The frame as the style draws it; the title with an arrow for the check box.
   QStyleOptionGroupBox frame = option;
   frame.subControls = QStyle::SC_GroupBoxFrame;
-  if (!d->Collapsed || d->CollapsedHeight > 0)
+  if (!d->Contents.Collapsed || d->Contents.CollapsedHeight > 0)
   {
     painter.drawComplexControl(QStyle::CC_GroupBox, frame);
   }
@@ -163,7 +131,7 @@ void ctkCollapsibleGroupBox::paintEvent(QPaintEvent*)
   const int size = qMin(indicator.width(), indicator.height());
   arrow.rect = QRect(indicator.center() - QPoint(size / 2, size / 2), QSize(size, size));
   painter.drawPrimitive(
-    d->Collapsed ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown, arrow);
+    d->Contents.Collapsed ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown, arrow);
   painter.drawItemText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
                        this->palette(), this->isEnabled(), this->title(), QPalette::WindowText);
   if (this->hasFocus())

@@ -20,7 +20,8 @@ public:
 
   void connectSlider();
   void updateSlider();
-  void updateSizePolicy();
+  /// Takes new values and emits what changed.
+  void setValues(double low, double high, bool updateSlider);
   /// The double of an integer position; a handle that did not move keeps its exact value.
   double valueOf(int position, double current) const
   {
@@ -52,24 +53,26 @@ void ctkDoubleRangeSliderPrivate::updateSlider()
 {
   bool wasSetting = this->SettingSlider;
   this->SettingSlider = true;
-  this->Slider->setRange(0, this->Mapping.Ticks);
-  this->Slider->setSingleStep(this->Mapping.steps(this->Mapping.SingleStep, 1));
-  this->Slider->setPageStep(this->Mapping.steps(10. * this->Mapping.SingleStep, 1));
-  this->Slider->setTickInterval(this->TickInterval > 0. ? this->Mapping.steps(this->TickInterval, 1)
-                                                        : 0);
+  this->Mapping.applyTo(this->Slider, 10. * this->Mapping.SingleStep, this->TickInterval);
   this->Slider->setValues(this->Mapping.position(this->MinimumValue),
                           this->Mapping.position(this->MaximumValue));
   this->SettingSlider = wasSetting;
 }
 
-void ctkDoubleRangeSliderPrivate::updateSizePolicy()
+void ctkDoubleRangeSliderPrivate::setValues(double low, double high, bool updateSlider)
 {
   Q_Q(ctkDoubleRangeSlider);
-  if (!q->testAttribute(Qt::WA_WState_OwnSizePolicy))
+  const double oldMinimum = this->MinimumValue;
+  const double oldMaximum = this->MaximumValue;
+  this->MinimumValue = low;
+  this->MaximumValue = high;
+  if (updateSlider)
   {
-    q->setSizePolicy(this->Slider->sizePolicy());
-    q->setAttribute(Qt::WA_WState_OwnSizePolicy, false);
+    this->updateSlider();
   }
+  ctkEmitRangeChanges(
+    q, oldMinimum, oldMaximum, low, high, &ctkDoubleRangeSlider::minimumValueChanged,
+    &ctkDoubleRangeSlider::maximumValueChanged, &ctkDoubleRangeSlider::valuesChanged);
 }
 
 ctkDoubleRangeSlider::ctkDoubleRangeSlider(QWidget* parent)
@@ -84,13 +87,10 @@ ctkDoubleRangeSlider::ctkDoubleRangeSlider(Qt::Orientation orientation, QWidget*
   Q_D(ctkDoubleRangeSlider);
   d->Slider = new ctkRangeSlider(orientation, this);
   d->Slider->setObjectName("RangeSlider");
-  d->Layout = new QHBoxLayout(this);
-  d->Layout->setContentsMargins(0, 0, 0, 0);
-  d->Layout->addWidget(d->Slider);
-  this->setFocusProxy(d->Slider);
+  d->Layout = ctkWrapWidget(this, d->Slider);
   d->Mapping.update();
   d->updateSlider();
-  d->updateSizePolicy();
+  ctkFollowSizePolicy(this, d->Slider);
   d->connectSlider();
 }
 
@@ -128,35 +128,20 @@ void ctkDoubleRangeSlider::setRange(double minimum, double maximum)
     qWarning() << Q_FUNC_INFO << "failed: the range is not a number";
     return;
   }
-  if (maximum < minimum)
-  {
-    maximum = minimum;
-  }
-  bool rangeChanging = minimum != d->Mapping.Minimum || maximum != d->Mapping.Maximum;
-  d->Mapping.Minimum = minimum;
-  d->Mapping.Maximum = maximum;
-  d->Mapping.update();
-  double oldMinimum = d->MinimumValue;
-  double oldMaximum = d->MaximumValue;
-  d->MinimumValue = qBound(minimum, oldMinimum, maximum);
-  d->MaximumValue = qBound(minimum, oldMaximum, maximum);
+  const bool rangeChanging = d->Mapping.setRange(minimum, maximum);
+  const double oldMinimum = d->MinimumValue;
+  const double oldMaximum = d->MaximumValue;
+  d->MinimumValue = qBound(d->Mapping.Minimum, oldMinimum, d->Mapping.Maximum);
+  d->MaximumValue = qBound(d->Mapping.Minimum, oldMaximum, d->Mapping.Maximum);
   d->updateSlider();
   if (rangeChanging)
   {
-    emit rangeChanged(minimum, maximum);
+    emit rangeChanged(d->Mapping.Minimum, d->Mapping.Maximum);
   }
-  if (d->MinimumValue != oldMinimum)
-  {
-    emit minimumValueChanged(d->MinimumValue);
-  }
-  if (d->MaximumValue != oldMaximum)
-  {
-    emit maximumValueChanged(d->MaximumValue);
-  }
-  if (d->MinimumValue != oldMinimum || d->MaximumValue != oldMaximum)
-  {
-    emit valuesChanged(d->MinimumValue, d->MaximumValue);
-  }
+  ctkEmitRangeChanges(this, oldMinimum, oldMaximum, d->MinimumValue, d->MaximumValue,
+                      &ctkDoubleRangeSlider::minimumValueChanged,
+                      &ctkDoubleRangeSlider::maximumValueChanged,
+                      &ctkDoubleRangeSlider::valuesChanged);
 }
 
 double ctkDoubleRangeSlider::minimumValue() const
@@ -221,23 +206,7 @@ void ctkDoubleRangeSlider::setValues(double minimum, double maximum)
   }
   double low = qBound(d->Mapping.Minimum, qMin(minimum, maximum), d->Mapping.Maximum);
   double high = qBound(d->Mapping.Minimum, qMax(minimum, maximum), d->Mapping.Maximum);
-  double oldMinimum = d->MinimumValue;
-  double oldMaximum = d->MaximumValue;
-  d->MinimumValue = low;
-  d->MaximumValue = high;
-  d->updateSlider();
-  if (low != oldMinimum)
-  {
-    emit minimumValueChanged(low);
-  }
-  if (high != oldMaximum)
-  {
-    emit maximumValueChanged(high);
-  }
-  if (low != oldMinimum || high != oldMaximum)
-  {
-    emit valuesChanged(low, high);
-  }
+  d->setValues(low, high, true);
 }
 
 void ctkDoubleRangeSlider::onValuesChanged(int minimum, int maximum)
@@ -247,24 +216,7 @@ void ctkDoubleRangeSlider::onValuesChanged(int minimum, int maximum)
   {
     return;
   }
-  double low = d->valueOf(minimum, d->MinimumValue);
-  double high = d->valueOf(maximum, d->MaximumValue);
-  double oldMinimum = d->MinimumValue;
-  double oldMaximum = d->MaximumValue;
-  d->MinimumValue = low;
-  d->MaximumValue = high;
-  if (low != oldMinimum)
-  {
-    emit minimumValueChanged(low);
-  }
-  if (high != oldMaximum)
-  {
-    emit maximumValueChanged(high);
-  }
-  if (low != oldMinimum || high != oldMaximum)
-  {
-    emit valuesChanged(low, high);
-  }
+  d->setValues(d->valueOf(minimum, d->MinimumValue), d->valueOf(maximum, d->MaximumValue), false);
 }
 
 void ctkDoubleRangeSlider::onPositionsChanged(int minimum, int maximum)
@@ -286,13 +238,11 @@ double ctkDoubleRangeSlider::singleStep() const
 void ctkDoubleRangeSlider::setSingleStep(double step)
 {
   Q_D(ctkDoubleRangeSlider);
-  if (!(step > 0.) || !std::isfinite(step))
+  if (!d->Mapping.setSingleStep(step))
   {
     qWarning() << Q_FUNC_INFO << "failed: the step must be a positive number, not" << step;
     return;
   }
-  d->Mapping.SingleStep = step;
-  d->Mapping.update();
   d->updateSlider();
 }
 
@@ -330,13 +280,7 @@ Qt::Orientation ctkDoubleRangeSlider::orientation() const
 void ctkDoubleRangeSlider::setOrientation(Qt::Orientation orientation)
 {
   Q_D(ctkDoubleRangeSlider);
-  if (orientation == d->Slider->orientation())
-  {
-    return;
-  }
-  d->Slider->setOrientation(orientation);
-  d->updateSizePolicy();
-  this->updateGeometry();
+  ctkSetWrappedOrientation(this, d->Slider, orientation);
 }
 
 bool ctkDoubleRangeSlider::symmetricMoves() const

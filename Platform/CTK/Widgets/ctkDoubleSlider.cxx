@@ -3,7 +3,6 @@
 #include "ctkWidgetsInternals_p.h"
 
 #include <QDebug>
-#include <QHBoxLayout>
 
 #include <cmath>
 
@@ -19,7 +18,6 @@ public:
 
   void init(Qt::Orientation orientation);
   void updateSlider();
-  void updateSizePolicy();
 
   ctkDoubleSlider* q_ptr;
   QSlider* Slider = nullptr;
@@ -35,14 +33,10 @@ void ctkDoubleSliderPrivate::init(Qt::Orientation orientation)
   Q_Q(ctkDoubleSlider);
   this->Slider = new QSlider(orientation, q);
   this->Slider->setObjectName("Slider");
-  QHBoxLayout* layout = new QHBoxLayout(q);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(this->Slider);
-  q->setFocusProxy(this->Slider);
+  ctkWrapWidget(q, this->Slider);
   this->Mapping.update();
   this->updateSlider();
-  this->updateSizePolicy();
+  ctkFollowSizePolicy(q, this->Slider);
 
   QObject::connect(this->Slider, SIGNAL(valueChanged(int)), q, SLOT(onSliderValueChanged(int)));
   QObject::connect(this->Slider, SIGNAL(sliderMoved(int)), q, SLOT(onSliderMoved(int)));
@@ -54,24 +48,9 @@ void ctkDoubleSliderPrivate::updateSlider()
 {
   bool wasSetting = this->SettingSlider;
   this->SettingSlider = true;
-  this->Slider->setRange(0, this->Mapping.Ticks);
-  this->Slider->setSingleStep(this->Mapping.steps(this->Mapping.SingleStep, 1));
-  this->Slider->setPageStep(this->Mapping.steps(this->PageStep, 1));
-  this->Slider->setTickInterval(this->TickInterval > 0. ? this->Mapping.steps(this->TickInterval, 1)
-                                                        : 0);
+  this->Mapping.applyTo(this->Slider, this->PageStep, this->TickInterval);
   this->Slider->setValue(this->Mapping.position(this->Value));
   this->SettingSlider = wasSetting;
-}
-
-void ctkDoubleSliderPrivate::updateSizePolicy()
-{
-  Q_Q(ctkDoubleSlider);
-  // Follow the orientation like QSlider does, unless a size policy was set explicitly.
-  if (!q->testAttribute(Qt::WA_WState_OwnSizePolicy))
-  {
-    q->setSizePolicy(this->Slider->sizePolicy());
-    q->setAttribute(Qt::WA_WState_OwnSizePolicy, false);
-  }
 }
 
 ctkDoubleSlider::ctkDoubleSlider(QWidget* parent)
@@ -189,20 +168,13 @@ void ctkDoubleSlider::setRange(double minimum, double maximum)
     qWarning() << Q_FUNC_INFO << "failed: the range is not a number";
     return;
   }
-  if (maximum < minimum)
-  {
-    maximum = minimum;
-  }
-  bool rangeChanging = minimum != d->Mapping.Minimum || maximum != d->Mapping.Maximum;
-  d->Mapping.Minimum = minimum;
-  d->Mapping.Maximum = maximum;
-  d->Mapping.update();
+  const bool rangeChanging = d->Mapping.setRange(minimum, maximum);
   double oldValue = d->Value;
-  d->Value = qBound(minimum, oldValue, maximum);
+  d->Value = qBound(d->Mapping.Minimum, oldValue, d->Mapping.Maximum);
   d->updateSlider();
   if (rangeChanging)
   {
-    emit rangeChanged(minimum, maximum);
+    emit rangeChanged(d->Mapping.Minimum, d->Mapping.Maximum);
   }
   if (d->Value != oldValue)
   {
@@ -219,13 +191,11 @@ double ctkDoubleSlider::singleStep() const
 void ctkDoubleSlider::setSingleStep(double step)
 {
   Q_D(ctkDoubleSlider);
-  if (!(step > 0.) || !std::isfinite(step))
+  if (!d->Mapping.setSingleStep(step))
   {
     qWarning() << Q_FUNC_INFO << "failed: the step must be a positive number, not" << step;
     return;
   }
-  d->Mapping.SingleStep = step;
-  d->Mapping.update();
   d->updateSlider();
 }
 
@@ -251,13 +221,7 @@ Qt::Orientation ctkDoubleSlider::orientation() const
 void ctkDoubleSlider::setOrientation(Qt::Orientation orientation)
 {
   Q_D(ctkDoubleSlider);
-  if (orientation == d->Slider->orientation())
-  {
-    return;
-  }
-  d->Slider->setOrientation(orientation);
-  d->updateSizePolicy();
-  this->updateGeometry();
+  ctkSetWrappedOrientation(this, d->Slider, orientation);
 }
 
 bool ctkDoubleSlider::hasTracking() const

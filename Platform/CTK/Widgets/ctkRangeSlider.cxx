@@ -1,5 +1,7 @@
 #include "ctkRangeSlider.h"
 
+#include "ctkWidgetsInternals_p.h"
+
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -40,6 +42,14 @@ public:
   int valueAtPixel(int pixel) const;
   /// The pair after moving one handle, taking symmetric moves into account.
   void moved(int handle, int value, int& minimum, int& maximum) const;
+  /// Moves one handle's value (and the other one's with symmetric moves).
+  void moveValue(int handle, int value);
+  /// Moves one handle's position (and the other one's with symmetric moves).
+  void movePosition(int handle, int position);
+  /// The pair within the range, ordered.
+  void bound(int minimum, int maximum, int& low, int& high) const;
+  /// Takes new positions and emits what changed.
+  void setPositions(int low, int high);
   void stepSelectedHandle(int steps);
 
   ctkRangeSlider* q_ptr;
@@ -139,6 +149,44 @@ void ctkRangeSliderPrivate::moved(int handle, int value, int& minimum, int& maxi
   }
 }
 
+void ctkRangeSliderPrivate::moveValue(int handle, int value)
+{
+  Q_Q(ctkRangeSlider);
+  int low = 0;
+  int high = 0;
+  this->MinimumPosition = this->MinimumValue;
+  this->MaximumPosition = this->MaximumValue;
+  this->moved(handle, value, low, high);
+  q->setValues(low, high);
+}
+
+void ctkRangeSliderPrivate::movePosition(int handle, int position)
+{
+  Q_Q(ctkRangeSlider);
+  int low = 0;
+  int high = 0;
+  this->moved(handle, position, low, high);
+  q->setPositions(low, high);
+}
+
+void ctkRangeSliderPrivate::bound(int minimum, int maximum, int& low, int& high) const
+{
+  Q_Q(const ctkRangeSlider);
+  low = qBound(q->minimum(), qMin(minimum, maximum), q->maximum());
+  high = qBound(q->minimum(), qMax(minimum, maximum), q->maximum());
+}
+
+void ctkRangeSliderPrivate::setPositions(int low, int high)
+{
+  Q_Q(ctkRangeSlider);
+  const int oldMinimum = this->MinimumPosition;
+  const int oldMaximum = this->MaximumPosition;
+  this->MinimumPosition = low;
+  this->MaximumPosition = high;
+  ctkEmitRangeChanges(q, oldMinimum, oldMaximum, low, high, &ctkRangeSlider::minimumPositionChanged,
+                      &ctkRangeSlider::maximumPositionChanged, &ctkRangeSlider::positionsChanged);
+}
+
 void ctkRangeSliderPrivate::stepSelectedHandle(int steps)
 {
   Q_Q(ctkRangeSlider);
@@ -196,12 +244,7 @@ void ctkRangeSlider::setMinimumValue(int minimum)
   Q_D(ctkRangeSlider);
   if (d->Symmetric)
   {
-    int low = 0;
-    int high = 0;
-    d->MinimumPosition = d->MinimumValue;
-    d->MaximumPosition = d->MaximumValue;
-    d->moved(MinimumHandle, minimum, low, high);
-    this->setValues(low, high);
+    d->moveValue(MinimumHandle, minimum);
     return;
   }
   this->setValues(minimum, qMax(minimum, d->MaximumValue));
@@ -212,12 +255,7 @@ void ctkRangeSlider::setMaximumValue(int maximum)
   Q_D(ctkRangeSlider);
   if (d->Symmetric)
   {
-    int low = 0;
-    int high = 0;
-    d->MinimumPosition = d->MinimumValue;
-    d->MaximumPosition = d->MaximumValue;
-    d->moved(MaximumHandle, maximum, low, high);
-    this->setValues(low, high);
+    d->moveValue(MaximumHandle, maximum);
     return;
   }
   this->setValues(qMin(d->MinimumValue, maximum), maximum);
@@ -226,83 +264,39 @@ void ctkRangeSlider::setMaximumValue(int maximum)
 void ctkRangeSlider::setValues(int minimum, int maximum)
 {
   Q_D(ctkRangeSlider);
-  int low = qBound(this->minimum(), qMin(minimum, maximum), this->maximum());
-  int high = qBound(this->minimum(), qMax(minimum, maximum), this->maximum());
+  int low = 0;
+  int high = 0;
+  d->bound(minimum, maximum, low, high);
   const int oldMinimum = d->MinimumValue;
   const int oldMaximum = d->MaximumValue;
   d->MinimumValue = low;
   d->MaximumValue = high;
   // Positions follow values, as QSlider's position follows its value.
-  const int oldMinimumPosition = d->MinimumPosition;
-  const int oldMaximumPosition = d->MaximumPosition;
-  d->MinimumPosition = low;
-  d->MaximumPosition = high;
-  if (oldMinimumPosition != low)
-  {
-    emit minimumPositionChanged(low);
-  }
-  if (oldMaximumPosition != high)
-  {
-    emit maximumPositionChanged(high);
-  }
-  if (oldMinimumPosition != low || oldMaximumPosition != high)
-  {
-    emit positionsChanged(low, high);
-  }
-  if (oldMinimum != low)
-  {
-    emit minimumValueChanged(low);
-  }
-  if (oldMaximum != high)
-  {
-    emit maximumValueChanged(high);
-  }
-  if (oldMinimum != low || oldMaximum != high)
-  {
-    emit valuesChanged(low, high);
-  }
+  d->setPositions(low, high);
+  ctkEmitRangeChanges(this, oldMinimum, oldMaximum, low, high, &ctkRangeSlider::minimumValueChanged,
+                      &ctkRangeSlider::maximumValueChanged, &ctkRangeSlider::valuesChanged);
   this->update();
 }
 
 void ctkRangeSlider::setMinimumPosition(int position)
 {
   Q_D(ctkRangeSlider);
-  int low = 0;
-  int high = 0;
-  d->moved(MinimumHandle, position, low, high);
-  this->setPositions(low, high);
+  d->movePosition(MinimumHandle, position);
 }
 
 void ctkRangeSlider::setMaximumPosition(int position)
 {
   Q_D(ctkRangeSlider);
-  int low = 0;
-  int high = 0;
-  d->moved(MaximumHandle, position, low, high);
-  this->setPositions(low, high);
+  d->movePosition(MaximumHandle, position);
 }
 
 void ctkRangeSlider::setPositions(int minimum, int maximum)
 {
   Q_D(ctkRangeSlider);
-  int low = qBound(this->minimum(), qMin(minimum, maximum), this->maximum());
-  int high = qBound(this->minimum(), qMax(minimum, maximum), this->maximum());
-  const int oldMinimum = d->MinimumPosition;
-  const int oldMaximum = d->MaximumPosition;
-  d->MinimumPosition = low;
-  d->MaximumPosition = high;
-  if (oldMinimum != low)
-  {
-    emit minimumPositionChanged(low);
-  }
-  if (oldMaximum != high)
-  {
-    emit maximumPositionChanged(high);
-  }
-  if (oldMinimum != low || oldMaximum != high)
-  {
-    emit positionsChanged(low, high);
-  }
+  int low = 0;
+  int high = 0;
+  d->bound(minimum, maximum, low, high);
+  d->setPositions(low, high);
   if (this->hasTracking() || d->Pressed == NoHandle)
   {
     this->setValues(low, high);

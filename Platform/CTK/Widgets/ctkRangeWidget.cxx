@@ -3,6 +3,7 @@
 #include "ctkDoubleRangeSlider.h"
 #include "ctkDoubleSpinBox.h"
 #include "ctkValueProxy.h"
+#include "ctkWidgetsInternals_p.h"
 
 #include <QGridLayout>
 #include <QPointer>
@@ -134,18 +135,8 @@ void ctkRangeWidgetPrivate::commit(double minimumValue, double maximumValue)
   this->MinimumValue = low;
   this->MaximumValue = high;
   this->updateSlider();
-  if (low != oldMinimum)
-  {
-    emit q->minimumValueChanged(low);
-  }
-  if (high != oldMaximum)
-  {
-    emit q->maximumValueChanged(high);
-  }
-  if (low != oldMinimum || high != oldMaximum)
-  {
-    emit q->valuesChanged(low, high);
-  }
+  ctkEmitRangeChanges(q, oldMinimum, oldMaximum, low, high, &ctkRangeWidget::minimumValueChanged,
+                      &ctkRangeWidget::maximumValueChanged, &ctkRangeWidget::valuesChanged);
 }
 
 void ctkRangeWidgetPrivate::updateSlider()

@@ -9,11 +9,14 @@
 // by several widgets of the library and may change without notice.
 //
 
+#include <QChildEvent>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QList>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QSlider>
 #include <QWidget>
 
 #include <cmath>
@@ -87,6 +90,45 @@ public:
                                : this->Minimum * (1. - t) + this->Maximum * t;
   }
 
+  /// Takes a new range, a maximum below the minimum being raised to it.
+  /// Returns whether the range differs from the one before.
+  bool setRange(double minimum, double maximum)
+  {
+    if (maximum < minimum)
+    {
+      maximum = minimum;
+    }
+    const bool changed = minimum != this->Minimum || maximum != this->Maximum;
+    this->Minimum = minimum;
+    this->Maximum = maximum;
+    this->update();
+    return changed;
+  }
+
+  /// Takes a new single step; a step that is not a positive finite number is
+  /// refused (false) and changes nothing.
+  bool setSingleStep(double step)
+  {
+    if (!(step > 0.) || !std::isfinite(step))
+    {
+      return false;
+    }
+    this->SingleStep = step;
+    this->update();
+    return true;
+  }
+
+  /// Lays the grid onto the integer slider: its range, single and page steps
+  /// and tick interval (no ticks for an interval of 0). The handles are the
+  /// caller's.
+  void applyTo(QSlider* slider, double pageStep, double tickInterval) const
+  {
+    slider->setRange(0, this->Ticks);
+    slider->setSingleStep(this->steps(this->SingleStep, 1));
+    slider->setPageStep(this->steps(pageStep, 1));
+    slider->setTickInterval(tickInterval > 0. ? this->steps(tickInterval, 1) : 0);
+  }
+
   /// A distance along the range (a step, a tick interval) in positions.
   int steps(double distance, int atLeast) const
   {
@@ -100,6 +142,65 @@ public:
     return result < atLeast ? atLeast : result;
   }
 };
+
+/// Emits what changed when the two values of a range went from (oldLow,
+/// oldHigh) to (low, high): the signal of each value that moved, then the one
+/// of the pair.
+template<class Emitter, class T>
+void ctkEmitRangeChanges(Emitter* emitter, T oldLow, T oldHigh, T low, T high,
+                         void (Emitter::*lowChanged)(T), void (Emitter::*highChanged)(T),
+                         void (Emitter::*bothChanged)(T, T))
+{
+  if (low != oldLow)
+  {
+    emit(emitter->*lowChanged)(low);
+  }
+  if (high != oldHigh)
+  {
+    emit(emitter->*highChanged)(high);
+  }
+  if (low != oldLow || high != oldHigh)
+  {
+    emit(emitter->*bothChanged)(low, high);
+  }
+}
+
+/// Fills a widget with the one widget it wraps (a slider inside a slider
+/// widget): no margins, and the focus goes to the inner widget.
+inline QHBoxLayout* ctkWrapWidget(QWidget* outer, QWidget* inner)
+{
+  QHBoxLayout* layout = new QHBoxLayout(outer);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(inner);
+  outer->setFocusProxy(inner);
+  return layout;
+}
+
+/// Lets a wrapping widget follow the size policy of the slider inside (which
+/// follows its orientation, as QSlider does), unless a size policy was set on
+/// the wrapping widget explicitly.
+inline void ctkFollowSizePolicy(QWidget* outer, const QWidget* inner)
+{
+  if (!outer->testAttribute(Qt::WA_WState_OwnSizePolicy))
+  {
+    outer->setSizePolicy(inner->sizePolicy());
+    outer->setAttribute(Qt::WA_WState_OwnSizePolicy, false);
+  }
+}
+
+/// Turns the slider inside a wrapping widget; the wrapping widget follows its
+/// size policy and asks for a new layout.
+inline void ctkSetWrappedOrientation(QWidget* outer, QSlider* inner, Qt::Orientation orientation)
+{
+  if (orientation == inner->orientation())
+  {
+    return;
+  }
+  inner->setOrientation(orientation);
+  ctkFollowSizePolicy(outer, inner);
+  outer->updateGeometry();
+}
 
 /// Hides the child widgets of a collapsed container and shows again exactly
 /// those it hid: children a caller hid himself stay hidden on expansion.
@@ -149,6 +250,84 @@ public:
 
 private:
   QList<QPointer<QWidget>> Hidden;
+};
+
+/// The collapsed state of a container whose contents sit below a header (a
+/// collapsible button, a collapsible group box). Collapsed, the container is
+/// no higher than its header and CollapsedHeight, and its children are hidden;
+/// expanded, it gets back the maximum height it had and the children it hid.
+class ctkCollapsibleContents
+{
+public:
+  explicit ctkCollapsibleContents(int collapsedHeight)
+    : CollapsedHeight(collapsedHeight)
+  {
+  }
+
+  /// Returns false when the container already was in that state.
+  bool setCollapsed(QWidget* container, bool collapsed, int headerHeight)
+  {
+    if (collapsed == this->Collapsed)
+    {
+      return false;
+    }
+    this->Collapsed = collapsed;
+    if (collapsed)
+    {
+      this->ExpandedMaximumHeight = container->maximumHeight();
+      this->Children.collapse(container);
+      this->updateMaximumHeight(container, headerHeight);
+    }
+    else
+    {
+      container->setMaximumHeight(this->ExpandedMaximumHeight);
+      this->Children.expand(container);
+    }
+    container->updateGeometry();
+    return true;
+  }
+
+  /// A negative height counts as 0.
+  void setCollapsedHeight(QWidget* container, int height, int headerHeight)
+  {
+    this->CollapsedHeight = qMax(0, height);
+    if (this->Collapsed)
+    {
+      this->updateMaximumHeight(container, headerHeight);
+    }
+    container->updateGeometry();
+  }
+
+  /// The maximum height of the collapsed container (nothing while expanded).
+  void updateMaximumHeight(QWidget* container, int headerHeight) const
+  {
+    if (this->Collapsed)
+    {
+      container->setMaximumHeight(headerHeight + this->CollapsedHeight);
+    }
+  }
+
+  /// To be called from the container's childEvent(): a widget added to a
+  /// collapsed container stays hidden until it expands.
+  void childEvent(QChildEvent* event)
+  {
+    if (event->type() == QEvent::ChildAdded && this->Collapsed)
+    {
+      this->Children.hideChild(event->child());
+    }
+    else if (event->type() == QEvent::ChildRemoved)
+    {
+      this->Children.forget(event->child());
+    }
+  }
+
+  bool Collapsed = false;
+  int CollapsedHeight = 0;
+
+private:
+  /// The maximum height the container had before it collapsed.
+  int ExpandedMaximumHeight = QWIDGETSIZE_MAX;
+  ctkCollapsedChildren Children;
 };
 
 /// A magnifying glass drawn in the widget's text colour (no theme icon is

@@ -3,6 +3,8 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 
+#include <functional>
+
 class ctkCheckableModelHelperPrivate
 {
   Q_DECLARE_PUBLIC(ctkCheckableModelHelper);
@@ -34,6 +36,10 @@ public:
     return this->Force || index.data(Qt::CheckStateRole).isValid() ||
            (index.flags() & Qt::ItemIsUserCheckable);
   }
+  /// Visits the checkable items of a section below \a parent, down to the propagation depth,
+  /// each item before the items below its row.
+  void forEachCheckable(int section, const QModelIndex& parent, int depth,
+                        const std::function<void(const QModelIndex&)>& visit) const;
   void propagate(int section, Qt::CheckState state, const QModelIndex& parent, int depth);
   /// Counts checked and unchecked items of a section down to the depth.
   void count(int section, const QModelIndex& parent, int depth, int& checked, int& unchecked) const;
@@ -47,8 +53,9 @@ public:
   bool Propagating = false;
 };
 
-void ctkCheckableModelHelperPrivate::propagate(int section, Qt::CheckState state,
-                                               const QModelIndex& parent, int depth)
+void ctkCheckableModelHelperPrivate::forEachCheckable(
+  int section, const QModelIndex& parent, int depth,
+  const std::function<void(const QModelIndex&)>& visit) const
 {
   if (this->PropagateDepth >= 0 && depth > this->PropagateDepth)
   {
@@ -60,50 +67,45 @@ void ctkCheckableModelHelperPrivate::propagate(int section, Qt::CheckState state
     const QModelIndex item = this->itemOf(section, i, parent);
     if (this->isCheckable(item))
     {
-      this->Model->setData(item, state, Qt::CheckStateRole);
+      visit(item);
     }
     const QModelIndex first = this->Model->index(i, 0, parent);
     if (this->Model->hasChildren(first))
     {
-      this->propagate(section, state, first, depth + 1);
+      this->forEachCheckable(section, first, depth + 1, visit);
     }
   }
+}
+
+void ctkCheckableModelHelperPrivate::propagate(int section, Qt::CheckState state,
+                                               const QModelIndex& parent, int depth)
+{
+  this->forEachCheckable(section, parent, depth,
+                         [&](const QModelIndex& item)
+                         { this->Model->setData(item, state, Qt::CheckStateRole); });
 }
 
 void ctkCheckableModelHelperPrivate::count(int section, const QModelIndex& parent, int depth,
                                            int& checked, int& unchecked) const
 {
-  if (this->PropagateDepth >= 0 && depth > this->PropagateDepth)
-  {
-    return;
-  }
-  const int count = this->itemCount(parent);
-  for (int i = 0; i < count; ++i)
-  {
-    const QModelIndex item = this->itemOf(section, i, parent);
-    if (this->isCheckable(item))
-    {
-      const int state = item.data(Qt::CheckStateRole).toInt();
-      if (state == Qt::Checked)
-      {
-        ++checked;
-      }
-      else if (state == Qt::Unchecked)
-      {
-        ++unchecked;
-      }
-      else
-      {
-        ++checked;
-        ++unchecked;
-      }
-    }
-    const QModelIndex first = this->Model->index(i, 0, parent);
-    if (this->Model->hasChildren(first))
-    {
-      this->count(section, first, depth + 1, checked, unchecked);
-    }
-  }
+  this->forEachCheckable(section, parent, depth,
+                         [&](const QModelIndex& item)
+                         {
+                           const int state = item.data(Qt::CheckStateRole).toInt();
+                           if (state == Qt::Checked)
+                           {
+                             ++checked;
+                           }
+                           else if (state == Qt::Unchecked)
+                           {
+                             ++unchecked;
+                           }
+                           else
+                           {
+                             ++checked;
+                             ++unchecked;
+                           }
+                         });
 }
 
 void ctkCheckableModelHelperPrivate::updateHeader(int section)

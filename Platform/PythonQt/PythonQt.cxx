@@ -619,7 +619,6 @@ QStringList PythonQt::attributeNames(PyObject* module, const QString& objectName
   {
     return names;
   }
-  PythonQtObjectPtr object;
   if (objectName.trimmed().isEmpty())
   {
     names = namesOf(dict, nullptr, appendParenthesis);
@@ -631,9 +630,29 @@ QStringList PythonQt::attributeNames(PyObject* module, const QString& objectName
     names.sort();
     return names;
   }
+  PythonQtObjectPtr object = this->evaluateDottedExpression(module, objectName);
+  if (object.isNull())
+  {
+    return names;
+  }
+  names = namesOf(nullptr, object, appendParenthesis);
+  names.removeDuplicates();
+  names.sort();
+  return names;
+}
+
+//----------------------------------------------------------------------------
+PythonQtObjectPtr PythonQt::evaluateDottedExpression(PyObject* module, const QString& expression)
+{
+  PythonQtObjectPtr object;
+  PyObject* dict = dictOf(module);
+  if (!dict)
+  {
+    return object;
+  }
   // Each part is an attribute; a part written "name()" is called without
   // arguments, as the user typed it.
-  const QStringList parts = objectName.trimmed().split('.');
+  const QStringList parts = expression.trimmed().split('.');
   for (int i = 0; i < parts.size(); ++i)
   {
     QString part = parts.at(i).trimmed();
@@ -665,14 +684,11 @@ QStringList PythonQt::attributeNames(PyObject* module, const QString& objectName
     if (next.isNull())
     {
       PyErr_Clear();
-      return QStringList();
+      return PythonQtObjectPtr();
     }
     object = next;
   }
-  names = namesOf(nullptr, object, appendParenthesis);
-  names.removeDuplicates();
-  names.sort();
-  return names;
+  return object;
 }
 
 //----------------------------------------------------------------------------

@@ -60,6 +60,11 @@ public:
   /// with \a appendParenthesis callables end in "()".
   QStringList attributeNames(PyObject* module, const QString& objectName,
                              bool appendParenthesis = false);
+  /// The object the dotted expression \a expression, as typed at a console, names in
+  /// \a module (a module or a dictionary): the first part a name there or a builtin, each
+  /// further part an attribute; a part written "name()" is called without arguments.
+  /// Null when a part is missing or a call fails.
+  PythonQtObjectPtr evaluateDottedExpression(PyObject* module, const QString& expression);
 
   bool handleError();
   void clearError();

@@ -59,49 +59,9 @@ Completeness statementCompleteness(const QString& source)
 /// The object of a dotted expression in __main__, parts "name()" called.
 PythonQtObjectPtr resolve(const QString& expression)
 {
-  PythonQtObjectPtr object;
-  if (!PythonQt::self())
-  {
-    return object;
-  }
-  PyObject* globals = PyModule_GetDict(PythonQt::self()->getMainModule());
-  const QStringList parts = expression.split('.');
-  for (int i = 0; i < parts.size(); ++i)
-  {
-    QString part = parts.at(i).trimmed();
-    const bool call = part.endsWith(QLatin1String("()"));
-    if (call)
-    {
-      part.chop(2);
-    }
-    const QByteArray name = part.toUtf8();
-    PythonQtObjectPtr next;
-    if (i == 0)
-    {
-      next.setObject(PyDict_GetItemString(globals, name.constData()));
-      if (next.isNull())
-      {
-        next.setObject(PyDict_GetItemString(PyEval_GetBuiltins(), name.constData()));
-      }
-    }
-    else
-    {
-      next.setNewRef(PyObject_GetAttrString(object, name.constData()));
-    }
-    if (!next.isNull() && call)
-    {
-      PythonQtObjectPtr result;
-      result.setNewRef(PyObject_CallNoArgs(next));
-      next = result;
-    }
-    if (next.isNull())
-    {
-      PyErr_Clear();
-      return PythonQtObjectPtr();
-    }
-    object = next;
-  }
-  return object;
+  PythonQt* python = PythonQt::self();
+  return python ? python->evaluateDottedExpression(python->getMainModule(), expression)
+                : PythonQtObjectPtr();
 }
 
 /// Whether a callable takes arguments; unknown counts as not.

@@ -32,6 +32,7 @@
 #include "vtkKivoModelNode.h"
 #include "vtkKivoModelStorageNode.h"
 #include "vtkKivoNode.h"
+#include "vtkKivoNodeSnapshot_p.h"
 #include "vtkKivoPlotChartNode.h"
 #include "vtkKivoPlotSeriesNode.h"
 #include "vtkKivoPlotViewNode.h"
@@ -2342,15 +2343,6 @@ bool IsUndoableNode(vtkKivoNode* node)
 {
   return node->GetSaveWithScene() && !node->IsA("vtkKivoSceneViewNode");
 }
-
-vtkSmartPointer<vtkKivoNode> ShallowCopyWithID(vtkKivoNode* node)
-{
-  vtkSmartPointer<vtkKivoNode> copy;
-  copy.TakeReference(node->CreateNodeInstance());
-  copy->CopyWithContent(node, false);
-  copy->SetID(node->GetID());
-  return copy;
-}
 } // namespace
 
 void vtkKivoScene::SaveStateForUndo()
@@ -2360,7 +2352,7 @@ void vtkKivoScene::SaveStateForUndo()
   {
     if (IsUndoableNode(node))
     {
-      snapshot.push_back(ShallowCopyWithID(node));
+      snapshot.push_back(vtkKivoShallowCopyWithID(node));
     }
   }
   this->Internals->UndoStack.push_back(snapshot);
@@ -2390,7 +2382,7 @@ void vtkKivoScene::SwapSnapshot(bool undo)
     {
       continue; // removed since: stays removed
     }
-    current.push_back(ShallowCopyWithID(node));
+    current.push_back(vtkKivoShallowCopyWithID(node));
     node->CopyWithContent(stored, false);
   }
   to.push_back(current);

@@ -1,5 +1,6 @@
 #include "vtkKivoSceneViewNode.h"
 
+#include "vtkKivoNodeSnapshot_p.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoStorableNode.h"
 #include "vtkKivoXMLAttributes.h"
@@ -24,15 +25,6 @@ namespace
 {
 const char StoredSceneElementName[] = "StoredScene";
 const char ScreenShotElementName[] = "ScreenShot";
-
-vtkSmartPointer<vtkKivoNode> ShallowCopyWithID(vtkKivoNode* node)
-{
-  vtkSmartPointer<vtkKivoNode> copy;
-  copy.TakeReference(node->CreateNodeInstance());
-  copy->CopyWithContent(node, false);
-  copy->SetID(node->GetID());
-  return copy;
-}
 
 std::string EncodePNG(vtkImageData* image)
 {
@@ -201,7 +193,7 @@ void vtkKivoSceneViewNode::StoreScene()
   {
     if (IsStoredClass(node))
     {
-      stored->AddNode(ShallowCopyWithID(node));
+      stored->AddNode(vtkKivoShallowCopyWithID(node));
     }
   }
   this->Modified();
@@ -257,7 +249,7 @@ void vtkKivoSceneViewNode::RestoreScene(bool removeNodes)
     vtkKivoNode* target = scene->GetNodeByID(storedNode->GetID());
     if (!target)
     {
-      scene->AddNode(ShallowCopyWithID(storedNode));
+      scene->AddNode(vtkKivoShallowCopyWithID(storedNode));
     }
     else if (std::string(target->GetClassName()) == storedNode->GetClassName())
     {
@@ -286,7 +278,7 @@ void vtkKivoSceneViewNode::AddMissingNodes()
       auto* candidate = vtkKivoNode::SafeDownCast(referenced->GetItemAsObject(i));
       if (IsStoredClass(candidate) && !stored->GetNodeByID(candidate->GetID()))
       {
-        stored->AddNode(ShallowCopyWithID(candidate));
+        stored->AddNode(vtkKivoShallowCopyWithID(candidate));
       }
     }
   }

@@ -1,6 +1,7 @@
 #include "vtkKivoTransformStorageNode.h"
 
 #include "vtkKivoI18N.h"
+#include "vtkKivoITKSupport_p.h"
 #include "vtkKivoTransformNode.h"
 
 #include "vtkBSplineTransform.h"
@@ -55,9 +56,6 @@ void RegisterTransformIO()
                  });
 }
 
-// LPS <-> RAS: the first two axes change sign.
-const double LpsRas[3] = { -1.0, -1.0, 1.0 };
-
 void ConvertMatrixLpsRas(vtkMatrix4x4* matrix)
 {
   for (int row = 0; row < 3; ++row)
@@ -65,8 +63,8 @@ void ConvertMatrixLpsRas(vtkMatrix4x4* matrix)
     for (int column = 0; column < 4; ++column)
     {
       matrix->SetElement(row, column,
-                         matrix->GetElement(row, column) * LpsRas[row] *
-                           (column < 3 ? LpsRas[column] : 1.0));
+                         matrix->GetElement(row, column) * vtkKivoLpsRas[row] *
+                           (column < 3 ? vtkKivoLpsRas[column] : 1.0));
     }
   }
 }
@@ -121,7 +119,7 @@ vtkSmartPointer<vtkImageData> GridToRASImage(const ItkGrid& grid, VectorAt vecto
   {
     for (int row = 0; row < 3; ++row)
     {
-      double value = LpsRas[row] * grid.Direction[row * 3 + axis];
+      double value = vtkKivoLpsRas[row] * grid.Direction[row * 3 + axis];
       double expected = row == axis ? 1.0 : 0.0;
       if (std::abs(std::abs(value) - expected) > 1e-6)
       {
@@ -129,8 +127,8 @@ vtkSmartPointer<vtkImageData> GridToRASImage(const ItkGrid& grid, VectorAt vecto
         return nullptr;
       }
     }
-    reversed[axis] = LpsRas[axis] * grid.Direction[axis * 3 + axis] < 0.0;
-    double first = LpsRas[axis] * grid.Origin[axis];
+    reversed[axis] = vtkKivoLpsRas[axis] * grid.Direction[axis * 3 + axis] < 0.0;
+    double first = vtkKivoLpsRas[axis] * grid.Origin[axis];
     origin[axis] = reversed[axis] ? first - (grid.Size[axis] - 1) * grid.Spacing[axis] : first;
   }
   auto image = vtkSmartPointer<vtkImageData>::New();
@@ -153,7 +151,7 @@ vtkSmartPointer<vtkImageData> GridToRASImage(const ItkGrid& grid, VectorAt vecto
                         static_cast<size_t>(n[0]) * (sj + static_cast<size_t>(n[1]) * sk);
         for (int c = 0; c < 3; ++c)
         {
-          *values++ = LpsRas[c] * vectorAt(source, c);
+          *values++ = vtkKivoLpsRas[c] * vectorAt(source, c);
         }
       }
     }
@@ -175,9 +173,9 @@ ItkTransform::FixedParametersType FixedParametersFromImage(vtkImageData* image)
   for (int axis = 0; axis < 3; ++axis)
   {
     fixed[axis] = extent[2 * axis + 1] - extent[2 * axis] + 1;
-    fixed[3 + axis] = LpsRas[axis] * (origin[axis] + extent[2 * axis] * spacing[axis]);
+    fixed[3 + axis] = vtkKivoLpsRas[axis] * (origin[axis] + extent[2 * axis] * spacing[axis]);
     fixed[6 + axis] = spacing[axis];
-    fixed[9 + axis * 3 + axis] = LpsRas[axis];
+    fixed[9 + axis * 3 + axis] = vtkKivoLpsRas[axis];
   }
   return fixed;
 }
@@ -364,32 +362,29 @@ int vtkKivoTransformStorageNode::ReadDataInternal(vtkKivoNode* refNode)
   RegisterTransformIO();
 
   std::vector<ItkTransform::Pointer> parts;
-  try
+  std::string error;
+  bool read = vtkKivoRunITK(error,
+                            [&]()
+                            {
+                              auto reader = itk::TransformFileReaderTemplate<double>::New();
+                              reader->SetFileName(fileName);
+                              reader->Update();
+                              for (const auto& transform : *reader->GetTransformList())
+                              {
+                                parts.emplace_back(transform);
+                              }
+                              return true;
+                            });
+  if (!read)
   {
-    auto reader = itk::TransformFileReaderTemplate<double>::New();
-    reader->SetFileName(fileName);
-    reader->Update();
-    for (const auto& transform : *reader->GetTransformList())
-    {
-      parts.emplace_back(transform);
-    }
-  }
-  catch (const itk::ExceptionObject& exception)
-  {
-    this->ReportError(prefix + exception.GetDescription());
-    return 0;
-  }
-  catch (const std::exception& exception)
-  {
-    this->ReportError(prefix + exception.what());
+    this->ReportError(prefix + error);
     return 0;
   }
   std::string extension = this->GetLowercaseExtensionFromFileName(fileName);
-  std::string damage;
   if ((extension == ".tfm" || extension == ".txt") &&
-      !TextParametersComplete(fileName, parts, damage))
+      !TextParametersComplete(fileName, parts, error))
   {
-    this->ReportError(prefix + damage);
+    this->ReportError(prefix + error);
     return 0;
   }
   if (parts.empty())
@@ -410,7 +405,6 @@ int vtkKivoTransformStorageNode::ReadDataInternal(vtkKivoNode* refNode)
   fromParent->PostMultiply();
   for (auto it = parts.rbegin(); it != parts.rend(); ++it)
   {
-    std::string error;
     vtkSmartPointer<vtkAbstractTransform> part = ToVTK(*it, error);
     if (!part)
     {
@@ -501,7 +495,7 @@ int vtkKivoTransformStorageNode::WriteDataInternal(vtkKivoNode* refNode)
     {
       for (int c = 0; c < 3; ++c)
       {
-        double value = LpsRas[c] * (values->GetComponent(node, c) * scale + shift);
+        double value = vtkKivoLpsRas[c] * (values->GetComponent(node, c) * scale + shift);
         // B-spline coefficients are grouped by component, displacements by voxel.
         parameters[bspline ? c * nodes + node : 3 * node + c] = value;
       }
@@ -520,21 +514,19 @@ int vtkKivoTransformStorageNode::WriteDataInternal(vtkKivoNode* refNode)
       prefix + vtkKivoTr("vtkKivoTransformStorageNode", "the transform type is not available"));
     return 0;
   }
-  try
+  std::string error;
+  bool written = vtkKivoRunITK(error,
+                               [&]()
+                               {
+                                 auto writer = itk::TransformFileWriterTemplate<double>::New();
+                                 writer->SetFileName(fileName);
+                                 writer->SetInput(transform);
+                                 writer->Update();
+                                 return true;
+                               });
+  if (!written)
   {
-    auto writer = itk::TransformFileWriterTemplate<double>::New();
-    writer->SetFileName(fileName);
-    writer->SetInput(transform);
-    writer->Update();
-  }
-  catch (const itk::ExceptionObject& exception)
-  {
-    this->ReportError(prefix + exception.GetDescription());
-    return 0;
-  }
-  catch (const std::exception& exception)
-  {
-    this->ReportError(prefix + exception.what());
+    this->ReportError(prefix + error);
     return 0;
   }
   return 1;

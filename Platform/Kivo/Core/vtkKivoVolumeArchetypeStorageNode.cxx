@@ -2,6 +2,7 @@
 
 #include "vtkKivoDiffusionTensorVolumeNode.h"
 #include "vtkKivoI18N.h"
+#include "vtkKivoITKSupport_p.h"
 #include "vtkKivoLabelMapVolumeNode.h"
 #include "vtkKivoVolumeNode.h"
 #include "vtkKivoXMLAttributes.h"
@@ -48,9 +49,6 @@ namespace
 {
 using itk::IOComponentEnum;
 using itk::IOPixelEnum;
-
-// LPS <-> RAS: the first two axes change sign.
-const double LpsRas[3] = { -1.0, -1.0, 1.0 };
 
 void RegisterImageIO()
 {
@@ -349,7 +347,7 @@ vtkSmartPointer<vtkDataArray> TensorsToRAS(vtkDataArray* lps)
       {
         int index = row * 3 + column;
         double value = lps->GetNumberOfComponents() == 6 ? in[symmetric[index]] : in[index];
-        out[index] = LpsRas[row] * LpsRas[column] * value;
+        out[index] = vtkKivoLpsRas[row] * vtkKivoLpsRas[column] * value;
       }
     }
     tensors->SetTuple(i, out);
@@ -373,7 +371,7 @@ vtkSmartPointer<vtkDataArray> TensorsToLPS(vtkDataArray* ras)
     {
       int row = upper[c][0];
       int column = upper[c][1];
-      out[c] = LpsRas[row] * LpsRas[column] * in[row * 3 + column];
+      out[c] = vtkKivoLpsRas[row] * vtkKivoLpsRas[column] * in[row * 3 + column];
     }
     tensors->SetTuple(i, out);
   }
@@ -482,45 +480,37 @@ int vtkKivoVolumeArchetypeStorageNode::ReadDataInternal(vtkKivoNode* refNode)
 
   LoadedImage loaded;
   std::string error;
-  bool success = false;
-  try
-  {
-    itk::ImageIOBase::Pointer io = ReaderFor(fileName);
-    if (!io)
+  const bool success = vtkKivoRunITK(
+    error,
+    [&]()
     {
-      this->ReportError(prefix + vtkKivoTr("vtkKivoVolumeArchetypeStorageNode",
-                                           "the file format is not recognised"));
-      return 0;
-    }
-    std::vector<std::string> files;
-    const bool dicom = dynamic_cast<itk::GDCMImageIO*>(io.GetPointer()) != nullptr;
-    if (dicom && this->GetNumberOfFileNames() > 0)
-    {
-      files.push_back(fileName);
-      for (int i = 0; i < this->GetNumberOfFileNames(); ++i)
+      itk::ImageIOBase::Pointer io = ReaderFor(fileName);
+      if (!io)
       {
-        std::string other = this->GetFullNameFromNthFileName(i);
-        if (std::find(files.begin(), files.end(), other) == files.end())
+        error = vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "the file format is not recognised");
+        return false;
+      }
+      std::vector<std::string> files;
+      const bool dicom = dynamic_cast<itk::GDCMImageIO*>(io.GetPointer()) != nullptr;
+      if (dicom && this->GetNumberOfFileNames() > 0)
+      {
+        files.push_back(fileName);
+        for (int i = 0; i < this->GetNumberOfFileNames(); ++i)
         {
-          files.push_back(other);
+          std::string other = this->GetFullNameFromNthFileName(i);
+          if (std::find(files.begin(), files.end(), other) == files.end())
+          {
+            files.push_back(other);
+          }
         }
       }
-    }
-    else if (dicom && !this->SingleFile)
-    {
-      files = SeriesOf(fileName);
-    }
-    success =
-      files.size() > 1 ? ReadSeries(files, loaded, error) : ReadOne(io, fileName, loaded, error);
-  }
-  catch (const itk::ExceptionObject& exception)
-  {
-    error = exception.GetDescription();
-  }
-  catch (const std::exception& exception)
-  {
-    error = exception.what();
-  }
+      else if (dicom && !this->SingleFile)
+      {
+        files = SeriesOf(fileName);
+      }
+      return files.size() > 1 ? ReadSeries(files, loaded, error)
+                              : ReadOne(io, fileName, loaded, error);
+    });
   if (!success)
   {
     this->ReportError(prefix + error);
@@ -559,9 +549,9 @@ int vtkKivoVolumeArchetypeStorageNode::ReadDataInternal(vtkKivoNode* refNode)
     {
       double direction =
         this->UseOrientationFromFile ? loaded.Direction[row][axis] : (row == axis ? 1.0 : 0.0);
-      ijkToRAS->SetElement(row, axis, LpsRas[row] * direction * loaded.Spacing[axis]);
+      ijkToRAS->SetElement(row, axis, vtkKivoLpsRas[row] * direction * loaded.Spacing[axis]);
     }
-    ijkToRAS->SetElement(row, 3, LpsRas[row] * loaded.Origin[row]);
+    ijkToRAS->SetElement(row, 3, vtkKivoLpsRas[row] * loaded.Origin[row]);
   }
   if (this->CenterImage)
   {
@@ -657,52 +647,51 @@ int vtkKivoVolumeArchetypeStorageNode::WriteDataInternal(vtkKivoNode* refNode)
   vtkNew<vtkMatrix4x4> ijkToRAS;
   volume->GetIJKToRASMatrix(ijkToRAS);
   double* spacing = volume->GetSpacing();
-  try
-  {
-    io->SetNumberOfDimensions(3);
-    itk::ImageIORegion region(3);
-    for (unsigned int axis = 0; axis < 3; ++axis)
+  std::string error;
+  const bool written = vtkKivoRunITK(
+    error,
+    [&]()
     {
-      itk::SizeValueType size =
-        static_cast<itk::SizeValueType>(extent[2 * axis + 1] - extent[2 * axis] + 1);
-      io->SetDimensions(axis, size);
-      io->SetSpacing(axis, spacing[axis]);
-      // Voxel (0, 0, 0) of the file is the first voxel of the extent.
-      double origin = ijkToRAS->GetElement(axis, 3);
-      for (int column = 0; column < 3; ++column)
+      io->SetNumberOfDimensions(3);
+      itk::ImageIORegion region(3);
+      for (unsigned int axis = 0; axis < 3; ++axis)
       {
-        origin += ijkToRAS->GetElement(axis, column) * extent[2 * column];
+        itk::SizeValueType size =
+          static_cast<itk::SizeValueType>(extent[2 * axis + 1] - extent[2 * axis] + 1);
+        io->SetDimensions(axis, size);
+        io->SetSpacing(axis, spacing[axis]);
+        // Voxel (0, 0, 0) of the file is the first voxel of the extent.
+        double origin = ijkToRAS->GetElement(axis, 3);
+        for (int column = 0; column < 3; ++column)
+        {
+          origin += ijkToRAS->GetElement(axis, column) * extent[2 * column];
+        }
+        io->SetOrigin(axis, vtkKivoLpsRas[axis] * origin);
+        std::vector<double> direction(3);
+        for (unsigned int row = 0; row < 3; ++row)
+        {
+          direction[row] = vtkKivoLpsRas[row] * ijkToRAS->GetElement(row, axis) / spacing[axis];
+        }
+        io->SetDirection(axis, direction);
+        region.SetIndex(axis, 0);
+        region.SetSize(axis, size);
       }
-      io->SetOrigin(axis, LpsRas[axis] * origin);
-      std::vector<double> direction(3);
-      for (unsigned int row = 0; row < 3; ++row)
+      io->SetComponentType(componentType);
+      io->SetNumberOfComponents(static_cast<unsigned int>(values->GetNumberOfComponents()));
+      io->SetPixelType(pixelType);
+      io->SetUseCompression(this->UseCompression != 0);
+      if (this->UseCompression)
       {
-        direction[row] = LpsRas[row] * ijkToRAS->GetElement(row, axis) / spacing[axis];
+        io->SetCompressionLevel(CompressionLevel(this->CompressionParameter));
       }
-      io->SetDirection(axis, direction);
-      region.SetIndex(axis, 0);
-      region.SetSize(axis, size);
-    }
-    io->SetComponentType(componentType);
-    io->SetNumberOfComponents(static_cast<unsigned int>(values->GetNumberOfComponents()));
-    io->SetPixelType(pixelType);
-    io->SetUseCompression(this->UseCompression != 0);
-    if (this->UseCompression)
-    {
-      io->SetCompressionLevel(CompressionLevel(this->CompressionParameter));
-    }
-    io->SetIORegion(region);
-    io->SetFileName(fileName);
-    io->Write(values->GetVoidPointer(0));
-  }
-  catch (const itk::ExceptionObject& exception)
+      io->SetIORegion(region);
+      io->SetFileName(fileName);
+      io->Write(values->GetVoidPointer(0));
+      return true;
+    });
+  if (!written)
   {
-    this->ReportError(prefix + exception.GetDescription());
-    return 0;
-  }
-  catch (const std::exception& exception)
-  {
-    this->ReportError(prefix + exception.what());
+    this->ReportError(prefix + error);
     return 0;
   }
   return 1;

@@ -1,5 +1,8 @@
 #include "vtkArchive.h"
 
+#include "vtkKivoTestingArchives.h"
+#include "vtkKivoTestingFiles.h"
+
 #include <vtkLogger.h>
 #include <vtkNew.h>
 #include <vtkOutputWindow.h>
@@ -12,9 +15,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <archive.h>
-#include <archive_entry.h>
 
 #include <string>
 #include <vector>
@@ -34,88 +34,25 @@ public:
   std::vector<std::string> Texts;
 };
 
-/// One entry of an archive written by the tests.
-struct Entry
-{
-  std::string Path;
-  mode_t Type;
-  std::string Content;    // regular files
-  std::string LinkTarget; // symbolic links (target text) and hard links (archive path)
-};
-
-Entry File(const std::string& path, const std::string& content = "data")
+ArchiveEntry File(const std::string& path, const std::string& content = "data")
 {
   return { path, AE_IFREG, content, "" };
 }
-Entry Folder(const std::string& path)
+ArchiveEntry Folder(const std::string& path)
 {
   return { path, AE_IFDIR, "", "" };
 }
-Entry Symlink(const std::string& path, const std::string& target)
+ArchiveEntry Symlink(const std::string& path, const std::string& target)
 {
   return { path, AE_IFLNK, "", target };
 }
-Entry Hardlink(const std::string& path, const std::string& target)
+ArchiveEntry Hardlink(const std::string& path, const std::string& target)
 {
   return { path, AE_IFREG, "", target };
 }
-
-/// Writes the entries as given (no checks), as a zip or, for hard links, a tar.
-bool WriteArchive(const QString& fileName, const std::vector<Entry>& entries, bool tar = false)
-{
-  struct archive* writer = archive_write_new();
-  tar ? archive_write_set_format_pax_restricted(writer) : archive_write_set_format_zip(writer);
-  if (archive_write_open_filename(writer, fileName.toUtf8().constData()) != ARCHIVE_OK)
-  {
-    archive_write_free(writer);
-    return false;
-  }
-  for (const Entry& item : entries)
-  {
-    struct archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, item.Path.c_str());
-    archive_entry_set_filetype(entry, item.Type);
-    archive_entry_set_perm(entry, 0644);
-    if (item.Type == AE_IFLNK)
-    {
-      archive_entry_set_symlink(entry, item.LinkTarget.c_str());
-    }
-    else if (item.Type == AE_IFREG && !item.LinkTarget.empty())
-    {
-      archive_entry_set_hardlink(entry, item.LinkTarget.c_str());
-      archive_entry_set_size(entry, 0);
-    }
-    else
-    {
-      archive_entry_set_size(entry, static_cast<la_int64_t>(item.Content.size()));
-    }
-    archive_write_header(writer, entry);
-    if (!item.Content.empty())
-    {
-      archive_write_data(writer, item.Content.data(), item.Content.size());
-    }
-    archive_entry_free(entry);
-  }
-  bool closed = archive_write_close(writer) == ARCHIVE_OK;
-  archive_write_free(writer);
-  return closed;
-}
-
-QStringList FilesBelow(const QString& folder)
-{
-  QStringList files;
-  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext())
-  {
-    files << QDir(folder).relativeFilePath(it.next());
-  }
-  files.sort();
-  return files;
-}
 } // namespace
 
-Q_DECLARE_METATYPE(std::vector<Entry>)
+Q_DECLARE_METATYPE(std::vector<ArchiveEntry>)
 
 class vtkArchiveTest : public QObject
 {
@@ -202,33 +139,34 @@ void vtkArchiveTest::linksStayingInsideAreExtracted()
 //----------------------------------------------------------------------------
 void vtkArchiveTest::hostileArchivesAreRefused_data()
 {
-  QTest::addColumn<std::vector<Entry>>("entries");
+  QTest::addColumn<std::vector<ArchiveEntry>>("entries");
   QTest::addColumn<bool>("tar");
   QTest::addColumn<QString>("unsafeEntry");
   const std::string outside = "escaped.txt";
-  QTest::newRow("absolute path") << std::vector<Entry>{
+  QTest::newRow("absolute path") << std::vector<ArchiveEntry>{
     File("good.txt"), File("/tmp/kivo-archive-test-absolute.txt")
   } << false << "/tmp/kivo-archive-test-absolute.txt";
   QTest::newRow("parent folder component")
-    << std::vector<Entry>{ File("good.txt"), File("sub/../../" + outside) } << false
+    << std::vector<ArchiveEntry>{ File("good.txt"), File("sub/../../" + outside) } << false
     << QString::fromStdString("sub/../../" + outside);
   QTest::newRow("symbolic link to an absolute path")
-    << std::vector<Entry>{ Symlink("etc", "/etc") } << false << "etc";
+    << std::vector<ArchiveEntry>{ Symlink("etc", "/etc") } << false << "etc";
   QTest::newRow("symbolic link climbing out")
-    << std::vector<Entry>{ Folder("a/"), Symlink("a/up", "../..") } << false << "a/up";
+    << std::vector<ArchiveEntry>{ Folder("a/"), Symlink("a/up", "../..") } << false << "a/up";
   QTest::newRow("file written through a link that leaves")
-    << std::vector<Entry>{ Symlink("out", ".."), File("out/" + outside) } << false << "out";
+    << std::vector<ArchiveEntry>{ Symlink("out", ".."), File("out/" + outside) } << false << "out";
   QTest::newRow("chained links leaving only when followed")
-    << std::vector<Entry>{ Folder("a/"), Folder("a/b/"), Symlink("a/b/l", "../.."),
-                           Symlink("m", "a/b/l/..") }
+    << std::vector<ArchiveEntry>{ Folder("a/"), Folder("a/b/"), Symlink("a/b/l", "../.."),
+                                  Symlink("m", "a/b/l/..") }
     << false << "m";
   QTest::newRow("hard link to a file outside")
-    << std::vector<Entry>{ File("good.txt"), Hardlink("copy", "../" + outside) } << true << "copy";
+    << std::vector<ArchiveEntry>{ File("good.txt"), Hardlink("copy", "../" + outside) } << true
+    << "copy";
 }
 
 void vtkArchiveTest::hostileArchivesAreRefused()
 {
-  QFETCH(std::vector<Entry>, entries);
+  QFETCH(std::vector<ArchiveEntry>, entries);
   QFETCH(bool, tar);
   QFETCH(QString, unsafeEntry);
   QTemporaryDir work;

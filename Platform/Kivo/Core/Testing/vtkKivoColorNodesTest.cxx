@@ -4,9 +4,9 @@
 #include "vtkKivoColors.h"
 #include "vtkKivoDisplayNode.h"
 #include "vtkKivoFreeSurferProceduralColorNode.h"
-#include "vtkKivoMessageCollection.h"
 #include "vtkKivoProceduralColorNode.h"
 #include "vtkKivoScene.h"
+#include "vtkKivoTestingFiles.h"
 #include "vtkKivoTestingNodes.h"
 
 #include <vtkColorTransferFunction.h>
@@ -47,21 +47,6 @@ void VerifyEntry(vtkKivoColorNode* node, const ExpectedEntry& expected)
   }
 }
 
-std::string WriteFile(const QTemporaryDir& folder, const char* name, const QByteArray& content)
-{
-  QString path = QDir(folder.path()).filePath(name);
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(content);
-  return path.toStdString();
-}
-
-QByteArray ReadFile(const std::string& path)
-{
-  QFile file(QString::fromStdString(path));
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
-}
 } // namespace
 
 class vtkKivoColorNodesTest : public QObject
@@ -466,24 +451,11 @@ void vtkKivoColorNodesTest::colourNodesRoundTripThroughSceneFiles()
   scene->AddNode(builtIn);
 
   vtkNew<vtkKivoScene> read;
-  vtkNew<vtkKivoMessageCollection> messages;
-  if (bundle)
+  SaveAndReadScene(scene, read, folder.path(), "colours", bundle, table, "Organs.ctbl");
+  if (QTest::currentTestFailed())
   {
-    QString bundleName = QDir(folder.path()).filePath("colours.kvb");
-    QVERIFY(scene->WriteToKVB(bundleName.toUtf8().constData(), nullptr, messages));
-    QVERIFY(read->ReadFromKVB(bundleName.toUtf8().constData(), true, messages));
+    return;
   }
-  else
-  {
-    QVERIFY(table->AddDefaultStorageNode("Organs.ctbl"));
-    QCOMPARE(table->GetStorageNode()->WriteData(table), 1);
-    QString sceneFile = QDir(folder.path()).filePath("colours.kivo");
-    QCOMPARE(scene->Commit(sceneFile.toUtf8().constData(), messages), 1);
-    read->SetURL(sceneFile.toUtf8().constData());
-    read->SetRootDirectory(folder.path().toUtf8().constData());
-    QCOMPARE(read->Connect(messages), 1);
-  }
-  QVERIFY2(messages->GetNumberOfMessages() == 0, messages->GetAllMessagesAsString().c_str());
 
   auto* readTable = vtkKivoColorTableNode::SafeDownCast(read->GetNodeByID(table->GetID()));
   QVERIFY(readTable);

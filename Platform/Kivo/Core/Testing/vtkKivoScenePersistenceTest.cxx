@@ -8,6 +8,8 @@
 #include "vtkKivoSelectionNode.h"
 #include "vtkKivoSliceCompositeNode.h"
 #include "vtkKivoSliceNode.h"
+#include "vtkKivoTestingArchives.h"
+#include "vtkKivoTestingFiles.h"
 #include "vtkKivoTestingNodes.h"
 #include "vtkKivoUnitNode.h"
 #include "vtkKivoViewNode.h"
@@ -24,9 +26,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <archive.h>
-#include <archive_entry.h>
 
 using Events = std::vector<unsigned long>;
 
@@ -197,37 +196,9 @@ void CheckFilledScene(vtkKivoScene* scene)
 /// Writes a zip whose one entry leaves the folder it is extracted to.
 bool WriteHostileBundle(const QString& fileName)
 {
-  struct archive* writer = archive_write_new();
-  archive_write_set_format_zip(writer);
-  archive_write_open_filename(writer, fileName.toUtf8().constData());
-  for (const char* path : { "Bundle/Bundle.kivo", "Bundle/../../outside.kivo" })
-  {
-    const std::string content = "<Kivo version=\"1\"/>";
-    struct archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, path);
-    archive_entry_set_filetype(entry, AE_IFREG);
-    archive_entry_set_perm(entry, 0644);
-    archive_entry_set_size(entry, static_cast<la_int64_t>(content.size()));
-    archive_write_header(writer, entry);
-    archive_write_data(writer, content.data(), content.size());
-    archive_entry_free(entry);
-  }
-  bool closed = archive_write_close(writer) == ARCHIVE_OK;
-  archive_write_free(writer);
-  return closed;
-}
-
-QStringList FilesBelow(const QString& folder)
-{
-  QStringList files;
-  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext())
-  {
-    files << QDir(folder).relativeFilePath(it.next());
-  }
-  files.sort();
-  return files;
+  const std::string content = "<Kivo version=\"1\"/>";
+  return WriteArchive(fileName, { { "Bundle/Bundle.kivo", AE_IFREG, content, "" },
+                                  { "Bundle/../../outside.kivo", AE_IFREG, content, "" } });
 }
 } // namespace
 

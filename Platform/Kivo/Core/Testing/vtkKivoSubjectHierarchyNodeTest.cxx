@@ -75,6 +75,29 @@ Items Children(vtkKivoSubjectHierarchyNode* shNode, vtkIdType item, bool recursi
   return children;
 }
 
+/// Compares a hierarchy read back with the one written: the same items below the scene item,
+/// with the same parents, names, levels, owner plugins, expanded flags and attributes.
+/// Failures are reported through QTest: callers check QTest::currentTestFailed().
+void CompareItems(vtkKivoSubjectHierarchyNode* read, vtkKivoSubjectHierarchyNode* written)
+{
+  vtkIdType sceneItem = read->GetSceneItemID();
+  QCOMPARE(sceneItem, written->GetSceneItemID());
+  QCOMPARE(Children(read, sceneItem, true), Children(written, sceneItem, true));
+  for (vtkIdType id : Children(written, sceneItem, true))
+  {
+    QCOMPARE(read->GetItemParent(id), written->GetItemParent(id));
+    QCOMPARE(read->GetItemName(id), written->GetItemName(id));
+    QCOMPARE(read->GetItemLevel(id), written->GetItemLevel(id));
+    QCOMPARE(read->GetItemOwnerPluginName(id), written->GetItemOwnerPluginName(id));
+    QCOMPARE(read->GetItemExpanded(id), written->GetItemExpanded(id));
+    QCOMPARE(read->GetItemAttributeNames(id), written->GetItemAttributeNames(id));
+    for (const std::string& name : written->GetItemAttributeNames(id))
+    {
+      QCOMPARE(read->GetItemAttribute(id, name), written->GetItemAttribute(id, name));
+    }
+  }
+}
+
 /// A tree used by several cases:
 ///   scene
 ///   +- patient "Patient A" (Patient)
@@ -1012,20 +1035,12 @@ void vtkKivoSubjectHierarchyNodeTest::sceneFileElementRoundTrip()
   read->ReadXMLAttributes(element);
   other->AddNode(read);
 
-  vtkIdType sceneItem = read->GetSceneItemID();
-  QCOMPARE(sceneItem, node->GetSceneItemID());
-  QCOMPARE(Children(read, sceneItem, true), Children(node, sceneItem, true));
-  for (vtkIdType id : Children(node, sceneItem, true))
+  CompareItems(read, node);
+  if (QTest::currentTestFailed())
   {
-    QCOMPARE(read->GetItemParent(id), node->GetItemParent(id));
-    QCOMPARE(read->GetItemName(id), node->GetItemName(id));
-    QCOMPARE(read->GetItemLevel(id), node->GetItemLevel(id));
-    QCOMPARE(read->GetItemOwnerPluginName(id), node->GetItemOwnerPluginName(id));
-    QCOMPARE(read->GetItemAttributeNames(id), node->GetItemAttributeNames(id));
-    QCOMPARE(read->GetItemExpanded(id), node->GetItemExpanded(id));
+    return;
   }
-  QCOMPARE(read->GetItemAttribute(tree.Patient, "Note"),
-           node->GetItemAttribute(tree.Patient, "Note"));
+  vtkIdType sceneItem = read->GetSceneItemID();
   QVERIFY(read->HasItemAttribute(tree.Patient, "Empty"));
   QCOMPARE(read->GetItemByUID("DICOM", "1.2.840.1"), tree.Study);
   QCOMPARE(read->GetItemDataNode(tree.HeadItem), other->GetNodeByID(tree.Head->GetID()));
@@ -1147,21 +1162,13 @@ void vtkKivoSubjectHierarchyNodeTest::treeSurvivesSavingAndReopening()
   QCOMPARE(reopened->Connect(), 1);
   QCOMPARE(reopened->GetNumberOfNodesByClass("vtkKivoSubjectHierarchyNode"), 1);
   SH* read = SH::GetSubjectHierarchyNode(reopened);
-  vtkIdType sceneItem = read->GetSceneItemID();
-  QCOMPARE(sceneItem, node->GetSceneItemID());
-  QCOMPARE(Children(read, sceneItem, true), Children(node, sceneItem, true));
-  for (vtkIdType id : Children(node, sceneItem, true))
+  CompareItems(read, node);
+  if (QTest::currentTestFailed())
   {
-    QCOMPARE(read->GetItemParent(id), node->GetItemParent(id));
-    QCOMPARE(read->GetItemName(id), node->GetItemName(id));
-    QCOMPARE(read->GetItemLevel(id), node->GetItemLevel(id));
-    QCOMPARE(read->GetItemOwnerPluginName(id), node->GetItemOwnerPluginName(id));
-    QCOMPARE(read->GetItemExpanded(id), node->GetItemExpanded(id));
-    QCOMPARE(read->GetItemAttributeNames(id), node->GetItemAttributeNames(id));
-    for (const std::string& name : node->GetItemAttributeNames(id))
-    {
-      QCOMPARE(read->GetItemAttribute(id, name), node->GetItemAttribute(id, name));
-    }
+    return;
+  }
+  for (vtkIdType id : Children(node, node->GetSceneItemID(), true))
+  {
     vtkKivoNode* data = node->GetItemDataNode(id);
     vtkKivoNode* readData = read->GetItemDataNode(id);
     QCOMPARE(readData ? std::string(readData->GetID()) : std::string(),

@@ -1,13 +1,13 @@
 #include "vtkKivoTableNode.h"
 
 #include "vtkKivoColorTableNode.h"
-#include "vtkKivoMessageCollection.h"
 #include "vtkKivoPlotChartNode.h"
 #include "vtkKivoPlotSeriesNode.h"
 #include "vtkKivoPlotViewNode.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoTableStorageNode.h"
 #include "vtkKivoTableViewNode.h"
+#include "vtkKivoTestingFiles.h"
 #include "vtkKivoTestingNodes.h"
 
 #include <vtkBitArray.h>
@@ -94,14 +94,6 @@ void CompareTables(vtkTable* expected, vtkTable* actual, bool sameTypes)
   }
 }
 
-std::string WriteFile(const QTemporaryDir& folder, const char* name, const QByteArray& content)
-{
-  QString path = QDir(folder.path()).filePath(name);
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(content);
-  return path.toStdString();
-}
 } // namespace
 
 class vtkKivoTableNodesTest : public QObject
@@ -600,24 +592,11 @@ void vtkKivoTableNodesTest::tablesAndPlotsRoundTripThroughSceneFiles()
   tableView->SetTableNodeID(table->GetID());
 
   vtkNew<vtkKivoScene> read;
-  vtkNew<vtkKivoMessageCollection> messages;
-  if (bundle)
+  SaveAndReadScene(scene, read, folder.path(), "plots", bundle, table, "Measurements.tsv");
+  if (QTest::currentTestFailed())
   {
-    QString bundleName = QDir(folder.path()).filePath("plots.kvb");
-    QVERIFY(scene->WriteToKVB(bundleName.toUtf8().constData(), nullptr, messages));
-    QVERIFY(read->ReadFromKVB(bundleName.toUtf8().constData(), true, messages));
+    return;
   }
-  else
-  {
-    QVERIFY(table->AddDefaultStorageNode("Measurements.tsv"));
-    QCOMPARE(table->GetStorageNode()->WriteData(table), 1);
-    QString sceneFile = QDir(folder.path()).filePath("plots.kivo");
-    QCOMPARE(scene->Commit(sceneFile.toUtf8().constData(), messages), 1);
-    read->SetURL(sceneFile.toUtf8().constData());
-    read->SetRootDirectory(folder.path().toUtf8().constData());
-    QCOMPARE(read->Connect(messages), 1);
-  }
-  QVERIFY2(messages->GetNumberOfMessages() == 0, messages->GetAllMessagesAsString().c_str());
 
   auto* readTable = vtkKivoTableNode::SafeDownCast(read->GetNodeByID(table->GetID()));
   QVERIFY(readTable);

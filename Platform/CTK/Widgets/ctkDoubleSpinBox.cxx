@@ -1,6 +1,7 @@
 #include "ctkDoubleSpinBox.h"
 
 #include "ctkValueProxy.h"
+#include "ctkWidgetsInternals_p.h"
 
 #include <QDebug>
 #include <QDoubleSpinBox>
@@ -435,20 +436,13 @@ void ctkDoubleSpinBox::setDecimalsOption(DecimalsOptions options)
 void ctkDoubleSpinBox::setValueProxy(ctkValueProxy* proxy)
 {
   Q_D(ctkDoubleSpinBox);
-  if (proxy == d->Proxy)
+  if (!ctkFollowValueProxy(this, d->Proxy, proxy))
   {
     return;
   }
-  if (d->Proxy)
-  {
-    disconnect(d->Proxy, nullptr, this, nullptr);
-  }
-  d->Proxy = proxy;
   if (proxy)
   {
     connect(proxy, SIGNAL(proxyAboutToBeModified()), this, SLOT(onValueProxyAboutToBeModified()));
-    connect(proxy, SIGNAL(proxyModified()), this, SLOT(onValueProxyModified()));
-    connect(proxy, SIGNAL(destroyed()), this, SLOT(onValueProxyModified()));
   }
   d->updateInner();
 }

@@ -463,22 +463,12 @@ ctkDoubleSpinBox* ctkRangeWidget::maximumSpinBox() const
 void ctkRangeWidget::setValueProxy(ctkValueProxy* proxy)
 {
   Q_D(ctkRangeWidget);
-  if (proxy == d->Proxy)
+  if (!ctkFollowValueProxy(this, d->Proxy, proxy))
   {
     return;
   }
-  if (d->Proxy)
-  {
-    disconnect(d->Proxy, nullptr, this, nullptr);
-  }
-  d->Proxy = proxy;
   d->MinimumSpinBox->setValueProxy(proxy);
   d->MaximumSpinBox->setValueProxy(proxy);
-  if (proxy)
-  {
-    connect(proxy, SIGNAL(proxyModified()), this, SLOT(onValueProxyModified()));
-    connect(proxy, SIGNAL(destroyed()), this, SLOT(onValueProxyModified()));
-  }
   d->updateSlider();
 }
 

@@ -4,6 +4,7 @@
 #include "ctkDoubleSpinBox.h"
 #include "ctkPopupWidget.h"
 #include "ctkValueProxy.h"
+#include "ctkWidgetsInternals_p.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -473,21 +474,11 @@ void ctkSliderWidget::setInvertedControls(bool inverted)
 void ctkSliderWidget::setValueProxy(ctkValueProxy* proxy)
 {
   Q_D(ctkSliderWidget);
-  if (proxy == d->Proxy)
+  if (!ctkFollowValueProxy(this, d->Proxy, proxy))
   {
     return;
   }
-  if (d->Proxy)
-  {
-    disconnect(d->Proxy, nullptr, this, nullptr);
-  }
-  d->Proxy = proxy;
   d->SpinBox->setValueProxy(proxy);
-  if (proxy)
-  {
-    connect(proxy, SIGNAL(proxyModified()), this, SLOT(onValueProxyModified()));
-    connect(proxy, SIGNAL(destroyed()), this, SLOT(onValueProxyModified()));
-  }
   d->updateSlider();
 }
 

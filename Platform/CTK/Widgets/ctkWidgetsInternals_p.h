@@ -9,6 +9,8 @@
 // by several widgets of the library and may change without notice.
 //
 
+#include "ctkValueProxy.h"
+
 #include <QChildEvent>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -163,6 +165,29 @@ void ctkEmitRangeChanges(Emitter* emitter, T oldLow, T oldHigh, T low, T high,
   {
     emit(emitter->*bothChanged)(low, high);
   }
+}
+
+/// Makes \a proxy the value proxy \a widget follows: the widget's onValueProxyModified()
+/// slot runs when the proxy changes or goes away, and the old proxy is no longer followed.
+/// Returns false (nothing done) when \a proxy already is the current one.
+inline bool ctkFollowValueProxy(QWidget* widget, QPointer<ctkValueProxy>& current,
+                                ctkValueProxy* proxy)
+{
+  if (proxy == current)
+  {
+    return false;
+  }
+  if (current)
+  {
+    QObject::disconnect(current, nullptr, widget, nullptr);
+  }
+  current = proxy;
+  if (proxy)
+  {
+    QObject::connect(proxy, SIGNAL(proxyModified()), widget, SLOT(onValueProxyModified()));
+    QObject::connect(proxy, SIGNAL(destroyed()), widget, SLOT(onValueProxyModified()));
+  }
+  return true;
 }
 
 /// Fills a widget with the one widget it wraps (a slider inside a slider

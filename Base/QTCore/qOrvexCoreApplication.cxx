@@ -4,12 +4,12 @@
 #include "qOrvexBaseQTCoreConfigure.h"
 #include "qOrvexCoreCommandOptions.h"
 #include "qOrvexCoreIOManager.h"
+#include "qOrvexCorePythonManager.h"
 #include "qOrvexSceneBundleReader.h"
 #include "qOrvexSceneReader.h"
 #include "qOrvexSceneWriter.h"
 #include "vtkQtTranslator.h"
 
-#include "ctkAbstractPythonManager.h"
 #include "ctkAppLauncherEnvironment.h"
 #include "ctkAppLauncherSettings.h"
 #include "ctkDICOMDatabase.h"
@@ -293,7 +293,7 @@ void qOrvexCoreApplicationPrivate::init()
 
   q->handlePreApplicationCommandLineArguments();
 
-  ctkAbstractPythonManager* pythonManager = this->pythonManager();
+  qOrvexCorePythonManager* pythonManager = q->corePythonManager();
   if (!q->testAttribute(qOrvexCoreApplication::PythonDisabledAttribute) && pythonManager)
   {
     pythonManager->mainContext();
@@ -378,16 +378,6 @@ void qOrvexCoreApplicationPrivate::parseArguments()
     q->showConsoleMessage("Problem parsing command line arguments.  Try with --help.");
     this->quickExit(EXIT_FAILURE);
   }
-}
-
-ctkAbstractPythonManager* qOrvexCoreApplicationPrivate::pythonManager() const
-{
-  return this->CorePythonManager.data();
-}
-
-void qOrvexCoreApplicationPrivate::setPythonManager(ctkAbstractPythonManager* manager)
-{
-  this->CorePythonManager = QSharedPointer<ctkAbstractPythonManager>(manager);
 }
 
 QString qOrvexCoreApplicationPrivate::discoverOrvexHomeDirectory() const
@@ -673,6 +663,18 @@ void qOrvexCoreApplication::setCoreCommandOptions(qOrvexCoreCommandOptions* opti
 {
   Q_D(qOrvexCoreApplication);
   d->CoreCommandOptions = QSharedPointer<qOrvexCoreCommandOptions>(options);
+}
+
+qOrvexCorePythonManager* qOrvexCoreApplication::corePythonManager() const
+{
+  Q_D(const qOrvexCoreApplication);
+  return d->CorePythonManager.data();
+}
+
+void qOrvexCoreApplication::setCorePythonManager(qOrvexCorePythonManager* manager)
+{
+  Q_D(qOrvexCoreApplication);
+  d->CorePythonManager = QSharedPointer<qOrvexCorePythonManager>(manager);
 }
 
 ctkPythonConsole* qOrvexCoreApplication::pythonConsole() const
@@ -1300,12 +1302,12 @@ void qOrvexCoreApplication::setEnvironmentVariable(const QString& key, const QSt
   Q_D(qOrvexCoreApplication);
   d->Environment.insert(key, value);
   vtksys::SystemTools::PutEnv(QString("%1=%2").arg(key, value).toUtf8().toStdString());
-  ctkAbstractPythonManager* pythonManager = d->pythonManager();
+  qOrvexCorePythonManager* pythonManager = this->corePythonManager();
   if (pythonManager && pythonManager->isPythonInitialized())
   {
     pythonManager->executeString(QString("import os; os.environ[%1]=%2; del os")
-                                   .arg(ctkAbstractPythonManager::toPythonStringLiteral(key),
-                                        ctkAbstractPythonManager::toPythonStringLiteral(value)));
+                                   .arg(qOrvexCorePythonManager::toPythonStringLiteral(key),
+                                        qOrvexCorePythonManager::toPythonStringLiteral(value)));
   }
 }
 
@@ -1433,7 +1435,6 @@ void qOrvexCoreApplication::handlePreApplicationCommandLineArguments()
 
 void qOrvexCoreApplication::handleCommandLineArguments()
 {
-  Q_D(qOrvexCoreApplication);
   qOrvexCoreCommandOptions* options = this->coreCommandOptions();
   if (!options)
   {
@@ -1471,7 +1472,7 @@ void qOrvexCoreApplication::handleCommandLineArguments()
     }
   }
 
-  ctkAbstractPythonManager* pythonManager = d->pythonManager();
+  qOrvexCorePythonManager* pythonManager = this->corePythonManager();
   if (qOrvexCoreApplication::testAttribute(PythonDisabledAttribute) || !pythonManager)
   {
     return;
@@ -1501,7 +1502,7 @@ void qOrvexCoreApplication::handleCommandLineArguments()
   Py_DECREF(argv);
 
   pythonManager->executeString(QString("import sys; sys.executable = %1; del sys")
-                                 .arg(ctkAbstractPythonManager::toPythonStringLiteral(
+                                 .arg(qOrvexCorePythonManager::toPythonStringLiteral(
                                    QStandardPaths::findExecutable("PythonOrvex"))));
 
   if (!options->displayMessageAndExit() && !options->ignoreOrvexRC())
@@ -1708,7 +1709,7 @@ void qOrvexCoreApplication::onAboutToQuit()
 {
   Q_D(qOrvexCoreApplication);
   // The modules unload first (module manager); then the run's outcome is settled.
-  ctkAbstractPythonManager* pythonManager = d->pythonManager();
+  qOrvexCorePythonManager* pythonManager = this->corePythonManager();
   if (pythonManager && pythonManager->pythonErrorOccured() &&
       qOrvexCoreApplication::testAttribute(TestingAttribute))
   {

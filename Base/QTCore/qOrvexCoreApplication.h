@@ -17,6 +17,7 @@ class ctkPythonConsole;
 class qOrvexCoreApplicationPrivate;
 class qOrvexCoreCommandOptions;
 class qOrvexCoreIOManager;
+class qOrvexCorePythonManager;
 class qOrvexModuleManager;
 class vtkKivoAbstractLogic;
 class vtkKivoMessageCollection;
@@ -135,6 +136,12 @@ public:
   qOrvexCoreCommandOptions* coreCommandOptions() const;
   /// Takes ownership and releases the previous options.
   void setCoreCommandOptions(qOrvexCoreCommandOptions* options);
+
+  /// The process's Python manager, set by the GUI application before start-up; null in a
+  /// core-only program unless one is given.
+  qOrvexCorePythonManager* corePythonManager() const;
+  /// Takes ownership and releases the previous manager.
+  void setCorePythonManager(qOrvexCorePythonManager* manager);
 
   /// The Python console while it exists; not owned.
   Q_INVOKABLE ctkPythonConsole* pythonConsole() const;

@@ -21,7 +21,6 @@
 #include <vtkWeakPointer.h>
 
 class QTimer;
-class ctkAbstractPythonManager;
 class qOrvexCoreCommandOptions;
 class vtkDataIOManagerLogic;
 class vtkKivoRemoteIOLogic;
@@ -54,11 +53,6 @@ public:
   /// Parses the command line; a line that does not parse ends the process with status 1.
   void parseArguments();
 
-  /// The process's Python manager (through its CTK base), null when there is none.
-  ctkAbstractPythonManager* pythonManager() const;
-  /// Takes ownership and releases the previous manager.
-  void setPythonManager(ctkAbstractPythonManager* manager);
-
   QString discoverOrvexHomeDirectory() const;
   /// Saves the start-up environment for launchers, sets the home variable and applies the
   /// launcher settings file.
@@ -87,7 +81,7 @@ public:
   QSharedPointer<qOrvexCoreCommandOptions> CoreCommandOptions;
   QSharedPointer<ctkErrorLogAbstractModel> ErrorLogModel;
   int ReturnCode = qOrvexCoreApplication::ExitNotRequested;
-  QSharedPointer<ctkAbstractPythonManager> CorePythonManager;
+  QSharedPointer<qOrvexCorePythonManager> CorePythonManager;
   QPointer<ctkPythonConsole> PythonConsole;
   QProcessEnvironment Environment;
   QLocale ApplicationLocale;

@@ -770,6 +770,12 @@ void PythonQt::addWrapperFactory(PythonQtForeignWrapperFactory* factory)
 }
 
 //----------------------------------------------------------------------------
+void PythonQt::removeWrapperFactory(PythonQtForeignWrapperFactory* factory)
+{
+  state().Factories.removeAll(factory);
+}
+
+//----------------------------------------------------------------------------
 void PythonQt::registerClass(const QMetaObject* metaObject, const char* package,
                              std::function<QObject*()> creator,
                              const QList<QByteArray>& staticMethods)

@@ -76,6 +76,9 @@ public:
 
   /// Factories are consulted latest first; they are not owned.
   void addWrapperFactory(PythonQtForeignWrapperFactory* factory);
+  /// Stops consulting \a factory; its owner calls this before deleting it, since the
+  /// interpreter lives on.
+  void removeWrapperFactory(PythonQtForeignWrapperFactory* factory);
 
   /// Makes \a metaObject's class reachable as PythonQt.<package>.<ClassName>
   /// (package "private" by default): constructible through a Q_INVOKABLE

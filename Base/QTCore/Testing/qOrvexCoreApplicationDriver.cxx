@@ -1,6 +1,6 @@
 // A core-only program for the core application's tests. It builds the application from its
-// command line the way the GUI application does (its own private object, a Python manager set
-// before start-up when QORVEX_DRIVER_PYTHON is set), sets the variable QORVEX_DRIVER_SETENV
+// command line the way the GUI application does (its own private object, a core Python manager
+// set before start-up when QORVEX_DRIVER_PYTHON is set), sets the variable QORVEX_DRIVER_SETENV
 // ("NAME=value") through the application, runs the Python code QORVEX_DRIVER_EXECUTE, prints
 // the URLs it receives ("url=...") and then does what QORVEX_DRIVER_ACTION asks. With
 // QORVEX_DRIVER_IO set it is given an IO manager that reads scenes once start-up is over,
@@ -19,7 +19,7 @@
 #include "qOrvexCoreIOManager.h"
 #include "qOrvexSceneReader.h"
 
-#include "ctkAbstractPythonManager.h"
+#include "qOrvexCorePythonManager.h"
 
 #include "vtkKivoScene.h"
 #include "vtkOrvexApplicationLogic.h"
@@ -42,7 +42,7 @@ public:
   {
     if (qEnvironmentVariableIsSet("QORVEX_DRIVER_PYTHON"))
     {
-      this->setPythonManager(new ctkAbstractPythonManager);
+      this->q_ptr->setCorePythonManager(new qOrvexCorePythonManager);
     }
     qOrvexCoreApplicationPrivate::init();
   }
@@ -61,7 +61,7 @@ public:
   /// Runs \a code in the application's Python manager, when it has one.
   void executePython(const QString& code)
   {
-    if (ctkAbstractPythonManager* pythonManager = this->d_ptr->pythonManager())
+    if (qOrvexCorePythonManager* pythonManager = this->corePythonManager())
     {
       pythonManager->executeString(code);
     }

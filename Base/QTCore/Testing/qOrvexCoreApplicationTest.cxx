@@ -1032,31 +1032,63 @@ void qOrvexCoreApplicationTest::pythonFromTheCommandLine_data()
   QTest::addColumn<int>("exitCode");
   QTest::addColumn<QString>("output");
   QTest::addColumn<QString>("lateVariable");
+  QTest::addColumn<QString>("before");
 
   QTest::newRow("-c runs the code and exits")
     << QStringList{ "--ignore-orvexrc", "-c", "print(1+1)" } << true << 0 << "2\n"
-    << QString();
+    << QString() << QString();
   QTest::newRow("an error in run-and-exit mode gives status 1")
     << QStringList{ "--ignore-orvexrc", "-c", "raise ValueError('x')" } << true << 1 << ""
-    << QString();
+    << QString() << QString();
   QTest::newRow("SystemExit ends the run with its code")
     << QStringList{ "--ignore-orvexrc", "-c", "import sys; sys.exit(4)" } << true << 4 << ""
-    << QString();
+    << QString() << QString();
   QTest::newRow("script gets its arguments in testing mode")
     << QStringList{ "--testing", "--python-script", "%SCRIPT%", "a", "b" } << true << 0
     << "['%SCRIPT%', 'a', 'b']\n"
-    << QString();
+    << QString() << QString();
   QTest::newRow("leading script takes the rest as arguments")
     << QStringList{ "--ignore-orvexrc", "%SCRIPT%", "x" } << true << 0 << "['%SCRIPT%', 'x']\n"
-    << QString();
+    << QString() << QString();
   QTest::newRow("python disabled runs nothing")
-    << QStringList{ "--disable-python", "-c", "print(5)" } << true << 42 << "" << QString();
+    << QStringList{ "--disable-python", "-c", "print(5)" } << true << 42 << "" << QString()
+    << QString();
   QTest::newRow("no Python manager runs nothing")
-    << QStringList{ "-c", "print(5)" } << false << 42 << "" << QString();
+    << QStringList{ "-c", "print(5)" } << false << 42 << "" << QString() << QString();
   QTest::newRow("variables set after start-up reach Python")
     << QStringList{ "--ignore-orvexrc", "-c", "import os; print(os.environ['QORVEX_LATE'])" }
     << true << 0 << "it's late\n"
-    << "QORVEX_LATE=it's late";
+    << "QORVEX_LATE=it's late" << QString();
+  QTest::newRow("--python-code runs without exiting")
+    << QStringList{ "--ignore-orvexrc", "--python-code", "print(1+1)" } << true << 42 << "2\n"
+    << QString() << QString();
+  QTest::newRow("--python-script gets its arguments")
+    << QStringList{ "--ignore-orvexrc", "--python-script", "%SCRIPT%", "a", "b" } << true << 42
+    << "['%SCRIPT%', 'a', 'b']\n"
+    << QString() << QString();
+  QTest::newRow("the application is published in __main__")
+    << QStringList{ "--ignore-orvexrc", "-c",
+                    "print(_qOrvexCoreApplicationInstance.applicationName)" }
+    << true << 0 << "qOrvexCoreApplicationDriver\n"
+    << QString() << QString();
+  QTest::newRow("the scene arrives as a scene")
+    << QStringList{ "--ignore-orvexrc", "-c",
+                    "print(type(_qOrvexCoreApplicationInstance.kivoScene()).__name__)" }
+    << true << 0 << "vtkKivoScene\n"
+    << QString() << QString();
+  const QString rcFunction = "def loadOrvexRCFile():\n  print('rc')\n";
+  QTest::newRow("rc file loaded before the code")
+    << QStringList{ "-c", "print(1+1)" } << true << 0 << "rc\n2\n"
+    << QString() << rcFunction;
+  QTest::newRow("rc file ignored on request")
+    << QStringList{ "--ignore-orvexrc", "-c", "print(1+1)" } << true << 0 << "2\n"
+    << QString() << rcFunction;
+  QTest::newRow("rc file ignored in testing mode")
+    << QStringList{ "--testing", "-c", "print(1+1)" } << true << 0 << "2\n"
+    << QString() << rcFunction;
+  QTest::newRow("error in the rc file fails a run-and-exit")
+    << QStringList{ "-c", "print(1+1)" } << true << 1 << "2\n"
+    << QString() << "def loadOrvexRCFile():\n  raise RuntimeError('rc')\n";
 }
 
 void qOrvexCoreApplicationTest::pythonFromTheCommandLine()
@@ -1066,6 +1098,7 @@ void qOrvexCoreApplicationTest::pythonFromTheCommandLine()
   QFETCH(int, exitCode);
   QFETCH(QString, output);
   QFETCH(QString, lateVariable);
+  QFETCH(QString, before);
 
   const QString script = this->Root.filePath("show_argv.py");
   QFile file(script);
@@ -1084,6 +1117,10 @@ void qOrvexCoreApplicationTest::pythonFromTheCommandLine()
   if (!lateVariable.isEmpty())
   {
     environment << "QORVEX_DRIVER_SETENV=" + lateVariable;
+  }
+  if (!before.isEmpty())
+  {
+    environment << "QORVEX_DRIVER_EXECUTE=" + before;
   }
   const DriverRun run = this->runDriver(arguments, environment);
   QCOMPARE(run.ExitCode, exitCode);

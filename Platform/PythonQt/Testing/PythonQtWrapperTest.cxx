@@ -490,6 +490,10 @@ void PythonQtWrapperTest::foreignFactoryWrapsAndUnwraps()
   RUN_PYTHON("t = o.thing()\n"
              "assert t[0] == 'thing'\n"
              "assert o.thingValue(t) == 11\n");
+
+  // A removed factory is no longer consulted.
+  PythonQt::self()->removeWrapperFactory(&factory);
+  RUN_PYTHON("assert type(o.thing()).__name__ == 'PyCapsule'\n");
 }
 
 void PythonQtWrapperTest::registeredClassIsConstructedAndOwnedByPython()

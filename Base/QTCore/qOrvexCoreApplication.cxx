@@ -5,6 +5,8 @@
 #include "qOrvexCoreCommandOptions.h"
 #include "qOrvexCoreIOManager.h"
 #include "qOrvexCorePythonManager.h"
+#include "qOrvexModuleFactoryManager.h"
+#include "qOrvexModuleManager.h"
 #include "qOrvexSceneBundleReader.h"
 #include "qOrvexSceneReader.h"
 #include "qOrvexSceneWriter.h"
@@ -289,7 +291,13 @@ void qOrvexCoreApplicationPrivate::init()
   vtkNew<vtkKivoScene> scene;
   q->setKivoScene(scene);
 
-  // The module manager joins here, once the logic and the scene exist.
+  // The module manager joins once the logic and the scene exist; modules follow scene changes.
+  this->ModuleManager = QSharedPointer<qOrvexModuleManager>(new qOrvexModuleManager);
+  qOrvexModuleFactoryManager* moduleFactoryManager = this->ModuleManager->factoryManager();
+  moduleFactoryManager->setAppLogic(this->AppLogic);
+  moduleFactoryManager->setKivoScene(this->KivoScene);
+  QObject::connect(q, SIGNAL(kivoSceneChanged(vtkKivoScene*)), moduleFactoryManager,
+                   SLOT(setKivoScene(vtkKivoScene*)));
 
   q->handlePreApplicationCommandLineArguments();
 
@@ -1708,7 +1716,11 @@ void qOrvexCoreApplication::terminate(int exitCode)
 void qOrvexCoreApplication::onAboutToQuit()
 {
   Q_D(qOrvexCoreApplication);
-  // The modules unload first (module manager); then the run's outcome is settled.
+  // The modules unload first; then the run's outcome is settled.
+  if (d->ModuleManager)
+  {
+    d->ModuleManager->factoryManager()->unloadModules();
+  }
   qOrvexCorePythonManager* pythonManager = this->corePythonManager();
   if (pythonManager && pythonManager->pythonErrorOccured() &&
       qOrvexCoreApplication::testAttribute(TestingAttribute))

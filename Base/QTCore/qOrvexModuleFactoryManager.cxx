@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QSet>
 
 class qOrvexModuleFactoryManagerPrivate
 {
@@ -16,6 +17,9 @@ public:
   /// The modules whose loading is under way, outermost first: a module met again while its
   /// own dependencies load closes a dependency cycle.
   QStringList LoadingChain;
+  /// Modules whose set-up ran but whose loading failed: they are not set up again until they
+  /// are instantiated anew.
+  QSet<QString> FailedModules;
   vtkOrvexApplicationLogic* AppLogic = nullptr;
   vtkKivoScene* KivoScene = nullptr;
 };
@@ -101,6 +105,10 @@ bool qOrvexModuleFactoryManager::loadModule(const QString& name, const QString& 
   {
     return true;
   }
+  if (d->FailedModules.contains(name))
+  {
+    return false;
+  }
   if (d->LoadingChain.contains(name))
   {
     const QStringList cycle = d->LoadingChain.mid(d->LoadingChain.indexOf(name)) << name;
@@ -135,6 +143,7 @@ bool qOrvexModuleFactoryManager::loadModule(const QString& name, const QString& 
     // A module that failed to load is not listed as loaded.
     d->AppLogic->SetModuleLogic(name.toUtf8(), nullptr);
     d->LoadedModules.removeAll(name);
+    d->FailedModules.insert(name);
     qWarning() << "Failed to retrieve module title corresponding to module name: " << name;
     return false;
   }
@@ -236,6 +245,8 @@ void qOrvexModuleFactoryManager::unloadModule(const QString& name)
 
 void qOrvexModuleFactoryManager::uninstantiateModule(const QString& name)
 {
+  Q_D(qOrvexModuleFactoryManager);
+  d->FailedModules.remove(name);
   if (this->isLoaded(name))
   {
     // Unloading uninstantiates the module through this very function.

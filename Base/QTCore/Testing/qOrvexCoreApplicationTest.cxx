@@ -1,6 +1,8 @@
 #include "qOrvexCoreApplication.h"
 #include "qOrvexCoreCommandOptions.h"
 #include "qOrvexCoreIOManager.h"
+#include "qOrvexModuleFactoryManager.h"
+#include "qOrvexModuleManager.h"
 
 #include "ctkDICOMDatabase.h"
 
@@ -288,7 +290,10 @@ void qOrvexCoreApplicationTest::startUpBuildsLogicSceneAndSettings()
   QCOMPARE(QSettings::defaultFormat(), QSettings::IniFormat);
   QCOMPARE(QLocale().language(), QLocale::C);
   QVERIFY(app->coreCommandOptions());
-  QVERIFY(!app->moduleManager());
+  // The module manager loads modules with the application logic and the current scene.
+  QVERIFY(app->moduleManager());
+  QCOMPARE(app->moduleManager()->factoryManager()->appLogic(), app->applicationLogic());
+  QCOMPARE(app->moduleManager()->factoryManager()->kivoScene(), app->kivoScene());
   // A core-only application reads and writes scenes and bundles.
   QVERIFY(app->coreIOManager());
   QCOMPARE(app->coreIOManager()->registeredFileReaderCount("SceneFile"), 2);

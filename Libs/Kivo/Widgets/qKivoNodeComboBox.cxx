@@ -6,6 +6,7 @@
 #include "qKivoNodeFactory.h"
 #include "qKivoSceneModel.h"
 #include "qKivoSortFilterProxyModel.h"
+#include "qKivoUtils.h"
 
 #include <ctkComboBox.h>
 
@@ -16,7 +17,6 @@
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QListView>
 #include <QStyleOptionComboBox>
@@ -708,60 +708,23 @@ void qKivoNodeComboBox::setNoneDisplay(const QString& displayName)
 }
 
 //----------------------------------------------------------------------------
-bool qKivoNodeComboBox::addEnabled() const
-{
-  Q_D(const qKivoNodeComboBox);
-  return d->AddEnabled;
-}
+// Each built-in action row is switched on and off through its text prefix.
+#define qKivoNodeComboBoxActionRowProperty(getter, setter, member, prefix)                         \
+  bool qKivoNodeComboBox::getter() const                                                           \
+  {                                                                                                \
+    Q_D(const qKivoNodeComboBox);                                                                  \
+    return d->member;                                                                              \
+  }                                                                                                \
+  void qKivoNodeComboBox::setter(bool enable)                                                      \
+  {                                                                                                \
+    Q_D(qKivoNodeComboBox);                                                                        \
+    d->setActionEnabled(d->member, enable, d->prefix(), #setter);                                  \
+  }
 
-//----------------------------------------------------------------------------
-void qKivoNodeComboBox::setAddEnabled(bool enable)
-{
-  Q_D(qKivoNodeComboBox);
-  d->setActionEnabled(d->AddEnabled, enable, d->createPrefix(), "setAddEnabled");
-}
-
-//----------------------------------------------------------------------------
-bool qKivoNodeComboBox::removeEnabled() const
-{
-  Q_D(const qKivoNodeComboBox);
-  return d->RemoveEnabled;
-}
-
-//----------------------------------------------------------------------------
-void qKivoNodeComboBox::setRemoveEnabled(bool enable)
-{
-  Q_D(qKivoNodeComboBox);
-  d->setActionEnabled(d->RemoveEnabled, enable, d->deletePrefix(), "setRemoveEnabled");
-}
-
-//----------------------------------------------------------------------------
-bool qKivoNodeComboBox::editEnabled() const
-{
-  Q_D(const qKivoNodeComboBox);
-  return d->EditEnabled;
-}
-
-//----------------------------------------------------------------------------
-void qKivoNodeComboBox::setEditEnabled(bool enable)
-{
-  Q_D(qKivoNodeComboBox);
-  d->setActionEnabled(d->EditEnabled, enable, d->editPrefix(), "setEditEnabled");
-}
-
-//----------------------------------------------------------------------------
-bool qKivoNodeComboBox::renameEnabled() const
-{
-  Q_D(const qKivoNodeComboBox);
-  return d->RenameEnabled;
-}
-
-//----------------------------------------------------------------------------
-void qKivoNodeComboBox::setRenameEnabled(bool enable)
-{
-  Q_D(qKivoNodeComboBox);
-  d->setActionEnabled(d->RenameEnabled, enable, d->renamePrefix(), "setRenameEnabled");
-}
+qKivoNodeComboBoxActionRowProperty(addEnabled, setAddEnabled, AddEnabled, createPrefix);
+qKivoNodeComboBoxActionRowProperty(removeEnabled, setRemoveEnabled, RemoveEnabled, deletePrefix);
+qKivoNodeComboBoxActionRowProperty(editEnabled, setEditEnabled, EditEnabled, editPrefix);
+qKivoNodeComboBoxActionRowProperty(renameEnabled, setRenameEnabled, RenameEnabled, renamePrefix);
 
 //----------------------------------------------------------------------------
 QString qKivoNodeComboBox::interactionNodeSingletonTag() const
@@ -1109,14 +1072,7 @@ void qKivoNodeComboBox::renameCurrentNode()
 //----------------------------------------------------------------------------
 bool qKivoNodeComboBox::askNodeName(const QString& windowTitle, const QString& label, QString& name)
 {
-  bool accepted = false;
-  const QString text =
-    QInputDialog::getText(this, windowTitle, label, QLineEdit::Normal, name, &accepted);
-  if (accepted)
-  {
-    name = text;
-  }
-  return accepted;
+  return qKivoUtils::askNodeName(this, windowTitle, label, name);
 }
 
 //----------------------------------------------------------------------------

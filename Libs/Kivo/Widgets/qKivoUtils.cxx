@@ -1,6 +1,7 @@
 #include "qKivoUtils.h"
 
 #include <QImage>
+#include <QInputDialog>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyle>
@@ -179,6 +180,20 @@ void qKivoUtils::mimeDataToSubjectHierarchyItemIDs(const QMimeData* mimeData, vt
     const qlonglong itemID = query.queryItemValue("id").toLongLong(nullptr, 10);
     idList->InsertNextId(static_cast<vtkIdType>(itemID));
   }
+}
+
+//----------------------------------------------------------------------------
+bool qKivoUtils::askNodeName(QWidget* parent, const QString& windowTitle, const QString& label,
+                             QString& name)
+{
+  bool accepted = false;
+  const QString text =
+    QInputDialog::getText(parent, windowTitle, label, QLineEdit::Normal, name, &accepted);
+  if (accepted)
+  {
+    name = text;
+  }
+  return accepted;
 }
 
 #include "moc_qKivoUtils.cpp"

@@ -11,6 +11,7 @@
 class QImage;
 class QMimeData;
 class QStyle;
+class QWidget;
 class vtkIdList;
 class vtkImageData;
 class vtkKivoNode;
@@ -71,6 +72,12 @@ public:
   /// leaves the list untouched.
   Q_INVOKABLE static void mimeDataToSubjectHierarchyItemIDs(const QMimeData* mimeData,
                                                             vtkIdList* idList);
+
+  /// Asks for a node name in a modal input dialog over \a parent, offering
+  /// \a name; on OK \a name takes the entered text (empty too). False when
+  /// cancelled.
+  static bool askNodeName(QWidget* parent, const QString& windowTitle, const QString& label,
+                          QString& name);
 
 private:
   Q_DISABLE_COPY(qKivoUtils);

@@ -1,5 +1,6 @@
 #include "qKivoCheckableNodeComboBox.h"
 #include "qKivoDisplayNodeViewComboBox.h"
+#include "qKivoWidgetsTesting.h"
 
 #include <QAbstractItemView>
 #include <QSignalSpy>
@@ -15,27 +16,16 @@
 
 Q_DECLARE_METATYPE(vtkKivoNode*)
 
+using namespace qKivoWidgetsTesting;
+
 namespace
 {
-vtkKivoNode* addNode(vtkKivoScene* scene, vtkKivoNode* node, const char* name)
-{
-  node->SetName(name);
-  vtkKivoNode* added = scene->AddNode(node);
-  node->Delete();
-  return added;
-}
-
 /// Clicks the node's row in the opened popup of \a comboBox.
 void clickRow(qKivoNodeComboBox& comboBox, vtkKivoNode* node)
 {
-  QComboBox* inner = comboBox.comboBox();
-  inner->showPopup();
-  QAbstractItemView* view = inner->view();
-  QTRY_VERIFY(view->isVisible());
   const int row = comboBox.nodes().indexOf(node);
   QVERIFY(row >= 0);
-  const QRect rect = view->visualRect(inner->model()->index(row, 0, inner->rootModelIndex()));
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+  clickPopupRow(comboBox.comboBox(), row);
 }
 
 QStringList viewNodeIDs(vtkKivoDisplayNode* displayNode)

@@ -4,6 +4,7 @@
 #include "qKivoNodeFactory.h"
 #include "qKivoSceneModel.h"
 #include "qKivoSortFilterProxyModel.h"
+#include "qKivoWidgetsTesting.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -29,16 +30,10 @@
 
 Q_DECLARE_METATYPE(vtkKivoNode*)
 
+using namespace qKivoWidgetsTesting;
+
 namespace
 {
-vtkKivoNode* addNode(vtkKivoScene* scene, vtkKivoNode* node, const char* name)
-{
-  node->SetName(name);
-  vtkKivoNode* added = scene->AddNode(node);
-  node->Delete();
-  return added;
-}
-
 /// The rows the inner combo box lists, top to bottom; separators read "separator".
 QStringList rowTexts(qKivoNodeComboBox& comboBox)
 {
@@ -56,15 +51,9 @@ QStringList rowTexts(qKivoNodeComboBox& comboBox)
 /// Clicks the row whose text is \a text in the opened popup.
 void clickRow(qKivoNodeComboBox& comboBox, const QString& text)
 {
-  QComboBox* inner = comboBox.comboBox();
   const int row = rowTexts(comboBox).indexOf(text);
   QVERIFY2(row >= 0, qPrintable(text));
-  inner->showPopup();
-  QAbstractItemView* view = inner->view();
-  QTRY_VERIFY(view->isVisible());
-  const QRect rect = view->visualRect(inner->model()->index(row, 0, inner->rootModelIndex()));
-  QTest::mouseMove(view->viewport(), rect.center());
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+  clickPopupRow(comboBox.comboBox(), row);
 }
 
 /// Records the signals of a node combo box as readable lines, in order.

@@ -1,8 +1,8 @@
 #include "qKivoSceneHierarchyModel.h"
 #include "qKivoSceneDisplayableModel.h"
+#include "qKivoWidgetsTesting.h"
 
 #include <QApplication>
-#include <QMimeData>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,50 +20,19 @@
 
 Q_DECLARE_METATYPE(vtkKivoNode*)
 
+using namespace qKivoWidgetsTesting;
+
 namespace
 {
 template<class NodeType>
 NodeType* addNode(vtkKivoScene* scene, const char* name, vtkKivoNode* parent = nullptr)
 {
-  vtkNew<NodeType> node;
-  node->SetName(name);
-  NodeType* added = NodeType::SafeDownCast(scene->AddNode(node));
+  NodeType* added = addNewNode<NodeType>(scene, name);
   if (auto* hierarchyNode = vtkKivoHierarchyNode::SafeDownCast(added))
   {
     hierarchyNode->SetParentNodeID(parent ? parent->GetID() : nullptr);
   }
   return added;
-}
-
-/// Every row under \a item as its path of names ("a/b/c"), depth first.
-QStringList tree(QStandardItem* item, const QString& prefix = QString())
-{
-  QStringList paths;
-  for (int row = 0; item && row < item->rowCount(); ++row)
-  {
-    QStandardItem* child = item->child(row, 0);
-    const QString path = prefix + child->text();
-    paths << path;
-    paths << tree(child, path + "/");
-  }
-  return paths;
-}
-
-/// Drags the node's row onto the target's row (null: the scene item) as a
-/// view does for a move: drop, then remove the source row, then let the
-/// delayed write-back run.
-bool dragAndDrop(qKivoSceneModel& model, vtkKivoNode* node, vtkKivoNode* target)
-{
-  const QPersistentModelIndex source = model.indexFromNode(node);
-  const QModelIndex parent = target ? model.indexFromNode(target) : model.kivoSceneIndex();
-  QScopedPointer<QMimeData> data(model.mimeData({ source }));
-  if (!model.dropMimeData(data.data(), Qt::MoveAction, -1, 0, parent))
-  {
-    return false;
-  }
-  model.removeRow(source.row(), source.parent());
-  QTest::qWait(300);
-  return true;
 }
 } // namespace
 
@@ -105,7 +74,8 @@ void qKivoSceneHierarchyModelTest::rowsNestUnderTheirHierarchyNodes()
   model.setKivoScene(scene);
 
   // The associated node is the row right after its hierarchy node.
-  QCOMPARE(tree(model.kivoSceneItem()), QStringList({ "top", "top/child", "top/camera", "loose" }));
+  QCOMPARE(rowPaths(model.kivoSceneItem()),
+           QStringList({ "top", "top/child", "top/camera", "loose" }));
   QCOMPARE(model.parentNode(camera), top);
   QCOMPARE(model.parentNode(child), top);
   QCOMPARE(model.nodeIndex(child), 0);
@@ -119,7 +89,7 @@ void qKivoSceneHierarchyModelTest::rowsNestUnderTheirHierarchyNodes()
   Q_UNUSED(late);
   model.setKivoScene(nullptr);
   model.setKivoScene(scene);
-  QCOMPARE(tree(model.kivoSceneItem()),
+  QCOMPARE(rowPaths(model.kivoSceneItem()),
            QStringList({ "top", "top/child", "top/camera", "top/late", "loose" }));
 }
 
@@ -135,7 +105,7 @@ void qKivoSceneHierarchyModelTest::childWithAnAssociatedNodeCountsTwoRows()
   qKivoSceneHierarchyModel model;
   model.setKivoScene(scene);
   QCOMPARE(model.nodeIndex(second), 2);
-  QCOMPARE(tree(model.kivoSceneItem()),
+  QCOMPARE(rowPaths(model.kivoSceneItem()),
            QStringList({ "top", "top/first", "top/camera", "top/second" }));
 }
 
@@ -180,7 +150,7 @@ void qKivoSceneHierarchyModelTest::droppingAHierarchyNodeReparentsIt()
 
   QVERIFY(dragAndDrop(model, b, a));
   QCOMPARE(b->GetParentNode(), a);
-  QCOMPARE(tree(model.kivoSceneItem()), QStringList({ "a", "a/b" }));
+  QCOMPARE(rowPaths(model.kivoSceneItem()), QStringList({ "a", "a/b" }));
   QCOMPARE(about.count(), 1);
   QCOMPARE(done.count(), 1);
   QCOMPARE(done.at(0).at(0).value<vtkKivoNode*>(), b);
@@ -189,7 +159,7 @@ void qKivoSceneHierarchyModelTest::droppingAHierarchyNodeReparentsIt()
   // Onto the scene item: back to the top level.
   QVERIFY(dragAndDrop(model, b, nullptr));
   QVERIFY(!b->GetParentNode());
-  QCOMPARE(tree(model.kivoSceneItem()), QStringList({ "a", "b" }));
+  QCOMPARE(rowPaths(model.kivoSceneItem()), QStringList({ "a", "b" }));
 }
 
 //----------------------------------------------------------------------------
@@ -214,7 +184,7 @@ void qKivoSceneHierarchyModelTest::droppingAPlainNodeCreatesItsHierarchyNode()
   QCOMPARE(QString(created->GetName()), QString("Hierarchy"));
   QCOMPARE(created->GetParentNode(), folder);
   QCOMPARE(model.parentNode(camera), folder);
-  QCOMPARE(tree(model.kivoSceneItem()),
+  QCOMPARE(rowPaths(model.kivoSceneItem()),
            QStringList({ "folder", "folder/Hierarchy", "folder/camera" }));
 }
 
@@ -259,7 +229,7 @@ void qKivoSceneHierarchyModelTest::cycleIsRefused()
   QVERIFY(!model.reparent(parent, child));
   QCOMPARE(warnings, 1);
   QVERIFY(!parent->GetParentNode());
-  QCOMPARE(tree(model.kivoSceneItem()), QStringList({ "parent", "parent/child" }));
+  QCOMPARE(rowPaths(model.kivoSceneItem()), QStringList({ "parent", "parent/child" }));
 }
 
 //----------------------------------------------------------------------------
@@ -272,11 +242,11 @@ void qKivoSceneHierarchyModelTest::removedParentKeepsItsChildren()
   addNode<vtkKivoHierarchyNode>(scene, "other");
   qKivoSceneHierarchyModel model;
   model.setKivoScene(scene);
-  QCOMPARE(tree(model.kivoSceneItem()),
+  QCOMPARE(rowPaths(model.kivoSceneItem()),
            QStringList({ "top", "top/middle", "top/middle/leaf", "other" }));
 
   scene->RemoveNode(middle);
-  const QStringList rows = tree(model.kivoSceneItem());
+  const QStringList rows = rowPaths(model.kivoSceneItem());
   QVERIFY2(rows.contains("leaf") || rows.contains("top/leaf"), qPrintable(rows.join(", ")));
   QVERIFY(!rows.join(",").contains("middle"));
   QCOMPARE(rows.count(), 3);

@@ -2,6 +2,7 @@
 #include "qKivoSceneHierarchyModel.h"
 #include "qKivoSceneModel.h"
 #include "qKivoSortFilterHierarchyProxyModel.h"
+#include "qKivoWidgetsTesting.h"
 
 #include <QApplication>
 #include <QTest>
@@ -14,16 +15,10 @@
 #include <vtkKivoScene.h>
 #include <vtkNew.h>
 
+using namespace qKivoWidgetsTesting;
+
 namespace
 {
-vtkKivoNode* addNode(vtkKivoScene* scene, vtkKivoNode* node, const char* name)
-{
-  node->SetName(name);
-  vtkKivoNode* added = scene->AddNode(node);
-  node->Delete();
-  return added;
-}
-
 /// The names of the rows the proxy shows under \a parent, depth first.
 QStringList shownNames(qKivoSortFilterProxyModel& proxy, const QModelIndex& parent = QModelIndex())
 {

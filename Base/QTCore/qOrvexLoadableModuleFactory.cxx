@@ -3,7 +3,10 @@
 #include "qOrvexAbstractCoreModule.h"
 #include "qOrvexBaseQTCoreConfigure.h"
 #include "qOrvexCoreApplication.h"
+#include "qOrvexScriptedUtils.h"
 #include "qOrvexUtils.h"
+
+#include <QDebug>
 
 #include <QDir>
 #include <QLibrary>
@@ -36,6 +39,17 @@ qOrvexAbstractCoreModule* qOrvexLoadableModuleFactoryItem::instanciator()
   module->setPath(this->path());
 
   qOrvexCoreApplication* app = qOrvexCoreApplication::application();
+  if (app && !qOrvexCoreApplication::testAttribute(qOrvexCoreApplication::PythonDisabledAttribute))
+  {
+    // The Python wrappers built beside the library; the module stays usable without them.
+    if (!qOrvexScriptedUtils::importModulePythonExtensions(app->corePythonManager(), app->intDir(),
+                                                           this->path(),
+                                                           app->isEmbeddedModule(this->path())))
+    {
+      qWarning() << "qOrvexLoadableModule::setup - Failed to instantiate module" << module->name()
+                 << "python extensions";
+    }
+  }
   if (app)
   {
     module->setInstalled(qOrvexUtils::isPluginInstalled(this->path(), app->orvexHome()));

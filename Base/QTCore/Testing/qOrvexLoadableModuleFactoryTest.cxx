@@ -1,5 +1,6 @@
 #include "qOrvexAbstractCoreModule.h"
 #include "qOrvexCoreApplication.h"
+#include "qOrvexCorePythonManager.h"
 #include "qOrvexLoadableModuleFactory.h"
 #include "qOrvexModuleFactoryManager.h"
 #include "qOrvexModuleManager.h"
@@ -22,12 +23,29 @@ namespace
 const QString ModulesDir = TEST_MODULES_DIR;
 const QString SamplePlugin = ModulesDir + "/libqOrvexSampleLoadableModule.so";
 const QString NotAModulePlugin = ModulesDir + "/libqOrvexNotAModuleModule.so";
+
+qOrvexCorePythonManager* python()
+{
+  return qOrvexCoreApplication::application()->corePythonManager();
+}
+
+/// The value of the Python expression \a expression.
+QVariant evaluate(const QString& expression)
+{
+  return python()->executeString(expression, ctkAbstractPythonManager::EvalInput);
+}
+
+QString literal(const QString& text)
+{
+  return qOrvexCorePythonManager::toPythonStringLiteral(text);
+}
 } // namespace
 
 class qOrvexLoadableModuleFactoryTest : public QObject
 {
   Q_OBJECT
 private Q_SLOTS:
+  void initTestCase();
   void validFiles_data();
   void validFiles();
   void moduleNames();
@@ -35,7 +53,36 @@ private Q_SLOTS:
   void rootObjectOfAnotherKind();
   void unloadablePluginIsIgnored();
   void registerItemsSearchesTheApplicationFolders();
+  void pythonWrappersBesideThePlugin();
+
+private:
+  QTemporaryDir PythonPackages;
 };
+
+void qOrvexLoadableModuleFactoryTest::initTestCase()
+{
+  // A stand-in for the application's Python package that records what it is asked to import.
+  QVERIFY(QDir(this->PythonPackages.path()).mkpath("orvex"));
+  for (const auto& file :
+       { std::make_pair("orvex/__init__.py", ""),
+         std::make_pair("orvex/util.py",
+                        "calls = []\n"
+                        "fail = False\n"
+                        "def importVTKClassesFromDirectory(directory, package, filematch):\n"
+                        "    calls.append(directory)\n"
+                        "def importQtClassesFromDirectory(directory, package, filematch):\n"
+                        "    calls.append(directory)\n"
+                        "    if fail:\n"
+                        "        raise ImportError('no wrappers here')\n") })
+  {
+    QFile out(this->PythonPackages.filePath(file.first));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(file.second);
+  }
+  python()->executeString(
+    QString("import sys\nsys.path.insert(0, %1)\n").arg(literal(this->PythonPackages.path())));
+  QVERIFY(!python()->pythonErrorOccured());
+}
 
 void qOrvexLoadableModuleFactoryTest::validFiles_data()
 {
@@ -194,11 +241,58 @@ void qOrvexLoadableModuleFactoryTest::registerItemsSearchesTheApplicationFolders
   app->revisionUserSettings()->remove("Modules/AdditionalPaths");
 }
 
+void qOrvexLoadableModuleFactoryTest::pythonWrappersBesideThePlugin()
+{
+  qOrvexCoreApplication* app = qOrvexCoreApplication::application();
+  qOrvexLoadableModuleFactory factory;
+  QCOMPARE(factory.registerFileItem(QFileInfo(SamplePlugin)), QString("SampleLoadable"));
+  evaluate("[__import__('orvex.util').util.calls.clear(), __import__('sys').path.remove(" +
+           literal(ModulesDir) + ") if " + literal(ModulesDir) +
+           " in __import__('sys').path else None]");
+
+  // A plug-in outside the application tree: its folder joins the module search path, and the
+  // wrappers are imported from it.
+  QVERIFY(factory.instantiate("SampleLoadable"));
+  QVERIFY(evaluate(literal(ModulesDir) + " in __import__('sys').path").toBool());
+  QCOMPARE(evaluate("len(__import__('orvex.util').util.calls)").toInt(), 5);
+  QCOMPARE(evaluate("__import__('orvex.util').util.calls[0]").toString(), ModulesDir);
+  factory.uninstantiate("SampleLoadable");
+
+  // Python disabled: nothing runs.
+  qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute);
+  QVERIFY(factory.instantiate("SampleLoadable"));
+  qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute, false);
+  QCOMPARE(evaluate("len(__import__('orvex.util').util.calls)").toInt(), 5);
+  factory.uninstantiate("SampleLoadable");
+
+  // A plug-in of the application's own tree is not added to the search path.
+  const QDir home(app->orvexHome());
+  QVERIFY(home.mkpath("lib/Halvane-5.5/embedded"));
+  const QString embeddedDir = home.filePath("lib/Halvane-5.5/embedded");
+  QVERIFY(QFile::copy(SamplePlugin, embeddedDir + "/libqOrvexEmbeddedSampleModule.so"));
+  QCOMPARE(factory.registerFileItem(QFileInfo(embeddedDir + "/libqOrvexEmbeddedSampleModule.so")),
+           QString("EmbeddedSample"));
+  QVERIFY(factory.instantiate("EmbeddedSample"));
+  QVERIFY(!evaluate(literal(embeddedDir) + " in __import__('sys').path").toBool());
+  QCOMPARE(evaluate("__import__('orvex.util').util.calls[-1]").toString(), embeddedDir);
+
+  // Wrappers that fail to import are reported; the module is still made.
+  factory.uninstantiate("SampleLoadable");
+  evaluate("setattr(__import__('orvex.util').util, 'fail', True)");
+  QTest::ignoreMessage(QtWarningMsg, "qOrvexLoadableModule::setup - Failed to instantiate module "
+                                     "\"NA\" python extensions");
+  QVERIFY(factory.instantiate("SampleLoadable"));
+  evaluate("setattr(__import__('orvex.util').util, 'fail', False)");
+  python()->resetErrorFlag();
+}
+
 int main(int argc, char* argv[])
 {
   QTemporaryDir home;
   qputenv("ORVEX_HOME", home.path().toUtf8());
   qOrvexCoreApplication app(argc, argv);
+  app.setCorePythonManager(new qOrvexCorePythonManager);
+  app.corePythonManager()->mainContext();
   qOrvexLoadableModuleFactoryTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -31,17 +31,17 @@ public:
   /// every observation.
   void setKivoScene(vtkKivoScene* scene);
 
-  bool listeningNodeAddedEvent() const;
-  bool listeningNodeRemovedEvent() const;
-  bool listeningNewSceneEvent() const;
-  bool listeningSceneClosedEvent() const;
-  bool listeningSceneAboutToBeClosedEvent() const;
-  bool listeningMetadataAddedEvent() const;
-  bool listeningImportProgressFeedbackEvent() const;
-  bool listeningSaveProgressFeedbackEvent() const;
-  bool listeningSceneAboutToBeImportedEvent() const;
-  bool listeningSceneImportedEvent() const;
-  bool listeningSceneRestoredEvent() const;
+  Q_INVOKABLE bool listeningNodeAddedEvent() const;
+  Q_INVOKABLE bool listeningNodeRemovedEvent() const;
+  Q_INVOKABLE bool listeningNewSceneEvent() const;
+  Q_INVOKABLE bool listeningSceneClosedEvent() const;
+  Q_INVOKABLE bool listeningSceneAboutToBeClosedEvent() const;
+  Q_INVOKABLE bool listeningMetadataAddedEvent() const;
+  Q_INVOKABLE bool listeningImportProgressFeedbackEvent() const;
+  Q_INVOKABLE bool listeningSaveProgressFeedbackEvent() const;
+  Q_INVOKABLE bool listeningSceneAboutToBeImportedEvent() const;
+  Q_INVOKABLE bool listeningSceneImportedEvent() const;
+  Q_INVOKABLE bool listeningSceneRestoredEvent() const;
 
 public Q_SLOTS:
   void listenNodeAddedEvent(bool listen);

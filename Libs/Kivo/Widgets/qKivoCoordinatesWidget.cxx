@@ -30,6 +30,8 @@ qKivoCoordinatesWidget::qKivoCoordinatesWidget(QWidget* parent)
 //----------------------------------------------------------------------------
 qKivoCoordinatesWidget::~qKivoCoordinatesWidget() = default;
 
+qKivoUnitAwareWidget_accessors_macro(qKivoCoordinatesWidget);
+
 //----------------------------------------------------------------------------
 void qKivoCoordinatesWidget::setKivoScene(vtkKivoScene* scene)
 {
@@ -43,44 +45,15 @@ void qKivoCoordinatesWidget::setKivoScene(vtkKivoScene* scene)
 }
 
 //----------------------------------------------------------------------------
-vtkKivoScene* qKivoCoordinatesWidget::kivoScene() const
-{
-  Q_D(const qKivoCoordinatesWidget);
-  return d->Scene;
-}
-
-//----------------------------------------------------------------------------
-QString qKivoCoordinatesWidget::quantity() const
-{
-  Q_D(const qKivoCoordinatesWidget);
-  return d->Quantity;
-}
-
-//----------------------------------------------------------------------------
 void qKivoCoordinatesWidget::setQuantity(const QString& baseName)
 {
   Q_D(qKivoCoordinatesWidget);
-  if (baseName == d->Quantity)
+  if (!d->setQuantity(baseName))
   {
     return;
   }
-  d->Quantity = baseName;
   this->updateWidgetFromUnitNode();
   emit this->quantityChanged(baseName);
-}
-
-//----------------------------------------------------------------------------
-qKivoCoordinatesWidget::UnitAwareProperties qKivoCoordinatesWidget::unitAwareProperties() const
-{
-  Q_D(const qKivoCoordinatesWidget);
-  return UnitAwareProperties(d->Properties);
-}
-
-//----------------------------------------------------------------------------
-void qKivoCoordinatesWidget::setUnitAwareProperties(UnitAwareProperties properties)
-{
-  Q_D(qKivoCoordinatesWidget);
-  d->Properties = int(properties);
 }
 
 //----------------------------------------------------------------------------

@@ -29,6 +29,8 @@ qKivoSliderWidget::qKivoSliderWidget(QWidget* parent)
 //----------------------------------------------------------------------------
 qKivoSliderWidget::~qKivoSliderWidget() = default;
 
+qKivoUnitAwareWidget_accessors_macro(qKivoSliderWidget);
+
 //----------------------------------------------------------------------------
 void qKivoSliderWidget::setKivoScene(vtkKivoScene* scene)
 {
@@ -42,43 +44,14 @@ void qKivoSliderWidget::setKivoScene(vtkKivoScene* scene)
 }
 
 //----------------------------------------------------------------------------
-vtkKivoScene* qKivoSliderWidget::kivoScene() const
-{
-  Q_D(const qKivoSliderWidget);
-  return d->Scene;
-}
-
-//----------------------------------------------------------------------------
-QString qKivoSliderWidget::quantity() const
-{
-  Q_D(const qKivoSliderWidget);
-  return d->Quantity;
-}
-
-//----------------------------------------------------------------------------
 void qKivoSliderWidget::setQuantity(const QString& baseName)
 {
   Q_D(qKivoSliderWidget);
-  if (baseName == d->Quantity)
+  if (!d->setQuantity(baseName))
   {
     return;
   }
-  d->Quantity = baseName;
   this->updateWidgetFromUnitNode();
-}
-
-//----------------------------------------------------------------------------
-qKivoSliderWidget::UnitAwareProperties qKivoSliderWidget::unitAwareProperties() const
-{
-  Q_D(const qKivoSliderWidget);
-  return UnitAwareProperties(d->Properties);
-}
-
-//----------------------------------------------------------------------------
-void qKivoSliderWidget::setUnitAwareProperties(UnitAwareProperties properties)
-{
-  Q_D(qKivoSliderWidget);
-  d->Properties = int(properties);
 }
 
 //----------------------------------------------------------------------------

@@ -28,6 +28,8 @@ qKivoSpinBox::qKivoSpinBox(QWidget* parent)
 //----------------------------------------------------------------------------
 qKivoSpinBox::~qKivoSpinBox() = default;
 
+qKivoUnitAwareWidget_accessors_macro(qKivoSpinBox);
+
 //----------------------------------------------------------------------------
 void qKivoSpinBox::setKivoScene(vtkKivoScene* scene)
 {
@@ -41,43 +43,14 @@ void qKivoSpinBox::setKivoScene(vtkKivoScene* scene)
 }
 
 //----------------------------------------------------------------------------
-vtkKivoScene* qKivoSpinBox::kivoScene() const
-{
-  Q_D(const qKivoSpinBox);
-  return d->Scene;
-}
-
-//----------------------------------------------------------------------------
-QString qKivoSpinBox::quantity() const
-{
-  Q_D(const qKivoSpinBox);
-  return d->Quantity;
-}
-
-//----------------------------------------------------------------------------
 void qKivoSpinBox::setQuantity(const QString& baseName)
 {
   Q_D(qKivoSpinBox);
-  if (baseName == d->Quantity)
+  if (!d->setQuantity(baseName))
   {
     return;
   }
-  d->Quantity = baseName;
   this->updateWidgetFromUnitNode();
-}
-
-//----------------------------------------------------------------------------
-qKivoSpinBox::UnitAwareProperties qKivoSpinBox::unitAwareProperties() const
-{
-  Q_D(const qKivoSpinBox);
-  return UnitAwareProperties(d->Properties);
-}
-
-//----------------------------------------------------------------------------
-void qKivoSpinBox::setUnitAwareProperties(UnitAwareProperties properties)
-{
-  Q_D(qKivoSpinBox);
-  d->Properties = int(properties);
 }
 
 //----------------------------------------------------------------------------

@@ -25,6 +25,17 @@ qKivoUnitAwareWidgetPrivate::qKivoUnitAwareWidgetPrivate(QObject& widget, int pr
 qKivoUnitAwareWidgetPrivate::~qKivoUnitAwareWidgetPrivate() = default;
 
 //----------------------------------------------------------------------------
+bool qKivoUnitAwareWidgetPrivate::setQuantity(const QString& quantity)
+{
+  if (quantity == this->Quantity)
+  {
+    return false;
+  }
+  this->Quantity = quantity;
+  return true;
+}
+
+//----------------------------------------------------------------------------
 bool qKivoUnitAwareWidgetPrivate::setScene(vtkKivoScene* scene)
 {
   if (scene == this->Scene)

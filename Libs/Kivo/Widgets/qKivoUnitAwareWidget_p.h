@@ -33,6 +33,9 @@ public:
   qKivoUnitAwareWidgetPrivate(QObject& widget, int properties);
   virtual ~qKivoUnitAwareWidgetPrivate();
 
+  /// Stores \a quantity; false, and nothing done, when it is the stored one.
+  bool setQuantity(const QString& quantity);
+
   /// Stores \a scene and moves the unit observation to its selection node;
   /// false, and nothing done, when it is the stored scene.
   bool setScene(vtkKivoScene* scene);
@@ -56,5 +59,29 @@ public:
 private:
   QObject& Widget;
 };
+
+/// Defines the accessors that every unit-aware widget class shares; its
+/// private class derives from qKivoUnitAwareWidgetPrivate.
+#define qKivoUnitAwareWidget_accessors_macro(CLASS)                                                \
+  vtkKivoScene* CLASS::kivoScene() const                                                           \
+  {                                                                                                \
+    Q_D(const CLASS);                                                                              \
+    return d->Scene;                                                                               \
+  }                                                                                                \
+  QString CLASS::quantity() const                                                                  \
+  {                                                                                                \
+    Q_D(const CLASS);                                                                              \
+    return d->Quantity;                                                                            \
+  }                                                                                                \
+  CLASS::UnitAwareProperties CLASS::unitAwareProperties() const                                    \
+  {                                                                                                \
+    Q_D(const CLASS);                                                                              \
+    return UnitAwareProperties(d->Properties);                                                     \
+  }                                                                                                \
+  void CLASS::setUnitAwareProperties(UnitAwareProperties properties)                               \
+  {                                                                                                \
+    Q_D(CLASS);                                                                                    \
+    d->Properties = int(properties);                                                               \
+  }
 
 #endif

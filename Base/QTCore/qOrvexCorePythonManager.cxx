@@ -107,11 +107,9 @@ void qOrvexCorePythonManager::addVTKObjectToPythonMain(const QString& name, vtkO
 //-----------------------------------------------------------------------------
 void qOrvexCorePythonManager::appendPythonPath(const QString& path)
 {
-  this->executeString(QString("import sys, os\n"
-                              "___path = os.path.abspath(%1)\n"
-                              "if ___path not in sys.path:\n"
-                              "  sys.path.append(___path)\n"
-                              "del sys, os")
+  // One expression, so that no name of the user's in __main__ is set or deleted.
+  this->executeString(QString("(lambda sys, path: path in sys.path or sys.path.append(path))"
+                              "(__import__('sys'), __import__('os').path.abspath(%1))")
                         .arg(qOrvexCorePythonManager::toPythonStringLiteral(path)),
                       ctkAbstractPythonManager::FileInput);
 }
@@ -128,49 +126,7 @@ void qOrvexCorePythonManager::appendPythonPaths(const QStringList& paths)
 //-----------------------------------------------------------------------------
 QString qOrvexCorePythonManager::toPythonStringLiteral(QString path)
 {
-  QString literal;
-  literal.reserve(path.size() + 2);
-  literal += QLatin1Char('\'');
-  for (const QChar character : qAsConst(path))
-  {
-    const ushort code = character.unicode();
-    switch (code)
-    {
-      case '\\':
-        literal += QLatin1String("\\\\");
-        break;
-      case '\'':
-        literal += QLatin1String("\\'");
-        break;
-      case '\n':
-        literal += QLatin1String("\\n");
-        break;
-      case '\r':
-        literal += QLatin1String("\\r");
-        break;
-      case '\t':
-        literal += QLatin1String("\\t");
-        break;
-      default:
-      {
-        // Control characters (a null byte ends the script text, a line break ends the
-        // literal) and line separators are written as escapes.
-        const QChar::Category category = character.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
-            category == QChar::Separator_Paragraph)
-        {
-          literal += code < 0x100 ? QString("\\x%1").arg(code, 2, 16, QLatin1Char('0'))
-                                  : QString("\\u%1").arg(code, 4, 16, QLatin1Char('0'));
-        }
-        else
-        {
-          literal += character;
-        }
-      }
-    }
-  }
-  literal += QLatin1Char('\'');
-  return literal;
+  return ctkAbstractPythonManager::toPythonStringLiteral(path);
 }
 
 #include "moc_qOrvexCorePythonManager.cpp"

@@ -36,9 +36,8 @@ public:
   Q_INVOKABLE void appendPythonPath(const QString& path);
   Q_INVOKABLE void appendPythonPaths(const QStringList& paths);
 
-  /// \a path as a single-quoted Python string literal. Backslashes and single quotes are
-  /// escaped, and so are line breaks, tabs and every other control character, so that the
-  /// literal always stays one token on one line whatever the text holds.
+  /// \a path as a single-quoted Python string literal that no character can break out of
+  /// (see ctkAbstractPythonManager::toPythonStringLiteral); callable from Python.
   Q_INVOKABLE static QString toPythonStringLiteral(QString path);
 
   /// None: directories are appended later with `appendPythonPath(s)`.

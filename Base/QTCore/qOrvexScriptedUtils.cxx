@@ -149,9 +149,11 @@ bool qOrvexScriptedUtils::importModulePythonExtensions(qOrvexCorePythonManager* 
     pythonManager->appendPythonPaths(QStringList(path));
   }
   const QString literal = qOrvexCorePythonManager::toPythonStringLiteral(path);
+  // The manager's error flag stays set after any earlier error: judge these imports alone.
+  const quint64 errorsBefore = PythonQt::self() ? PythonQt::self()->errorCount() : 0;
   pythonManager->executeString(QString(ImportVTKClassesScript).arg(literal),
                                ctkAbstractPythonManager::FileInput);
   pythonManager->executeString(QString(ImportQtClassesScript).arg(literal),
                                ctkAbstractPythonManager::FileInput);
-  return !pythonManager->pythonErrorOccured();
+  return PythonQt::self() && PythonQt::self()->errorCount() == errorsBefore;
 }

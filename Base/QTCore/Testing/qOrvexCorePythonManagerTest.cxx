@@ -167,8 +167,12 @@ void qOrvexCorePythonManagerTest::appendPythonPathAddsAbsolutePathOnce()
   QVERIFY(QDir().mkpath(folder + "/relative"));
   const QString countScript = "__import__('sys').path.count(%1)";
 
+  // The user's own names in __main__ are left as they are.
+  QVERIFY(this->run("import sys, os\n"));
   this->Manager->appendPythonPath(folder);
   this->Manager->appendPythonPath(folder);
+  QVERIFY(this->run("assert sys.path is __import__('sys').path and os.sep\n"
+                    "assert '___path' not in globals()\n"));
   QCOMPARE(
     this->evaluate(countScript.arg(qOrvexCorePythonManager::toPythonStringLiteral(folder))).toInt(),
     1);

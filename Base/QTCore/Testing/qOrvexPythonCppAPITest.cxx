@@ -434,8 +434,14 @@ void qOrvexPythonCppAPITest::importModulePythonExtensions()
   const QString literal = qOrvexCorePythonManager::toPythonStringLiteral(moduleFolder);
   const QString before = QDir::currentPath();
 
-  this->Manager.resetErrorFlag();
+  // An earlier, unrelated error neither fails the import nor is forgotten.
+  {
+    qOrvexStandardErrorCapture errors;
+    QVERIFY(!this->run("raise ValueError('earlier')"));
+  }
   QVERIFY(qOrvexScriptedUtils::importModulePythonExtensions(&this->Manager, "", library, false));
+  QVERIFY(this->Manager.pythonErrorOccured());
+  this->Manager.resetErrorFlag();
   QCOMPARE(QDir::currentPath(), before);
   QVERIFY(
     this->run(QString("import orvex.util, sys\n"

@@ -246,9 +246,49 @@ bool ctkAbstractPythonManager::systemExitExceptionHandlerEnabled() const
 //----------------------------------------------------------------------------
 QString ctkAbstractPythonManager::toPythonStringLiteral(QString text)
 {
-  text.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-  text.replace(QLatin1String("'"), QLatin1String("\\'"));
-  return QLatin1Char('\'') + text + QLatin1Char('\'');
+  QString literal;
+  literal.reserve(text.size() + 2);
+  literal += QLatin1Char('\'');
+  for (const QChar character : qAsConst(text))
+  {
+    const ushort code = character.unicode();
+    switch (code)
+    {
+      case '\\':
+        literal += QLatin1String("\\\\");
+        break;
+      case '\'':
+        literal += QLatin1String("\\'");
+        break;
+      case '\n':
+        literal += QLatin1String("\\n");
+        break;
+      case '\r':
+        literal += QLatin1String("\\r");
+        break;
+      case '\t':
+        literal += QLatin1String("\\t");
+        break;
+      default:
+      {
+        // Control characters (a null byte ends the script text, a line break ends the
+        // literal) and line separators are written as escapes.
+        const QChar::Category category = character.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+        {
+          literal += code < 0x100 ? QString("\\x%1").arg(code, 2, 16, QLatin1Char('0'))
+                                  : QString("\\u%1").arg(code, 4, 16, QLatin1Char('0'));
+        }
+        else
+        {
+          literal += character;
+        }
+      }
+    }
+  }
+  literal += QLatin1Char('\'');
+  return literal;
 }
 
 //----------------------------------------------------------------------------

@@ -61,8 +61,9 @@ public:
   void setSystemExitExceptionHandlerEnabled(bool value);
   bool systemExitExceptionHandlerEnabled() const;
 
-  /// \a text in single quotes, with backslashes doubled and single quotes
-  /// escaped.
+  /// \a text as a single-quoted Python string literal. Backslashes and single quotes are
+  /// escaped, and so are line breaks, tabs and every other control character, so that the
+  /// literal always stays one token on one line whatever the text holds.
   static QString toPythonStringLiteral(QString text);
 
   /// Attribute names of the dotted expression \a pythonVariableName in the

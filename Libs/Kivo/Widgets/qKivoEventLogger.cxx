@@ -118,8 +118,14 @@ void qKivoEventLogger::setKivoScene(vtkKivoScene* scene)
   }
   for (const LoggedEvent& event : LoggedEvents)
   {
-    d->ConnectionIds[event.Name] =
+    const QString id =
       d->Observer.addConnection(d->Scene, scene, event.Id, this, event.Slot, LoggerPriority);
+    d->ConnectionIds[event.Name] = id;
+    // A new connection starts delivering: an event switched off stays off on the new scene.
+    if (!id.isEmpty() && !d->ListenedEvents.contains(event.Name))
+    {
+      d->Observer.blockConnection(id, true);
+    }
   }
   d->Scene = scene;
 }

@@ -280,6 +280,17 @@ void qKivoEventLoggerTest::sceneChangesMoveTheConnections()
   second->Clear(0);
   QCOMPARE(delivered.count(), 1);
 
+  // An event switched off stays off when the logger moves to another scene.
+  logger.listenNewSceneEvent(false);
+  logger.setKivoScene(first);
+  QVERIFY(!logger.listeningNewSceneEvent());
+  first->Clear(0);
+  QCOMPARE(delivered.count(), 1);
+  logger.listenNewSceneEvent(true);
+  first->Clear(0);
+  QCOMPARE(delivered.count(), 2);
+  logger.setKivoScene(second);
+
   logger.setKivoScene(nullptr);
   QCOMPARE(observationsOf(second), secondBefore);
   // No connection is left to switch.

@@ -103,6 +103,19 @@ endfunction()
 # file and a CMakeLists.txt calling vtk_module_add_module) with VTK's module
 # system, and with WRAP_PYTHON wraps them for Python into lib/Halvane-x.y/python.
 # A folder's Testing/ sub-folder is added when it exists.
+# VTK names its generated autoinit header by absolute path in a definition, which
+# ccache cannot make relative: a clone in another folder would miss the cache for the
+# module and everything sharing its precompiled header. Name it from the build root.
+function(_halvane_relative_autoinit target)
+  get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+  if(NOT definitions MATCHES "_AUTOINIT_INCLUDE=")
+    return()
+  endif()
+  string(REPLACE "\"${CMAKE_BINARY_DIR}/" "\"" definitions "${definitions}")
+  set_property(TARGET ${target} PROPERTY COMPILE_DEFINITIONS "${definitions}")
+  target_include_directories(${target} AFTER PRIVATE "${CMAKE_BINARY_DIR}")
+endfunction()
+
 function(halvane_add_vtk_modules)
   cmake_parse_arguments(ARG "WRAP_PYTHON" "" "" ${ARGN})
   set(module_files)
@@ -127,6 +140,7 @@ function(halvane_add_vtk_modules)
   foreach(module IN LISTS modules)
     get_target_property(real ${module} ALIASED_TARGET)
     target_precompile_headers(${real} PRIVATE ${HALVANE_PCH_VTK})
+    _halvane_relative_autoinit(${real})
     set_target_properties(${real} PROPERTIES HALVANE_USES_WIDGETS OFF HALVANE_USES_VTK ON)
   endforeach()
   if(ARG_WRAP_PYTHON)

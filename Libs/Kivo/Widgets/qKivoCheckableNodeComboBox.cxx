@@ -19,7 +19,9 @@ qKivoCheckableNodeComboBoxPrivate::qKivoCheckableNodeComboBoxPrivate(
 //----------------------------------------------------------------------------
 void qKivoCheckableNodeComboBoxPrivate::init(QAbstractItemModel* model)
 {
-  Q_Q(qKivoCheckableNodeComboBox);
+  // Called from the base class's constructor: the object is not a checkable
+  // combo box yet, so only the base class's interface is used here.
+  qKivoNodeComboBox* const q = this->q_ptr;
   // No parent: the layout adopts it.
   this->ComboBox = new ctkCheckableComboBox;
   this->qKivoNodeComboBoxPrivate::init(model);
@@ -32,7 +34,7 @@ void qKivoCheckableNodeComboBoxPrivate::init(QAbstractItemModel* model)
 //----------------------------------------------------------------------------
 void qKivoCheckableNodeComboBoxPrivate::setModel(QAbstractItemModel* model)
 {
-  Q_Q(qKivoCheckableNodeComboBox);
+  qKivoNodeComboBox* const q = this->q_ptr;
   if (model)
   {
     this->checkableComboBox()->setCheckableModel(model);
@@ -60,7 +62,7 @@ void qKivoCheckableNodeComboBoxPrivate::prepareNodeRows(QAbstractItemModel* mode
                                                         const QModelIndex& parent, int start,
                                                         int end)
 {
-  Q_Q(qKivoCheckableNodeComboBox);
+  const qKivoNodeComboBox* const q = this->q_ptr;
   qKivoSceneModel* sceneModel = q->sceneModel();
   if (!sceneModel)
   {

@@ -157,24 +157,24 @@ const DefaultColorNode DefaultColorNodes[] = {
 
 /// Whether the node already holds the default content (a node reset by a scene close has
 /// lost its entries).
-bool HoldsDefault(vtkKivoColorTableNode* node, const DefaultColorNode& spec)
+bool HoldsDefault(vtkKivoColorTableNode* node, const DefaultColorNode& entry)
 {
   const char* name = node->GetName();
-  return node->GetNumberOfColors() == DefaultNumberOfColors && node->GetType() == spec.Type &&
-         name && std::string(name) == spec.Name && !node->GetSaveWithScene();
+  return node->GetNumberOfColors() == DefaultNumberOfColors && node->GetType() == entry.Type &&
+         name && std::string(name) == entry.Name && !node->GetSaveWithScene();
 }
 
-void MakeDefault(vtkKivoColorTableNode* node, const DefaultColorNode& spec)
+void MakeDefault(vtkKivoColorTableNode* node, const DefaultColorNode& entry)
 {
   const int wasModifying = node->StartModify();
-  node->SetName(spec.Name);
-  node->SetType(spec.Type);
-  node->SetAttribute("Category", spec.Category);
+  node->SetName(entry.Name);
+  node->SetType(entry.Type);
+  node->SetAttribute("Category", entry.Category);
   node->SetHideFromEditors(0);
   node->SetSaveWithScene(0);
   node->SetNumberOfColors(DefaultNumberOfColors);
-  spec.Fill(node);
-  node->SetNamesInitialised(spec.Named);
+  entry.Fill(node);
+  node->SetNamesInitialised(entry.Named);
   node->EndModify(wasModifying);
 }
 
@@ -289,20 +289,20 @@ void vtkKivoColorLogic::AddDefaultColorNodes()
   {
     return;
   }
-  for (const DefaultColorNode& spec : DefaultColorNodes)
+  for (const DefaultColorNode& entry : DefaultColorNodes)
   {
-    auto* node = vtkKivoColorTableNode::SafeDownCast(scene->GetNodeByID(spec.ID));
+    auto* node = vtkKivoColorTableNode::SafeDownCast(scene->GetNodeByID(entry.ID));
     if (node)
     {
-      if (!HoldsDefault(node, spec))
+      if (!HoldsDefault(node, entry))
       {
-        MakeDefault(node, spec);
+        MakeDefault(node, entry);
       }
       continue;
     }
     vtkNew<vtkKivoColorTableNode> created;
-    created->SetSingletonTag(spec.SingletonTag);
-    MakeDefault(created, spec);
+    created->SetSingletonTag(entry.SingletonTag);
+    MakeDefault(created, entry);
     scene->AddNode(created);
   }
 }

@@ -6,9 +6,12 @@
 
 #include <vtkCollection.h>
 #include <vtkCommand.h>
+#include <vtkWeakPointer.h>
 
 #include <QFileInfo>
 #include <QSet>
+
+#include <vector>
 
 qOrvexSceneReader::qOrvexSceneReader(QObject* parent)
   : Superclass(parent)
@@ -45,21 +48,31 @@ bool qOrvexSceneReader::load(const qOrvexIO::IOProperties& properties)
   const QFileInfo file(properties.value("fileName").toString());
   const bool clear = properties.value("clear", false).toBool();
 
-  QSet<vtkKivoNode*> nodesBefore;
+  // Weak references: a node that clearing deletes is no longer "before", even when a node of
+  // the file is then created at the same address.
+  std::vector<vtkWeakPointer<vtkKivoNode>> nodesBefore;
   for (int i = 0; i < scene->GetNumberOfNodes(); ++i)
   {
-    nodesBefore.insert(scene->GetNthNode(i));
+    nodesBefore.emplace_back(scene->GetNthNode(i));
   }
   scene->SetURL(file.absoluteFilePath().toUtf8().constData());
   scene->SetRootDirectory(file.absolutePath().toUtf8().constData());
   const int result =
     clear ? scene->Connect(this->userMessages()) : scene->Import(this->userMessages());
 
+  QSet<vtkKivoNode*> remainingNodes;
+  for (const vtkWeakPointer<vtkKivoNode>& node : nodesBefore)
+  {
+    if (node)
+    {
+      remainingNodes.insert(node);
+    }
+  }
   QStringList loadedNodes;
   for (int i = 0; i < scene->GetNumberOfNodes(); ++i)
   {
     vtkKivoNode* node = scene->GetNthNode(i);
-    if (!nodesBefore.contains(node))
+    if (!remainingNodes.contains(node))
     {
       loadedNodes << QString::fromUtf8(node->GetID());
     }

@@ -12,6 +12,7 @@
 #include "vtkKivoStorageNode.h"
 #include "vtkKivoTableNode.h"
 
+#include <vtkCollection.h>
 #include <vtkCommand.h>
 #include <vtkDoubleArray.h>
 #include <vtkMatrix4x4.h>
@@ -123,6 +124,7 @@ private Q_SLOTS:
   void sceneRoundTrip_data();
   void sceneRoundTrip();
   void plainSaveLeavesExistingFilesAlone();
+  void clearingLoadReportsEveryNodeOfTheFile();
   void sceneWriterOffersSceneFormats();
   void bundleReaderDescribesItself();
   void bundleClearFlag_data();
@@ -248,6 +250,33 @@ void qOrvexSceneIOTest::plainSaveLeavesExistingFilesAlone()
   scene->Clear(0);
   QVERIFY(ioManager()->loadScene(this->path("keep/scene.kivo")));
   verifySceneContent(scene);
+}
+
+void qOrvexSceneIOTest::clearingLoadReportsEveryNodeOfTheFile()
+{
+  // The scene being replaced holds nodes of the same classes as the file: the new nodes may
+  // take the memory of the old ones.
+  fillScene(appScene());
+  QVERIFY(ioManager()->saveScene(this->path("replaced/scene.kivo"), QImage()));
+  for (int round = 0; round < 3; ++round)
+  {
+    vtkNew<vtkCollection> loadedNodes;
+    QVERIFY(ioManager()->loadNodes(
+      "SceneFile", { { "fileName", this->path("replaced/scene.kivo") }, { "clear", true } },
+      loadedNodes));
+    verifySceneContent(appScene());
+    QStringList loadedNames;
+    for (int i = 0; i < loadedNodes->GetNumberOfItems(); ++i)
+    {
+      auto* node = vtkKivoNode::SafeDownCast(loadedNodes->GetItemAsObject(i));
+      QVERIFY(node);
+      loadedNames << QString::fromUtf8(node->GetName() ? node->GetName() : "");
+    }
+    for (const char* name : { "Shift", "Shape", "Measurements" })
+    {
+      QVERIFY2(loadedNames.contains(name), qPrintable(loadedNames.join(", ")));
+    }
+  }
 }
 
 void qOrvexSceneIOTest::sceneWriterOffersSceneFormats()

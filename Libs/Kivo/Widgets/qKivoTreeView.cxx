@@ -524,13 +524,16 @@ void qKivoTreeView::renameCurrentNode()
   {
     return;
   }
+  // The dialog runs an event loop: the node may go meanwhile.
+  vtkWeakPointer<vtkKivoNode> nodeToRename = node;
   const QString oldName = QString::fromUtf8(node->GetName() ? node->GetName() : "");
   QString newName = oldName;
-  if (!this->askNodeName(tr("Rename %1").arg(oldName), tr("New name:"), newName))
+  if (!this->askNodeName(tr("Rename %1").arg(oldName), tr("New name:"), newName) ||
+      !nodeToRename)
   {
     return;
   }
-  node->SetName(newName.toUtf8().constData());
+  nodeToRename->SetName(newName.toUtf8().constData());
   emit currentNodeRenamed(newName);
 }
 

@@ -24,6 +24,9 @@
 #include <vtkKivoScene.h>
 #include <vtkKivoSelectionNode.h>
 #include <vtkNew.h>
+#include <vtkWeakPointer.h>
+
+#include <functional>
 
 Q_DECLARE_METATYPE(vtkKivoNode*)
 
@@ -38,6 +41,8 @@ public:
   bool Accept = true;
   QString Answer;
   QStringList Asked;
+  /// Runs while the question is open, as other events may then.
+  std::function<void()> WhileAsking;
 
   /// Where the view paints the decoration of \a index.
   QRect decorationRect(const QModelIndex& index) const
@@ -52,6 +57,10 @@ protected:
   bool askNodeName(const QString& windowTitle, const QString& label, QString& name) override
   {
     this->Asked << windowTitle + "|" + label + "|" + name;
+    if (this->WhileAsking)
+    {
+      this->WhileAsking();
+    }
     if (this->Accept)
     {
       name = this->Answer;
@@ -131,6 +140,7 @@ private Q_SLOTS:
   void renameAsksForTheNewName_data();
   void renameAsksForTheNewName();
   void renameFromTheNodeMenu();
+  void renameOfANodeRemovedMeanwhileChangesNothing();
   void deleteRemovesTheCurrentNode();
   void selectionReportsTheCurrentNode();
   void eyeClickTogglesVisibility_data();
@@ -367,6 +377,22 @@ void qKivoTreeViewTest::renameFromTheNodeMenu()
   const QPoint pos = view.visualRect(view.currentIndex()).center();
   QCOMPARE(openContextMenu(view, pos, "Rename"), QString("nodeMenuTreeView"));
   QTRY_COMPARE(QString::fromUtf8(this->Camera->GetName()), QString("Head"));
+}
+
+//----------------------------------------------------------------------------
+void qKivoTreeViewTest::renameOfANodeRemovedMeanwhileChangesNothing()
+{
+  AnsweredTreeView view;
+  view.Answer = "Head";
+  view.setKivoScene(this->Scene);
+  view.setCurrentNode(this->Camera);
+  vtkWeakPointer<vtkKivoNode> camera = this->Camera;
+  view.WhileAsking = [&]() { this->Scene->RemoveNode(this->Camera); };
+  QSignalSpy renamed(&view, &qKivoTreeView::currentNodeRenamed);
+
+  view.renameCurrentNode();
+  QVERIFY2(!camera, "the scene held the only reference");
+  QCOMPARE(renamed.count(), 0);
 }
 
 //----------------------------------------------------------------------------

@@ -316,7 +316,17 @@ void qKivoEventBrokerWidget::onItemChanged(QTreeWidgetItem* item, int column)
 //----------------------------------------------------------------------------
 void qKivoEventBrokerWidget::onCurrentItemChanged(QTreeWidgetItem* currentItem)
 {
-  emit this->currentObjectChanged(currentItem ? objectOf(currentItem) : nullptr);
+  vtkObject* object = currentItem ? objectOf(currentItem) : nullptr;
+  // The tree is a snapshot: an object deleted since the last refresh has left
+  // the broker, which drops the observations of deleted subjects and
+  // observers; its address must not be handed on.
+  vtkEventBroker* broker = vtkEventBroker::GetInstance();
+  if (object && (!broker || (broker->GetObservations(object, 0, nullptr, nullptr, 1).empty() &&
+                             broker->GetObservations(nullptr, 0, object, nullptr, 1).empty())))
+  {
+    object = nullptr;
+  }
+  emit this->currentObjectChanged(object);
 }
 
 #include "moc_qKivoEventBrokerWidget.cpp"

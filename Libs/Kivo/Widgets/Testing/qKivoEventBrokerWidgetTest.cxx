@@ -119,6 +119,7 @@ private Q_SLOTS:
   void resetSetsEveryTimeToZero();
   void observationsThatTookTimeAreUnfolded();
   void currentRowAnnouncesItsObject();
+  void rowOfAnObjectDeletedSinceTheRefreshAnnouncesNone();
 };
 
 //----------------------------------------------------------------------------
@@ -341,6 +342,27 @@ void qKivoEventBrokerWidgetTest::currentRowAnnouncesItsObject()
   QCOMPARE(current.at(1).at(0).value<vtkObject*>(), static_cast<vtkObject*>(nullptr));
   QCOMPARE(current.at(2).at(0).value<vtkObject*>(), static_cast<vtkObject*>(fixture.Named));
   QCOMPARE(current.at(3).at(0).value<vtkObject*>(), static_cast<vtkObject*>(nullptr));
+}
+
+//----------------------------------------------------------------------------
+void qKivoEventBrokerWidgetTest::rowOfAnObjectDeletedSinceTheRefreshAnnouncesNone()
+{
+  vtkNew<vtkCallbackCommand> callback;
+  callback->SetCallback(doNothing);
+  vtkObject* gone = vtkObject::New();
+  vtkEventBroker::GetInstance()->AddObservation(gone, vtkCommand::ModifiedEvent, nullptr, callback);
+  qKivoEventBrokerWidget widget;
+  QTreeWidget* tree = widget.findChild<QTreeWidget*>();
+  widget.refresh();
+  QTreeWidgetItem* row = rowOf(tree, gone);
+  QVERIFY(row);
+  gone->Delete();
+  QSignalSpy current(&widget, SIGNAL(currentObjectChanged(vtkObject*)));
+
+  // The tree is a snapshot: the row is still there, its object is not.
+  tree->setCurrentItem(row);
+  QCOMPARE(current.count(), 1);
+  QCOMPARE(current.at(0).at(0).value<vtkObject*>(), static_cast<vtkObject*>(nullptr));
 }
 
 QTEST_MAIN(qKivoEventBrokerWidgetTest)

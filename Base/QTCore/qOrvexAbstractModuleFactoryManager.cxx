@@ -339,6 +339,12 @@ void qOrvexAbstractModuleFactoryManager::registerModule(const QFileInfo& file)
     emit this->moduleIgnored(moduleName);
     return;
   }
+  if (takeOver && this->isInstantiated(moduleName))
+  {
+    // The earlier factory's module would live on unreachable, still following the scene:
+    // it is unloaded and deleted while its factory still answers for it.
+    this->uninstantiateModule(moduleName);
+  }
   d->RegisteredModules.insert(moduleName, factory);
   if (!takeOver)
   {

@@ -1,6 +1,12 @@
+// The core application: construction and start-up order, accessors, build information,
+// documentation links, translations, registries and the life cycle. Its command line,
+// settings and environment, Python start-up and application-logic requests each have a
+// file of their own (qOrvexCoreApplication<Part>.cxx).
+
 #include "qOrvexCoreApplication.h"
 #include "qOrvexCoreApplication_p.h"
 
+#include "qOrvexAbstractCoreModule.h"
 #include "qOrvexBaseQTCoreConfigure.h"
 #include "qOrvexCoreCommandOptions.h"
 #include "qOrvexCoreIOManager.h"
@@ -12,14 +18,10 @@
 #include "qOrvexSceneWriter.h"
 #include "vtkQtTranslator.h"
 
-#include "ctkAppLauncherEnvironment.h"
-#include "ctkAppLauncherSettings.h"
 #include "ctkDICOMDatabase.h"
 #include "ctkErrorLogAbstractModel.h"
 #include "ctkPythonConsole.h"
-#include "ctkUtils.h"
 
-#include "vtkCacheManager.h"
 #include "vtkDataIOManagerLogic.h"
 #include "vtkEventBroker.h"
 #include "vtkKivoCrosshairNode.h"
@@ -33,7 +35,6 @@
 
 #include <vtkCallbackCommand.h>
 #include <vtkNew.h>
-#include <vtksys/SystemTools.hxx>
 
 #include <QDebug>
 #include <QDir>
@@ -45,26 +46,15 @@
 #include <QRegularExpression>
 #include <QResource>
 #include <QSettings>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslSocket>
-#include <QStandardPaths>
 #include <QSysInfo>
-#include <QTemporaryFile>
-#include <QTimer>
 #include <QTranslator>
-#include <QUrl>
 
 #include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <iostream>
 
-#include <pwd.h>
 #include <unistd.h>
-
-// Python.h after the Qt headers (it redefines Qt's `slots`).
-#include "PythonQtPythonInclude.h"
 
 namespace
 {
@@ -81,24 +71,6 @@ std::atomic<quint32> ApplicationAttributes{ 0 };
 quint32 attributeBit(qOrvexCoreApplication::ApplicationAttribute attribute)
 {
   return 1u << (attribute - qOrvexCoreApplication::PythonDisabledAttribute);
-}
-
-/// The application name without the "-tmp" that disabled settings add to it.
-QString permanentApplicationName()
-{
-  return QCoreApplication::applicationName().remove("-tmp");
-}
-
-QString userName()
-{
-  const QString user = QString::fromUtf8(qgetenv("USER"));
-  if (!user.isEmpty())
-  {
-    return user;
-  }
-  // USER may be unset (batch jobs, CI): ask the system.
-  const passwd* entry = getpwuid(getuid());
-  return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
 }
 
 /// Stops the event broker from calling into \a logic through the request-modified callback
@@ -171,6 +143,17 @@ qOrvexCoreApplicationPrivate::qOrvexCoreApplicationPrivate(
   , DICOMDatabase(new ctkDICOMDatabase)
 {
   qRegisterMetaType<qOrvexCoreApplication::ReturnCode>("qOrvexCoreApplication::ReturnCode");
+  // The objects the accessors hand out: known by their class, they reach scripts as wrapped
+  // objects with their slots, properties and signals, not as opaque pointers.
+  qRegisterMetaType<qOrvexModuleManager*>();
+  qRegisterMetaType<qOrvexModuleFactoryManager*>();
+  qRegisterMetaType<qOrvexAbstractCoreModule*>();
+  qRegisterMetaType<qOrvexCoreIOManager*>();
+  qRegisterMetaType<qOrvexCoreCommandOptions*>();
+  qRegisterMetaType<qOrvexCorePythonManager*>();
+  qRegisterMetaType<ctkDICOMDatabase*>();
+  qRegisterMetaType<ctkErrorLogAbstractModel*>();
+  qRegisterMetaType<ctkPythonConsole*>();
   this->StartupWorkingPath = QDir::currentPath();
 }
 
@@ -254,29 +237,7 @@ void qOrvexCoreApplicationPrivate::init()
       q->userSettings()->value("UserInformation").toString().toStdString());
   }
 
-  // Requests 1001 may be raised on the processing thread and are unpacked there at once; the
-  // others reach the GUI thread through queued deliveries.
-  q->qvtkConnect(this->AppLogic, vtkCommand::ModifiedEvent,
-                 SLOT(onOrvexApplicationLogicModified()));
-  q->qvtkConnect(this->AppLogic, vtkKivoApplicationLogic::RequestInvokeEvent,
-                 SLOT(requestInvokeEvent(vtkObject*, void*)), 0.0, Qt::DirectConnection);
-  for (unsigned long event : { vtkKivoApplicationLogic::RequestModifiedEvent,
-                               vtkKivoApplicationLogic::RequestReadDataEvent,
-                               vtkKivoApplicationLogic::RequestWriteDataEvent })
-  {
-    q->qvtkConnect(this->AppLogic, event,
-                   SLOT(onOrvexApplicationLogicRequest(vtkObject*, void*, unsigned long)));
-  }
-  q->qvtkConnect(this->AppLogic, vtkKivoApplicationLogic::PauseRenderEvent, SLOT(pauseRender()));
-  q->qvtkConnect(this->AppLogic, vtkKivoApplicationLogic::ResumeRenderEvent, SLOT(resumeRender()));
-  q->qvtkConnect(this->AppLogic, vtkKivoApplicationLogic::EditNodeEvent,
-                 SLOT(editNode(vtkObject*, void*, unsigned long)));
-  if (userInformation)
-  {
-    q->qvtkConnect(userInformation, vtkCommand::ModifiedEvent, SLOT(onUserInformationModified()));
-  }
-  QObject::connect(q, SIGNAL(invokeEventRequested(uint, void*, ulong, void*)), q,
-                   SLOT(scheduleInvokeEvent(uint, void*, ulong, void*)));
+  this->observeApplicationLogic();
 
   vtkKivoThreeDViewDisplayableManagerFactory::GetInstance()->SetKivoApplicationLogic(
     this->AppLogic);
@@ -301,14 +262,7 @@ void qOrvexCoreApplicationPrivate::init()
 
   q->handlePreApplicationCommandLineArguments();
 
-  qOrvexCorePythonManager* pythonManager = q->corePythonManager();
-  if (!q->testAttribute(qOrvexCoreApplication::PythonDisabledAttribute) && pythonManager)
-  {
-    pythonManager->mainContext();
-    pythonManager->setSystemExitExceptionHandlerEnabled(true);
-    QObject::connect(pythonManager, SIGNAL(systemExitExceptionRaised(int)), q,
-                     SLOT(terminate(int)));
-  }
+  this->startPython();
 
   const char* const fontKeys[] = { "Views/FontFile/SansSerif", "Views/FontFile/Monospaced",
                                    "Views/FontFile/Serif" };
@@ -323,34 +277,6 @@ void qOrvexCoreApplicationPrivate::init()
   }
 
   QObject::connect(q, SIGNAL(aboutToQuit()), q, SLOT(onAboutToQuit()));
-}
-
-void qOrvexCoreApplicationPrivate::initDataIO()
-{
-  Q_Q(qOrvexCoreApplication);
-  this->KivoRemoteIOLogic = vtkSmartPointer<vtkKivoRemoteIOLogic>::New();
-  this->KivoRemoteIOLogic->SetCaCertificatesPath(
-    qOrvexCoreApplication::caCertificatesPath(this->OrvexHome).toUtf8());
-
-  const QString cachePath = q->cachePath();
-  if (!isWritable(cachePath))
-  {
-    qWarning() << "virtual void qOrvexCoreApplicationPrivate::initDataIO()"
-               << "Setting cache folder to " << q->defaultCachePath() << " because previously set "
-               << cachePath << " folder is not writable";
-    q->setCachePath(q->defaultCachePath());
-  }
-  this->KivoRemoteIOLogic->GetCacheManager()->SetRemoteCacheDirectory(q->cachePath().toUtf8());
-
-  this->DataIOManagerLogic = vtkSmartPointer<vtkDataIOManagerLogic>::New();
-  this->DataIOManagerLogic->SetKivoApplicationLogic(this->AppLogic);
-  this->DataIOManagerLogic->SetAndObserveDataIOManager(this->KivoRemoteIOLogic->GetDataIOManager());
-}
-
-QSettings* qOrvexCoreApplicationPrivate::newSettings()
-{
-  Q_Q(qOrvexCoreApplication);
-  return new QSettings(q);
 }
 
 void qOrvexCoreApplicationPrivate::quickExit(int exitCode)
@@ -369,165 +295,6 @@ void qOrvexCoreApplicationPrivate::quickExit(int exitCode)
   fflush(stdout);
   fflush(stderr);
   _exit(exitCode);
-}
-
-void qOrvexCoreApplicationPrivate::parseArguments()
-{
-  Q_Q(qOrvexCoreApplication);
-  qOrvexCoreCommandOptions* options = this->CoreCommandOptions.data();
-  if (!options)
-  {
-    q->showConsoleMessage(
-      "Failed to parse arguments - it seems you forgot to call setCoreCommandOptions()");
-    this->quickExit(EXIT_FAILURE);
-  }
-  if (!options->parse(QCoreApplication::arguments()))
-  {
-    q->showConsoleMessage("Problem parsing command line arguments.  Try with --help.");
-    this->quickExit(EXIT_FAILURE);
-  }
-}
-
-QString qOrvexCoreApplicationPrivate::discoverOrvexHomeDirectory() const
-{
-  Q_Q(const qOrvexCoreApplication);
-  const QString home = this->Environment.value("ORVEX_HOME");
-  if (!home.isEmpty())
-  {
-    return home;
-  }
-  // The executable sits in <home>/bin, or in a folder below a sibling of <home>/bin.
-  QString binPath;
-  const QDir executableDir(QCoreApplication::applicationDirPath());
-  if (!executableDir.exists())
-  {
-    q->showConsoleMessage(
-      QString("Cannot find Orvex executable %1").arg(QCoreApplication::applicationDirPath()));
-  }
-  else
-  {
-    const QString parent = QDir::cleanPath(executableDir.absolutePath() + "/..");
-    binPath = parent + "/bin";
-    if (!QFileInfo(binPath).isDir())
-    {
-      binPath = QDir::cleanPath(parent + "/../..") + "/bin";
-    }
-  }
-  return QFileInfo(QDir::cleanPath(binPath + "/..")).canonicalFilePath();
-}
-
-void qOrvexCoreApplicationPrivate::setupEnvironment()
-{
-  Q_Q(qOrvexCoreApplication);
-  if (ctkAppLauncherEnvironment::currentLevel() == 0)
-  {
-    QProcessEnvironment saved;
-    ctkAppLauncherEnvironment::saveEnvironment(this->Environment, this->Environment.keys(), saved);
-    for (const QString& name : saved.keys())
-    {
-      q->setEnvironmentVariable(name, saved.value(name));
-    }
-  }
-  q->setEnvironmentVariable("ORVEX_HOME", this->OrvexHome);
-
-  ctkAppLauncherSettings launcherSettings;
-  launcherSettings.setLauncherName(q->applicationName());
-  launcherSettings.setLauncherDir(this->OrvexHome);
-  const QString launcherSettingsPath = q->launcherSettingsFilePath();
-  // Without a launcher there is no launcher settings file, which is no failure.
-  if (QFile::exists(launcherSettingsPath) && !launcherSettings.readSettings(launcherSettingsPath))
-  {
-    q->showConsoleMessage(QString("Failed to read launcher settings %1").arg(launcherSettingsPath));
-  }
-  const QHash<QString, QString> variables = launcherSettings.envVars(true);
-  for (auto it = variables.cbegin(); it != variables.cend(); ++it)
-  {
-    q->setEnvironmentVariable(it.key(), it.value());
-  }
-  const QString separator = launcherSettings.pathSep();
-  const QHash<QString, QStringList> pathLists = launcherSettings.pathsEnvVars(true);
-  for (auto it = pathLists.cbegin(); it != pathLists.cend(); ++it)
-  {
-    QStringList paths = it.value();
-    if (this->Environment.contains(it.key()))
-    {
-      paths += this->Environment.value(it.key()).split(separator, Qt::KeepEmptyParts);
-      paths.removeDuplicates();
-    }
-    q->setEnvironmentVariable(it.key(), paths.join(separator));
-  }
-}
-
-void qOrvexCoreApplicationPrivate::setupCaCertificates()
-{
-  if (!QSslSocket::supportsSsl())
-  {
-    qWarning() << "[SSL] SSL support disabled - Failed to load SSL library !";
-  }
-  if (!qOrvexCoreApplication::loadCaCertificates(
-        qOrvexCoreApplication::caCertificatesPath(this->OrvexHome)))
-  {
-    qWarning() << "[SSL] Failed to load Orvex.crt";
-  }
-}
-
-void qOrvexCoreApplicationPrivate::mergeDefaultSettings()
-{
-  Q_Q(qOrvexCoreApplication);
-  QSettings* defaultSettings = q->defaultSettings();
-  if (!defaultSettings)
-  {
-    return;
-  }
-  QSettings* userSettings = q->userSettings();
-  QSettings* revisionUserSettings = q->revisionUserSettings();
-  for (const QString& key : defaultSettings->allKeys())
-  {
-    if (!userSettings->contains(key))
-    {
-      userSettings->setValue(key, defaultSettings->value(key));
-    }
-    if (!revisionUserSettings->contains(key))
-    {
-      revisionUserSettings->setValue(key, defaultSettings->value(key));
-    }
-  }
-}
-
-bool qOrvexCoreApplicationPrivate::createDirectory(const QString& path,
-                                                   const QString& description) const
-{
-  if (path.isEmpty())
-  {
-    return false;
-  }
-  if (QDir(path).exists())
-  {
-    return true;
-  }
-  if (!QDir(QDir::rootPath()).mkpath(path))
-  {
-    qCritical() << qOrvexCoreApplication::tr("Failed to create %1 directory").arg(description)
-                << path;
-    return false;
-  }
-  return true;
-}
-
-bool qOrvexCoreApplicationPrivate::isWritable(const QString& path)
-{
-  QTemporaryFile file(path + "/_write_test_XXXXXX.tmp");
-  return file.open();
-}
-
-bool qOrvexCoreApplicationPrivate::settingsDisabled() const
-{
-  return this->CoreCommandOptions && this->CoreCommandOptions->settingsDisabled();
-}
-
-bool qOrvexCoreApplicationPrivate::keepTemporarySettings() const
-{
-  return this->CoreCommandOptions && this->CoreCommandOptions->keepTemporarySettings();
 }
 
 //-----------------------------------------------------------------------------
@@ -589,13 +356,6 @@ int qOrvexCoreApplication::exec()
   qOrvexCoreApplication* app = qOrvexCoreApplication::application();
   const int code = app ? app->returnCode() : ExitNotRequested;
   return code == ExitNotRequested ? EXIT_SUCCESS : code;
-}
-
-void qOrvexCoreApplication::parseArguments(bool& exitWhenDone)
-{
-  Q_D(qOrvexCoreApplication);
-  d->parseArguments();
-  exitWhenDone = d->ReturnCode != ExitNotRequested;
 }
 
 vtkKivoScene* qOrvexCoreApplication::kivoScene() const
@@ -719,93 +479,6 @@ void qOrvexCoreApplication::showConsoleMessage(QString message, bool error) cons
 {
   const QByteArray text = message.toLocal8Bit() + '\n';
   fwrite(text.constData(), 1, static_cast<size_t>(text.size()), error ? stderr : stdout);
-}
-
-//-----------------------------------------------------------------------------
-// Home, files and settings
-
-QString qOrvexCoreApplication::orvexHome() const
-{
-  Q_D(const qOrvexCoreApplication);
-  return d->OrvexHome;
-}
-
-bool qOrvexCoreApplication::isInstalled() const
-{
-  Q_D(const qOrvexCoreApplication);
-  return !QFile::exists(d->OrvexHome + "/CMakeCache.txt");
-}
-
-QString qOrvexCoreApplication::orvexSharePath() const
-{
-  return Q_ORVEX_SHARE_DIR;
-}
-
-QString qOrvexCoreApplication::intDir() const
-{
-  Q_D(const qOrvexCoreApplication);
-  return d->IntDir;
-}
-
-QString qOrvexCoreApplication::startupWorkingPath() const
-{
-  Q_D(const qOrvexCoreApplication);
-  return d->StartupWorkingPath;
-}
-
-QString qOrvexCoreApplication::launcherExecutableFilePath() const
-{
-  if (this->isInstalled())
-  {
-    return QString();
-  }
-  // Executables carry no extension on this platform.
-  return this->orvexHome() + "/" + permanentApplicationName();
-}
-
-QString qOrvexCoreApplication::launcherSettingsFilePath() const
-{
-  const QString fileName = permanentApplicationName() + "LauncherSettings.ini";
-  return this->isInstalled() ? this->orvexHome() + "/bin/" + fileName
-                             : this->orvexHome() + "/" + fileName;
-}
-
-QString qOrvexCoreApplication::launcherRevisionSpecificUserSettingsFilePath() const
-{
-  return this->isInstalled() ? QString() : this->orvexRevisionUserSettingsFilePath();
-}
-
-QString qOrvexCoreApplication::orvexDefaultSettingsFilePath() const
-{
-  // Shipped under the plain application name, also while settings are disabled.
-  return this->orvexHome() + "/" + this->orvexSharePath() + "/" + permanentApplicationName() +
-         "DefaultSettings.ini";
-}
-
-QString qOrvexCoreApplication::orvexUserSettingsFilePath() const
-{
-  return this->userSettings()->fileName();
-}
-
-QString qOrvexCoreApplication::orvexRevisionUserSettingsFilePath() const
-{
-  qOrvexCoreApplicationPrivate* d = const_cast<qOrvexCoreApplication*>(this)->d_func();
-  // The user settings come first: they may add "-tmp" to the application name.
-  const QString userSettingsDir = QFileInfo(this->userSettings()->fileName()).absolutePath();
-  QString suffix = "-" + this->revision();
-  const bool temporary = d->settingsDisabled();
-  if (temporary)
-  {
-    suffix += "-tmp";
-  }
-  const QString path =
-    userSettingsDir + "/" + QString("%1%2%3.ini").arg(this->applicationName(), QString(), suffix);
-  if (temporary && !d->keepTemporarySettings() && !d->RevisionUserSettingsEmptied)
-  {
-    QSettings(path, QSettings::IniFormat).clear();
-    d->RevisionUserSettingsEmptied = true;
-  }
-  return path;
 }
 
 QString qOrvexCoreApplication::revision() const
@@ -1108,599 +781,6 @@ bool qOrvexCoreApplication::isEmbeddedModule(const QString& moduleFileName) cons
 {
   return vtkOrvexApplicationLogic::IsEmbeddedModule(
     moduleFileName.toStdString(), this->orvexHome().toStdString(), this->revision().toStdString());
-}
-
-QSettings* qOrvexCoreApplication::defaultSettings() const
-{
-  qOrvexCoreApplicationPrivate* d = const_cast<qOrvexCoreApplication*>(this)->d_func();
-  const QString path = this->orvexDefaultSettingsFilePath();
-  if (!QFile::exists(path))
-  {
-    return nullptr;
-  }
-  if (!d->DefaultSettings)
-  {
-    d->DefaultSettings =
-      new QSettings(path, QSettings::IniFormat, const_cast<qOrvexCoreApplication*>(this));
-  }
-  return d->DefaultSettings;
-}
-
-QSettings* qOrvexCoreApplication::userSettings() const
-{
-  qOrvexCoreApplicationPrivate* d = const_cast<qOrvexCoreApplication*>(this)->d_func();
-  if (d->UserSettings)
-  {
-    return d->UserSettings;
-  }
-  const bool temporary = d->settingsDisabled();
-  if (temporary)
-  {
-    QCoreApplication::setApplicationName(this->applicationName() + "-tmp");
-  }
-  // Portable installations keep their user settings inside the home directory.
-  const QString portableSettings =
-    QString("%1/%2/%3.ini")
-      .arg(d->OrvexHome, ctkAppLauncherSettings().organizationDir(), this->applicationName());
-  if (!d->OrvexHome.isEmpty() && QFile::exists(portableSettings))
-  {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, d->OrvexHome);
-  }
-  d->UserSettings = d->newSettings();
-  if (temporary && !d->keepTemporarySettings())
-  {
-    d->UserSettings->clear();
-  }
-  return d->UserSettings;
-}
-
-QSettings* qOrvexCoreApplication::settings() const
-{
-  return this->userSettings();
-}
-
-QSettings* qOrvexCoreApplication::revisionUserSettings() const
-{
-  qOrvexCoreApplicationPrivate* d = const_cast<qOrvexCoreApplication*>(this)->d_func();
-  if (!d->RevisionUserSettings)
-  {
-    d->RevisionUserSettings =
-      new QSettings(this->orvexRevisionUserSettingsFilePath(), QSettings::IniFormat,
-                    const_cast<qOrvexCoreApplication*>(this));
-  }
-  return d->RevisionUserSettings;
-}
-
-QString qOrvexCoreApplication::temporaryPath() const
-{
-  Q_D(const qOrvexCoreApplication);
-  const QString path = this->toOrvexHomeAbsolutePath(
-    this->userSettings()->value("TemporaryPath", this->defaultTemporaryPath()).toString());
-  d->createDirectory(path, "temporary");
-  return path;
-}
-
-void qOrvexCoreApplication::setTemporaryPath(const QString& path)
-{
-  Q_D(qOrvexCoreApplication);
-  this->userSettings()->setValue("TemporaryPath", this->toOrvexHomeRelativePath(path));
-  if (d->AppLogic)
-  {
-    d->AppLogic->SetTemporaryPath(path.toUtf8());
-  }
-}
-
-QString qOrvexCoreApplication::defaultTemporaryPath() const
-{
-  return QFileInfo(QDir(QDir::tempPath()), this->applicationName() + "-" + userName())
-    .absoluteFilePath();
-}
-
-QString qOrvexCoreApplication::cachePath() const
-{
-  Q_D(const qOrvexCoreApplication);
-  const QString path = this->toOrvexHomeAbsolutePath(
-    this->userSettings()->value("Cache/Path", this->defaultCachePath()).toString());
-  d->createDirectory(path, "cache");
-  return path;
-}
-
-void qOrvexCoreApplication::setCachePath(const QString& path)
-{
-  Q_D(qOrvexCoreApplication);
-  this->userSettings()->setValue("Cache/Path", this->toOrvexHomeRelativePath(path));
-  if (!d->KivoRemoteIOLogic)
-  {
-    qCritical() << Q_FUNC_INFO << "failed: invalid KivoRemoteIOLogic";
-    return;
-  }
-  d->KivoRemoteIOLogic->GetCacheManager()->SetRemoteCacheDirectory(this->cachePath().toUtf8());
-}
-
-QString qOrvexCoreApplication::defaultCachePath() const
-{
-  return QFileInfo(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)),
-                   this->applicationName() + "IO")
-    .absoluteFilePath();
-}
-
-QString qOrvexCoreApplication::defaultScenePath() const
-{
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return this->toOrvexHomeAbsolutePath(
-    this->userSettings()->value("DefaultScenePath", documents).toString());
-}
-
-void qOrvexCoreApplication::setDefaultScenePath(const QString& path)
-{
-  if (path == this->defaultScenePath())
-  {
-    return;
-  }
-  this->userSettings()->setValue("DefaultScenePath", this->toOrvexHomeRelativePath(path));
-}
-
-QString qOrvexCoreApplication::extensionsInstallPath() const
-{
-  const QSettings settings(this->orvexRevisionUserSettingsFilePath(), QSettings::IniFormat);
-  return this->toOrvexHomeAbsolutePath(settings.value("Extensions/InstallPath", "").toString());
-}
-
-void qOrvexCoreApplication::setExtensionsInstallPath(const QString& path)
-{
-  if (path == this->extensionsInstallPath())
-  {
-    return;
-  }
-  this->revisionUserSettings()->setValue("Extensions/InstallPath",
-                                         this->toOrvexHomeRelativePath(path));
-}
-
-QString qOrvexCoreApplication::defaultExtensionsInstallPath() const
-{
-  return QString();
-}
-
-QString qOrvexCoreApplication::toOrvexHomeRelativePath(const QString& path) const
-{
-  return ctk::internalPathFromAbsolute(path, this->orvexHome());
-}
-
-QString qOrvexCoreApplication::toOrvexHomeAbsolutePath(const QString& path) const
-{
-  return ctk::absolutePathFromInternal(path, this->orvexHome());
-}
-
-QStringList qOrvexCoreApplication::toOrvexHomeRelativePaths(const QStringList& paths) const
-{
-  QStringList converted;
-  for (const QString& path : paths)
-  {
-    converted << this->toOrvexHomeRelativePath(path);
-  }
-  return converted;
-}
-
-QStringList qOrvexCoreApplication::toOrvexHomeAbsolutePaths(const QStringList& paths) const
-{
-  QStringList converted;
-  for (const QString& path : paths)
-  {
-    converted << this->toOrvexHomeAbsolutePath(path);
-  }
-  return converted;
-}
-
-//-----------------------------------------------------------------------------
-// Environment
-
-QProcessEnvironment qOrvexCoreApplication::environment() const
-{
-  Q_D(const qOrvexCoreApplication);
-  return d->Environment;
-}
-
-QProcessEnvironment qOrvexCoreApplication::startupEnvironment() const
-{
-  return ctkAppLauncherEnvironment::environment(0);
-}
-
-void qOrvexCoreApplication::setEnvironmentVariable(const QString& key, const QString& value)
-{
-  Q_D(qOrvexCoreApplication);
-  d->Environment.insert(key, value);
-  vtksys::SystemTools::PutEnv(QString("%1=%2").arg(key, value).toUtf8().toStdString());
-  qOrvexCorePythonManager* pythonManager = this->corePythonManager();
-  if (pythonManager && pythonManager->isPythonInitialized())
-  {
-    pythonManager->executeString(QString("import os; os.environ[%1]=%2; del os")
-                                   .arg(qOrvexCorePythonManager::toPythonStringLiteral(key),
-                                        qOrvexCorePythonManager::toPythonStringLiteral(value)));
-  }
-}
-
-bool qOrvexCoreApplication::isEnvironmentVariableValueSet(const QString& key, const QString& value,
-                                                          QChar separator)
-{
-  if (value.isEmpty())
-  {
-    return true;
-  }
-  const QString current = QString::fromUtf8(qgetenv(key.toUtf8().constData()));
-  return current.split(separator).contains(value);
-}
-
-void qOrvexCoreApplication::prependEnvironmentVariable(const QString& key, const QString& value,
-                                                       QChar separator)
-{
-  if (this->isEnvironmentVariableValueSet(key, value, separator))
-  {
-    return;
-  }
-  const QString current = QString::fromUtf8(qgetenv(key.toUtf8().constData()));
-  this->setEnvironmentVariable(key, current.isEmpty() ? value : value + separator + current);
-}
-
-void qOrvexCoreApplication::appendEnvironmentVariable(const QString& key, const QString& value,
-                                                      QChar separator)
-{
-  if (this->isEnvironmentVariableValueSet(key, value, separator))
-  {
-    return;
-  }
-  const QString current = QString::fromUtf8(qgetenv(key.toUtf8().constData()));
-  this->setEnvironmentVariable(key, current.isEmpty() ? value : current + separator + value);
-}
-
-QString qOrvexCoreApplication::caCertificatesPath(const QString& orvexHome)
-{
-  return QString("%1/%2/Orvex.crt").arg(orvexHome, Q_ORVEX_SHARE_DIR);
-}
-
-bool qOrvexCoreApplication::loadCaCertificates(const QString& path)
-{
-  if (QSslSocket::supportsSsl())
-  {
-    const QList<QSslCertificate> certificates =
-      QSslCertificate::fromPath(path, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
-    // A missing or empty bundle must not take away the certificates already trusted.
-    if (certificates.isEmpty())
-    {
-      return false;
-    }
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setCaCertificates(certificates);
-    QSslConfiguration::setDefaultConfiguration(configuration);
-  }
-  return !QSslConfiguration::defaultConfiguration().caCertificates().isEmpty();
-}
-
-//-----------------------------------------------------------------------------
-// Command line
-
-void qOrvexCoreApplication::handlePreApplicationCommandLineArguments()
-{
-  Q_D(qOrvexCoreApplication);
-  qOrvexCoreCommandOptions* options = this->coreCommandOptions();
-  if (!options)
-  {
-    return;
-  }
-  if (options->displayHelpAndExit())
-  {
-    if (this->isInstalled())
-    {
-      this->showConsoleMessage(
-        QString("Usage\n  %1 [options]\n\nOptions").arg(this->applicationName()), false);
-    }
-    this->showConsoleMessage(options->helpText(' '), false);
-    d->quickExit(EXIT_SUCCESS);
-  }
-  if (options->displayVersionAndExit())
-  {
-    this->showConsoleMessage(this->applicationName() + " " + this->applicationVersion(), false);
-    d->quickExit(EXIT_SUCCESS);
-  }
-  if (options->displayProgramPathAndExit())
-  {
-    this->showConsoleMessage(QCoreApplication::arguments().value(0), false);
-    d->quickExit(EXIT_SUCCESS);
-  }
-  if (options->displayHomePathAndExit())
-  {
-    this->showConsoleMessage(this->orvexHome(), false);
-    d->quickExit(EXIT_SUCCESS);
-  }
-  if (options->displaySettingsPathAndExit())
-  {
-    this->showConsoleMessage(this->settings()->fileName(), false);
-    d->quickExit(EXIT_SUCCESS);
-  }
-  if (options->displayTemporaryPathAndExit())
-  {
-    this->showConsoleMessage(this->temporaryPath(), false);
-    d->quickExit(EXIT_SUCCESS);
-  }
-  if (options->ignoreRest())
-  {
-    qDebug() << "Ignored arguments:" << options->unparsedArguments();
-  }
-  // Options given before "--" still count.
-  if (!options->settingsDisabled() && options->keepTemporarySettings())
-  {
-    this->showConsoleMessage("Argument '--keep-temporary-settings' requires "
-                             "'--disable-settings' to be specified.");
-  }
-  if (options->isTestingEnabled())
-  {
-    qOrvexCoreApplication::setAttribute(TestingAttribute);
-  }
-  if (options->isPythonDisabled())
-  {
-    qOrvexCoreApplication::setAttribute(PythonDisabledAttribute);
-  }
-}
-
-void qOrvexCoreApplication::handleCommandLineArguments()
-{
-  qOrvexCoreCommandOptions* options = this->coreCommandOptions();
-  if (!options)
-  {
-    return;
-  }
-  const QStringList unparsed = options->unparsedArguments();
-  if (!unparsed.isEmpty() && options->pythonScript().isEmpty() &&
-      options->extraPythonScript().isEmpty())
-  {
-    // The URL scheme is the application's own name, also while settings are disabled.
-    const QString scheme = permanentApplicationName().toLower();
-    QStringList files;
-    for (const QString& argument : unparsed)
-    {
-      if (QUrl(argument).scheme().toLower() == scheme)
-      {
-        qDebug() << "URL received via command-line: " << argument;
-        emit this->urlReceived(argument);
-      }
-      else if (QFileInfo::exists(argument))
-      {
-        qDebug() << "Local filepath received via command-line: " << argument;
-        files << argument;
-      }
-      else
-      {
-        qDebug() << "Ignore argument received via command-line (not a valid URL or existing "
-                    "local file): "
-                 << argument;
-      }
-    }
-    if (!files.isEmpty())
-    {
-      this->loadFiles(files, nullptr);
-    }
-  }
-
-  qOrvexCorePythonManager* pythonManager = this->corePythonManager();
-  if (qOrvexCoreApplication::testAttribute(PythonDisabledAttribute) || !pythonManager)
-  {
-    return;
-  }
-  QString script = options->pythonScript();
-  QStringList scriptArguments = options->unparsedArguments();
-  scriptArguments.removeAll("--attach-process");
-  if (!options->extraPythonScript().isEmpty())
-  {
-    scriptArguments = scriptArguments.mid(options->extraPythonScriptProcessedArgumentsCount());
-    script = options->extraPythonScript();
-  }
-
-  // sys.argv: the script path (empty without one) followed by its arguments.
-  pythonManager->mainContext();
-  PyObject* argv = PyList_New(0);
-  for (const QString& argument : QStringList(script) + scriptArguments)
-  {
-    PyObject* item = PyUnicode_FromString(argument.toUtf8().constData());
-    if (item)
-    {
-      PyList_Append(argv, item);
-      Py_DECREF(item);
-    }
-  }
-  PySys_SetObject("argv", argv);
-  Py_DECREF(argv);
-
-  pythonManager->executeString(QString("import sys; sys.executable = %1; del sys")
-                                 .arg(qOrvexCorePythonManager::toPythonStringLiteral(
-                                   QStandardPaths::findExecutable("PythonOrvex"))));
-
-  if (!options->displayMessageAndExit() && !options->ignoreOrvexRC())
-  {
-    pythonManager->executeString("loadOrvexRCFile()");
-  }
-  if (qOrvexCoreApplication::testAttribute(TestingAttribute))
-  {
-    options->setRunPythonAndExit(true);
-  }
-  if (!script.isEmpty())
-  {
-    if (QFile::exists(script))
-    {
-      QCoreApplication::processEvents();
-      pythonManager->executeFile(script);
-    }
-    else
-    {
-      this->showConsoleMessage(QString("Specified python script doesn't exist: %1").arg(script));
-    }
-  }
-  const QString code = options->pythonCode();
-  if (!code.isEmpty())
-  {
-    QCoreApplication::processEvents();
-    pythonManager->executeString(code);
-  }
-  if (options->runPythonAndExit())
-  {
-    QCoreApplication::exit(pythonManager->pythonErrorOccured() ? EXIT_FAILURE : EXIT_SUCCESS);
-  }
-}
-
-bool qOrvexCoreApplication::loadFiles(const QStringList& filePaths,
-                                      vtkKivoMessageCollection* userMessages)
-{
-  Q_D(qOrvexCoreApplication);
-  if (filePaths.isEmpty())
-  {
-    return true;
-  }
-  // Files are read by the core IO manager's readers; without one nothing can be loaded.
-  if (!d->CoreIOManager)
-  {
-    qWarning() << Q_FUNC_INFO << "failed: no core IO manager to load" << filePaths;
-    return false;
-  }
-  bool success = true;
-  for (const QString& filePath : filePaths)
-  {
-    qOrvexIO::IOProperties properties;
-    properties["fileName"] = QFileInfo(filePath).absoluteFilePath();
-    const qOrvexIO::IOFileType fileType = d->CoreIOManager->fileType(filePath);
-    success = d->CoreIOManager->loadNodes(fileType, properties, nullptr, userMessages) && success;
-  }
-  return success;
-}
-
-void qOrvexCoreApplication::openUrl(const QString& url)
-{
-  emit this->urlReceived(url);
-}
-
-//-----------------------------------------------------------------------------
-// Application logic requests
-
-void qOrvexCoreApplication::setRenderPaused(bool pause)
-{
-  Q_UNUSED(pause);
-}
-
-void qOrvexCoreApplication::pauseRender() {}
-
-void qOrvexCoreApplication::resumeRender() {}
-
-void qOrvexCoreApplication::onOrvexApplicationLogicModified() {}
-
-void qOrvexCoreApplication::onUserInformationModified()
-{
-  Q_D(qOrvexCoreApplication);
-  vtkPersonInformation* userInformation = d->AppLogic ? d->AppLogic->GetUserInformation() : nullptr;
-  if (!userInformation)
-  {
-    return;
-  }
-  this->userSettings()->setValue("UserInformation",
-                                 QString::fromStdString(userInformation->GetAsString()));
-}
-
-void qOrvexCoreApplication::editNode(vtkObject* caller, void* callData, unsigned long event)
-{
-  Q_UNUSED(caller);
-  Q_UNUSED(callData);
-  Q_UNUSED(event);
-}
-
-void qOrvexCoreApplication::onOrvexApplicationLogicRequest(vtkObject* caller, void* callData,
-                                                           unsigned long event)
-{
-  Q_UNUSED(caller);
-  const char* slot = nullptr;
-  switch (event)
-  {
-    case vtkKivoApplicationLogic::RequestModifiedEvent:
-      slot = SLOT(processAppLogicModified());
-      break;
-    case vtkKivoApplicationLogic::RequestReadDataEvent:
-      slot = SLOT(processAppLogicReadData());
-      break;
-    case vtkKivoApplicationLogic::RequestWriteDataEvent:
-      slot = SLOT(processAppLogicWriteData());
-      break;
-    default:
-      return;
-  }
-  const auto* request = static_cast<vtkKivoApplicationLogic::ProcessingRequest*>(callData);
-  QTimer::singleShot(request ? request->Delay : 0, this, slot);
-}
-
-void qOrvexCoreApplication::processAppLogicModified()
-{
-  Q_D(qOrvexCoreApplication);
-  if (d->AppLogic)
-  {
-    d->AppLogic->ProcessModified();
-  }
-}
-
-void qOrvexCoreApplication::processAppLogicReadData()
-{
-  Q_D(qOrvexCoreApplication);
-  if (d->AppLogic)
-  {
-    d->AppLogic->ProcessReadData();
-  }
-}
-
-void qOrvexCoreApplication::processAppLogicWriteData()
-{
-  Q_D(qOrvexCoreApplication);
-  if (d->AppLogic)
-  {
-    d->AppLogic->ProcessWriteData();
-  }
-}
-
-void qOrvexCoreApplication::requestInvokeEvent(vtkObject* caller, void* callData)
-{
-  Q_UNUSED(caller);
-  // Runs on the thread that raised the request; the record may not outlive this call.
-  const auto* request = static_cast<vtkKivoApplicationLogic::InvokeEventRequest*>(callData);
-  if (!request)
-  {
-    return;
-  }
-  emit this->invokeEventRequested(request->Delay, request->Caller, request->EventId,
-                                  request->CallData);
-}
-
-void qOrvexCoreApplication::scheduleInvokeEvent(unsigned int delay, void* caller,
-                                                unsigned long event, void* callData)
-{
-  Q_D(qOrvexCoreApplication);
-  QTimer* timer = new QTimer(this);
-  timer->setSingleShot(true);
-  timer->setProperty("caller", QVariant::fromValue(caller));
-  timer->setProperty("eventID", QVariant::fromValue(event));
-  timer->setProperty("callData", QVariant::fromValue(callData));
-  // Nothing keeps the target alive while the request waits: hold it weakly.
-  d->InvokeEventTargets.insert(timer, static_cast<vtkObject*>(caller));
-  QObject::connect(timer, SIGNAL(timeout()), this, SLOT(invokeEvent()));
-  timer->start(static_cast<int>(delay));
-}
-
-void qOrvexCoreApplication::invokeEvent()
-{
-  Q_D(qOrvexCoreApplication);
-  QTimer* timer = qobject_cast<QTimer*>(this->sender());
-  if (!timer || !d->InvokeEventTargets.contains(timer))
-  {
-    return;
-  }
-  const vtkWeakPointer<vtkObject> target = d->InvokeEventTargets.take(timer);
-  if (target)
-  {
-    target->InvokeEvent(timer->property("eventID").value<unsigned long>(),
-                        timer->property("callData").value<void*>());
-  }
-  timer->deleteLater();
 }
 
 //-----------------------------------------------------------------------------

@@ -133,13 +133,13 @@ public:
   /// Takes ownership and releases the previous manager.
   void setCoreIOManager(qOrvexCoreIOManager* manager);
 
-  qOrvexCoreCommandOptions* coreCommandOptions() const;
+  Q_INVOKABLE qOrvexCoreCommandOptions* coreCommandOptions() const;
   /// Takes ownership and releases the previous options.
   void setCoreCommandOptions(qOrvexCoreCommandOptions* options);
 
   /// The process's Python manager, set by the GUI application before start-up; null in a
   /// core-only program unless one is given.
-  qOrvexCorePythonManager* corePythonManager() const;
+  Q_INVOKABLE qOrvexCorePythonManager* corePythonManager() const;
   /// Takes ownership and releases the previous manager.
   void setCorePythonManager(qOrvexCorePythonManager* manager);
 

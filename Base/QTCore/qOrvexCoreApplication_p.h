@@ -12,8 +12,10 @@
 #include "qOrvexCoreApplication.h"
 
 #include <QHash>
+#include <QList>
 #include <QLocale>
 #include <QMultiMap>
+#include <QMutex>
 #include <QPointer>
 #include <QSharedPointer>
 
@@ -24,6 +26,22 @@ class QTimer;
 class qOrvexCoreCommandOptions;
 class vtkDataIOManagerLogic;
 class vtkKivoRemoteIOLogic;
+
+/// The object a request of the application logic names, held weakly from the moment the
+/// request is made (possibly on the processing thread) until the GUI thread serves it. It is
+/// shared rather than copied, so the weak pointer is never touched by two threads.
+struct Q_ORVEX_BASE_QTCORE_EXPORT qOrvexRequestTarget
+{
+  static QSharedPointer<qOrvexRequestTarget> hold(void* object);
+
+  /// What the request named; an address only, never read through.
+  void* const Address;
+  /// Null once the object is deleted.
+  vtkWeakPointer<vtkObject> Object;
+
+private:
+  explicit qOrvexRequestTarget(void* object);
+};
 
 class Q_ORVEX_BASE_QTCORE_EXPORT qOrvexCoreApplicationPrivate
 {
@@ -65,6 +83,23 @@ public:
   static bool isWritable(const QString& path);
   bool settingsDisabled() const;
   bool keepTemporarySettings() const;
+  /// The application name without the "-tmp" that disabled settings add to it.
+  static QString permanentApplicationName();
+
+  /// Observes the application logic's requests and its person information.
+  void observeApplicationLogic();
+  /// The weak hold made when the invoke-event request for \a caller was raised, or a new one
+  /// when the event is scheduled directly.
+  QSharedPointer<qOrvexRequestTarget> takeRequestedInvokeTarget(void* caller);
+  /// Runs editNode on the GUI thread unless the node to edit was deleted meanwhile.
+  void serveEditNode(const qOrvexRequestTarget& caller, const qOrvexRequestTarget& node,
+                     unsigned long event);
+
+  /// Starts the Python manager's interpreter with SystemExit handling, unless Python is
+  /// disabled or there is no manager.
+  void startPython();
+  /// Sets sys.argv and runs the start-up file, the scripts and the code of the command line.
+  void runCommandLinePython();
 
   vtkSmartPointer<vtkKivoScene> KivoScene;
   vtkSmartPointer<vtkOrvexApplicationLogic> AppLogic;
@@ -95,8 +130,11 @@ public:
 
   /// A settings-disabled run empties its revision-specific file once, when first asked.
   bool RevisionUserSettingsEmptied = false;
-  /// Targets of the pending invoke-event timers, dropped when the target is deleted.
-  QHash<QTimer*, vtkWeakPointer<vtkObject>> InvokeEventTargets;
+  /// Invoke-event requests raised and not yet scheduled, in the order they were raised.
+  QList<QSharedPointer<qOrvexRequestTarget>> RequestedInvokeTargets;
+  QMutex RequestedInvokeTargetsMutex;
+  /// Targets of the pending invoke-event timers.
+  QHash<QTimer*, QSharedPointer<qOrvexRequestTarget>> InvokeEventTargets;
 };
 
 #endif

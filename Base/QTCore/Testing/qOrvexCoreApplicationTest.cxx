@@ -113,6 +113,11 @@ public:
     this->Logic->RequestModified(this->Target);
     this->Done = true;
   }
+  void RaiseEditNode(void*)
+  {
+    this->Logic->InvokeEvent(vtkKivoApplicationLogic::EditNodeEvent, this->Target);
+    this->Done = true;
+  }
 };
 vtkStandardNewMacro(RequestRaiser);
 
@@ -122,6 +127,24 @@ void runOnProcessingThread(RequestRaiser* raiser, void (RequestRaiser::*function
   task->SetTaskFunction(raiser, static_cast<vtkOrvexTask::TaskFunctionPointer>(function), nullptr);
   QCOMPARE(raiser->Logic->ScheduleTask(task), 1);
   QTRY_VERIFY(raiser->Done);
+}
+
+/// Runs \a function on the processing thread and waits for it without serving events, so that
+/// what it requests is still waiting for the GUI thread afterwards.
+bool runOnProcessingThreadUnserved(RequestRaiser* raiser, void (RequestRaiser::*function)(void*))
+{
+  raiser->Done = false;
+  vtkNew<vtkOrvexTask> task;
+  task->SetTaskFunction(raiser, static_cast<vtkOrvexTask::TaskFunctionPointer>(function), nullptr);
+  if (raiser->Logic->ScheduleTask(task) != 1)
+  {
+    return false;
+  }
+  for (int waited = 0; !raiser->Done && waited < 10000; ++waited)
+  {
+    QThread::msleep(1);
+  }
+  return raiser->Done;
 }
 
 QList<QTimer*> pendingInvokeTimers()
@@ -243,6 +266,8 @@ private Q_SLOTS:
   void invokeEventRequestFromProcessingThreadRunsOnGuiThread();
   void invokeEventRequestRunsAfterTheRequest();
   void invokeEventTargetDeletedBeforeTimerIsSkipped();
+  void requestTargetDeletedBeforeTheGuiThreadServesIt_data();
+  void requestTargetDeletedBeforeTheGuiThreadServesIt();
   void modifiedRequestFromProcessingThreadRunsOnGuiThread();
   void renderAndEditRequestsReachTheirSlots();
   void missingCertificateBundleKeepsTrustedCertificates();
@@ -272,6 +297,7 @@ private Q_SLOTS:
   void restartThatCannotStartKeepsRunning();
   void pythonFromTheCommandLine_data();
   void pythonFromTheCommandLine();
+  void coreObjectsReachableFromPython();
 };
 
 void qOrvexCoreApplicationTest::initTestCase()
@@ -543,6 +569,55 @@ void qOrvexCoreApplicationTest::invokeEventTargetDeletedBeforeTimerIsSkipped()
   target->Delete();
   QTRY_VERIFY(pendingInvokeTimers().isEmpty());
   QCOMPARE(counter.Count.load(), 0);
+}
+
+void qOrvexCoreApplicationTest::requestTargetDeletedBeforeTheGuiThreadServesIt_data()
+{
+  QTest::addColumn<bool>("editNode");
+  QTest::newRow("invoke event") << false;
+  QTest::newRow("edit node") << true;
+}
+
+void qOrvexCoreApplicationTest::requestTargetDeletedBeforeTheGuiThreadServesIt()
+{
+  QFETCH(bool, editNode);
+  qOrvexCoreApplicationRecorder* app = recorder();
+  app->Calls.clear();
+  vtkNew<RequestRaiser> raiser;
+  raiser->Logic = app->applicationLogic();
+  raiser->Event = vtkCommand::UserEvent + 10;
+  EventCounter counter;
+  // Freed memory is reused at once: a request that held a plain pointer would reach a new
+  // object at the old address, or trip the address sanitizer.
+  for (int i = 0; i < 50; ++i)
+  {
+    vtkKivoCrosshairNode* target = vtkKivoCrosshairNode::New();
+    counter.observe(target, raiser->Event);
+    raiser->Target = target;
+    QVERIFY(runOnProcessingThreadUnserved(raiser, editNode ? &RequestRaiser::RaiseEditNode
+                                                           : &RequestRaiser::RaiseInvokeEvent));
+    target->Delete();
+    QCoreApplication::processEvents();
+  }
+  QTRY_VERIFY(pendingInvokeTimers().isEmpty());
+  QCOMPARE(counter.Count.load(), 0);
+  QCOMPARE(app->Calls, QStringList());
+
+  // A target that lives gets its request.
+  vtkNew<vtkKivoCrosshairNode> living;
+  counter.observe(living, raiser->Event);
+  raiser->Target = living;
+  QVERIFY(runOnProcessingThreadUnserved(raiser, editNode ? &RequestRaiser::RaiseEditNode
+                                                         : &RequestRaiser::RaiseInvokeEvent));
+  if (editNode)
+  {
+    QTRY_COMPARE(app->Calls, QStringList("editNode"));
+    QCOMPARE(app->EditedNode, static_cast<void*>(living.GetPointer()));
+  }
+  else
+  {
+    QTRY_COMPARE(counter.Count.load(), 1);
+  }
 }
 
 void qOrvexCoreApplicationTest::modifiedRequestFromProcessingThreadRunsOnGuiThread()
@@ -1130,6 +1205,54 @@ void qOrvexCoreApplicationTest::pythonFromTheCommandLine()
   const DriverRun run = this->runDriver(arguments, environment);
   QCOMPARE(run.ExitCode, exitCode);
   QCOMPARE(run.Out, output);
+}
+
+void qOrvexCoreApplicationTest::coreObjectsReachableFromPython()
+{
+  vtkNew<vtkKivoScene> scene;
+  vtkNew<vtkKivoCrosshairNode> probe;
+  probe->SetName("Probe");
+  scene->AddNode(probe);
+  const QString sceneFile = this->Root.filePath("probe.kivo");
+  QVERIFY(scene->Commit(sceneFile.toUtf8()));
+
+  const QString script = this->Root.filePath("core_objects.py");
+  QFile file(script);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(R"(import sys
+app = _qOrvexCoreApplicationInstance
+io = app.coreIOManager()
+print('io', type(io).__name__, io.registeredFileReaderCount('SceneFile'))
+loaded = []
+io.newFileLoaded.connect(lambda properties: loaded.append(properties['fileType']))
+io.defaultSceneFileType = 'Probe scene'
+print('property', io.defaultSceneFileType)
+print('loadScene', io.loadScene(sys.argv[1]), loaded)
+print('node', app.kivoScene().GetFirstNodeByName('Probe').GetName())
+modules = app.moduleManager()
+print('modules', type(modules).__name__, type(modules.factoryManager()).__name__,
+      modules.modulesNames(), modules.factoryManager().isRegistered('None'))
+print('options', type(app.coreCommandOptions()).__name__, app.coreCommandOptions().testingEnabled)
+print('python', app.corePythonManager().className())
+print('dicom', type(app.dicomDatabase()).__name__)
+)");
+  file.close();
+
+  const DriverRun run = this->runDriver({ "--testing", "--python-script", script, sceneFile },
+                                        { "ORVEX_HOME=" + this->makeHome("objects", false),
+                                          "QORVEX_DRIVER_ACTION=command-line",
+                                          "QORVEX_DRIVER_PYTHON=1", "QORVEX_DRIVER_IO=1" });
+  QVERIFY2(run.ExitCode == 0, qPrintable(run.Err));
+  QCOMPARE(run.Out, QString("io qOrvexCoreIOManager 1\n"
+                            "property Probe scene\n"
+                            "loadScene True ['SceneFile']\n"
+                            "node Probe\n"
+                            "modules qOrvexModuleManager qOrvexModuleFactoryManager [] False\n"
+                            "options qOrvexCoreCommandOptions True\n"
+                            "python qOrvexCorePythonManager\n"
+                            "dicom ctkDICOMDatabase\n"
+                            "sceneURL=" +
+                            sceneFile + "\n"));
 }
 
 int main(int argc, char* argv[])

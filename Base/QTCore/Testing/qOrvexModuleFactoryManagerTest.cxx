@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -55,6 +56,8 @@ private Q_SLOTS:
   void registrationAndInstantiation();
   void priorities_data();
   void priorities();
+  void takeOverUnloadsTheEarlierModule_data();
+  void takeOverUnloadsTheEarlierModule();
   void factoriesAreAskedInRegistrationOrder();
   void ignoredAndRefusedFiles();
   void unregisteringAFactoryForgetsItsModules();
@@ -206,6 +209,57 @@ void qOrvexModuleFactoryManagerTest::priorities()
   QVERIFY(manager.ignoredModuleNames().isEmpty());
   QVERIFY(manager.instantiateModule("Shared"));
   QCOMPARE(manager.moduleInstance("Shared")->title(), title);
+}
+
+void qOrvexModuleFactoryManagerTest::takeOverUnloadsTheEarlierModule_data()
+{
+  QTest::addColumn<QByteArray>("secondContent");
+  QTest::addColumn<bool>("takenOver");
+  QTest::newRow("taken over") << QByteArray("second") << true;
+  QTest::newRow("refused by the new factory") << QByteArray("unloadable") << false;
+}
+
+void qOrvexModuleFactoryManagerTest::takeOverUnloadsTheEarlierModule()
+{
+  QFETCH(QByteArray, secondContent);
+  QFETCH(bool, takenOver);
+
+  QTemporaryDir dir;
+  QVERIFY(QDir(dir.path()).mkpath("one") && QDir(dir.path()).mkpath("two"));
+  writeFile(dir.filePath("one/Shared.first"), "first");
+  writeFile(dir.filePath("two/Shared.second"), secondContent);
+
+  vtkNew<vtkOrvexApplicationLogic> appLogic;
+  vtkNew<vtkKivoScene> scene;
+  qOrvexModuleFactoryManager manager;
+  manager.setAppLogic(appLogic);
+  manager.setKivoScene(scene);
+  manager.registerFactory(new qOrvexTestFileModuleFactory("first"), 0);
+  manager.setSearchPaths({ dir.filePath("one") });
+  manager.registerModules();
+  QVERIFY(manager.loadModules(QStringList{ "Shared" }));
+  QPointer<qOrvexAbstractCoreModule> earlier = manager.moduleInstance("Shared");
+  QVERIFY(earlier);
+
+  // A factory of higher priority finds the module again after it was loaded.
+  QSignalSpy unloadedSpy(&manager, SIGNAL(moduleUnloaded(QString)));
+  manager.registerFactory(new qOrvexTestFileModuleFactory("second"), 1);
+  manager.addSearchPath(dir.filePath("two"));
+  manager.registerModules();
+  if (!takenOver)
+  {
+    QCOMPARE(manager.moduleInstance("Shared"), earlier.data());
+    QVERIFY(manager.isLoaded("Shared"));
+    QCOMPARE(unloadedSpy.count(), 0);
+    return;
+  }
+  QVERIFY(!earlier);
+  QCOMPARE(unloadedSpy.count(), 1);
+  QVERIFY(!manager.isLoaded("Shared"));
+  QVERIFY(!manager.moduleInstance("Shared"));
+  QVERIFY(!appLogic->GetModuleLogic("Shared"));
+  QVERIFY(manager.loadModules(QStringList{ "Shared" }));
+  QCOMPARE(manager.moduleInstance("Shared")->title(), QString("second"));
 }
 
 void qOrvexModuleFactoryManagerTest::factoriesAreAskedInRegistrationOrder()

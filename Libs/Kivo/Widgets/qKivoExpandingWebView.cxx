@@ -5,6 +5,7 @@
 #include <ctkVTKObjectEventsObserver.h>
 
 #include <vtkKivoScene.h>
+#include <vtkWeakPointer.h>
 
 namespace
 {
@@ -43,7 +44,8 @@ public Q_SLOTS:
 
 public:
   qKivoExpandingWebView* q_ptr;
-  vtkKivoScene* Scene = nullptr;
+  /// Weak: a scene deleted before the view is given another one reads as none.
+  vtkWeakPointer<vtkKivoScene> Scene;
   ctkVTKObjectEventsObserver Observer;
 };
 

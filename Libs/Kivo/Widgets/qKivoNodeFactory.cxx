@@ -5,11 +5,15 @@
 #include <vtkKivoNode.h>
 #include <vtkKivoScene.h>
 #include <vtkSmartPointer.h>
+#include <vtkWeakPointer.h>
 
 class qKivoNodeFactoryPrivate
 {
 public:
-  vtkKivoScene* Scene = nullptr;
+  /// Weak: the scene may go before its owner gives the factory another one.
+  vtkWeakPointer<vtkKivoScene> Scene;
+  /// Whether a scene was given, so that a deleted one can be told from none.
+  bool HasScene = false;
   QHash<QString, QString> BaseNames;
   QHash<QString, QString> Attributes;
 };
@@ -29,6 +33,7 @@ void qKivoNodeFactory::setKivoScene(vtkKivoScene* kivoScene)
 {
   Q_D(qKivoNodeFactory);
   d->Scene = kivoScene;
+  d->HasScene = kivoScene != nullptr;
 }
 
 //----------------------------------------------------------------------------
@@ -42,6 +47,11 @@ vtkKivoScene* qKivoNodeFactory::kivoScene() const
 vtkKivoNode* qKivoNodeFactory::createNode(const QString& className)
 {
   Q_D(qKivoNodeFactory);
+  if (!d->Scene && d->HasScene)
+  {
+    qWarning() << Q_FUNC_INFO << " failed: the scene was deleted";
+    return nullptr;
+  }
   if (!d->Scene || className.isEmpty())
   {
     return nullptr;

@@ -53,6 +53,12 @@ bool qKivoUnitAwareWidgetPrivate::setScene(vtkKivoScene* scene)
 }
 
 //----------------------------------------------------------------------------
+vtkKivoScene* qKivoUnitAwareWidgetPrivate::scene() const
+{
+  return this->Scene;
+}
+
+//----------------------------------------------------------------------------
 vtkKivoUnitNode* qKivoUnitAwareWidgetPrivate::unitNode() const
 {
   if (!this->SelectionNode || !this->Scene)

@@ -40,6 +40,9 @@ public:
   /// false, and nothing done, when it is the stored scene.
   bool setScene(vtkKivoScene* scene);
 
+  /// The held scene, or null once it was deleted.
+  vtkKivoScene* scene() const;
+
   /// The unit node the selection node maps the quantity to, or null when
   /// there is no selection node, no mapping, or the ID names no unit node.
   vtkKivoUnitNode* unitNode() const;
@@ -47,7 +50,8 @@ public:
   bool has(int property) const { return (this->Properties & property) != 0; }
 
   QString Quantity;
-  vtkKivoScene* Scene = nullptr;
+  /// Weak: a scene deleted before the widget is given another one reads as none.
+  vtkWeakPointer<vtkKivoScene> Scene;
   vtkWeakPointer<vtkKivoSelectionNode> SelectionNode;
   int Properties = 0;
   ctkLinearValueProxy* Proxy = nullptr;
@@ -66,7 +70,7 @@ private:
   vtkKivoScene* CLASS::kivoScene() const                                                           \
   {                                                                                                \
     Q_D(const CLASS);                                                                              \
-    return d->Scene;                                                                               \
+    return d->scene();                                                                             \
   }                                                                                                \
   QString CLASS::quantity() const                                                                  \
   {                                                                                                \

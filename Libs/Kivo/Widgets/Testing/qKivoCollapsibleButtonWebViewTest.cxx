@@ -32,6 +32,7 @@ private Q_SLOTS:
   void endOfBatchProcessingReloadsThePage();
   void disabledWebViewKeepsItsPage();
   void destroyedWebViewLetsGoOfItsScene();
+  void webViewOutlivingItsSceneHoldsNone();
   void webViewTakesAllTheRoomOffered();
 };
 
@@ -130,6 +131,24 @@ void qKivoCollapsibleButtonWebViewTest::destroyedWebViewLetsGoOfItsScene()
   // Ending a batch after the view is gone reaches nothing.
   scene->StartState(vtkKivoScene::BatchProcessState);
   scene->EndState(vtkKivoScene::BatchProcessState);
+}
+
+//----------------------------------------------------------------------------
+void qKivoCollapsibleButtonWebViewTest::webViewOutlivingItsSceneHoldsNone()
+{
+  qKivoExpandingWebView view;
+  vtkKivoScene* scene = vtkKivoScene::New();
+  view.setKivoScene(scene);
+  scene->Delete();
+  QCOMPARE(view.kivoScene(), static_cast<vtkKivoScene*>(nullptr));
+
+  // The next scene is taken and observed even at the freed address.
+  vtkNew<vtkKivoScene> next;
+  QSignalSpy changed(&view, SIGNAL(kivoSceneChanged(vtkKivoScene*)));
+  view.setKivoScene(next);
+  QCOMPARE(changed.count(), 1);
+  QCOMPARE(view.kivoScene(), next.GetPointer());
+  QVERIFY(next->HasObserver(vtkKivoScene::EndBatchProcessEvent));
 }
 
 //----------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "qKivoNodeFactory.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,6 +26,7 @@ private Q_SLOTS:
   void singletonMergedByTheSceneIsReturned();
   void nothingIsCreatedWithoutSceneOrKnownClass_data();
   void nothingIsCreatedWithoutSceneOrKnownClass();
+  void deletedSceneGivesNoNode();
   void baseNameOfAnUnknownClassWarns();
   void staticFormAppliesAttributesAndNamesFromTheTag();
 };
@@ -198,6 +200,27 @@ void qKivoNodeFactoryTest::nothingIsCreatedWithoutSceneOrKnownClass()
   QCOMPARE(factory.createNode(className), static_cast<vtkKivoNode*>(nullptr));
   QCOMPARE(instantiated.count() + initialized.count() + added.count(), 0);
   QCOMPARE(scene->GetNumberOfNodes(), 0);
+}
+
+//----------------------------------------------------------------------------
+void qKivoNodeFactoryTest::deletedSceneGivesNoNode()
+{
+  qKivoNodeFactory factory;
+  vtkKivoScene* scene = vtkKivoScene::New();
+  factory.setKivoScene(scene);
+  scene->Delete();
+  QCOMPARE(factory.kivoScene(), static_cast<vtkKivoScene*>(nullptr));
+  QSignalSpy instantiated(&factory, &qKivoNodeFactory::nodeInstantiated);
+  QTest::ignoreMessage(QtWarningMsg,
+                       QRegularExpression("createNode.* failed: the scene was deleted"));
+  QCOMPARE(factory.createNode("vtkKivoCameraNode"), static_cast<vtkKivoNode*>(nullptr));
+  QCOMPARE(instantiated.count(), 0);
+
+  // Given a scene again, it creates nodes in it.
+  vtkNew<vtkKivoScene> next;
+  factory.setKivoScene(next);
+  QVERIFY(factory.createNode("vtkKivoCameraNode"));
+  QCOMPARE(next->GetNumberOfNodes(), 1);
 }
 
 //----------------------------------------------------------------------------

@@ -77,6 +77,23 @@ RangeWidgetMenu menuOf(qKivoRangeWidget& widget)
   menu.SymmetricAction = button->menu()->actions()[1];
   return menu;
 }
+/// A spin box, slider widget, coordinates widget or range widget.
+QWidget* newUnitAwareWidget(const QString& kind)
+{
+  if (kind == "spin box")
+  {
+    return new qKivoSpinBox;
+  }
+  if (kind == "slider widget")
+  {
+    return new qKivoSliderWidget;
+  }
+  if (kind == "coordinates widget")
+  {
+    return new qKivoCoordinatesWidget;
+  }
+  return new qKivoRangeWidget;
+}
 } // namespace
 
 class qKivoUnitAwareWidgetsTest : public QObject
@@ -99,6 +116,8 @@ private Q_SLOTS:
   void coordinatesGetTheUnitOnEveryCoordinate();
   void nullSceneEnablesOrDisables_data();
   void nullSceneEnablesOrDisables();
+  void deletedSceneReadsAsNone_data();
+  void deletedSceneReadsAsNone();
   void rangeWidgetBoundsFollowTheMenuSpinBoxes();
   void rangeWidgetPassesSceneAndQuantityToTheMenuSpinBoxes();
   void symmetricHandlesActionFollowsTheWidget();
@@ -135,8 +154,11 @@ void qKivoUnitAwareWidgetsTest::init()
 //----------------------------------------------------------------------------
 void qKivoUnitAwareWidgetsTest::cleanup()
 {
-  this->Scene->Delete();
-  this->Scene = nullptr;
+  if (this->Scene)
+  {
+    this->Scene->Delete();
+    this->Scene = nullptr;
+  }
 }
 
 //----------------------------------------------------------------------------
@@ -380,23 +402,7 @@ void qKivoUnitAwareWidgetsTest::nullSceneEnablesOrDisables()
   QFETCH(bool, enabledWithoutScene);
   QFETCH(bool, enabledWithSceneAgain);
 
-  QScopedPointer<QWidget> widget;
-  if (kind == "spin box")
-  {
-    widget.reset(new qKivoSpinBox);
-  }
-  else if (kind == "slider widget")
-  {
-    widget.reset(new qKivoSliderWidget);
-  }
-  else if (kind == "coordinates widget")
-  {
-    widget.reset(new qKivoCoordinatesWidget);
-  }
-  else
-  {
-    widget.reset(new qKivoRangeWidget);
-  }
+  QScopedPointer<QWidget> widget(newUnitAwareWidget(kind));
   auto setScene = [&widget](vtkKivoScene* scene) {
     QVERIFY(QMetaObject::invokeMethod(widget.data(), "setKivoScene", Q_ARG(vtkKivoScene*, scene)));
   };
@@ -406,6 +412,45 @@ void qKivoUnitAwareWidgetsTest::nullSceneEnablesOrDisables()
   QCOMPARE(widget->isEnabled(), enabledWithoutScene);
   setScene(this->Scene);
   QCOMPARE(widget->isEnabled(), enabledWithSceneAgain);
+}
+
+//----------------------------------------------------------------------------
+void qKivoUnitAwareWidgetsTest::deletedSceneReadsAsNone_data()
+{
+  QTest::addColumn<QString>("kind");
+  for (const char* kind : { "spin box", "slider widget", "coordinates widget", "range widget" })
+  {
+    QTest::newRow(kind) << kind;
+  }
+}
+
+//----------------------------------------------------------------------------
+void qKivoUnitAwareWidgetsTest::deletedSceneReadsAsNone()
+{
+  QFETCH(QString, kind);
+  QScopedPointer<QWidget> widget(newUnitAwareWidget(kind));
+  widget->setProperty("quantity", "length");
+  auto setScene = [&widget](vtkKivoScene* scene) {
+    QVERIFY(QMetaObject::invokeMethod(widget.data(), "setKivoScene", Q_ARG(vtkKivoScene*, scene)));
+  };
+  auto heldScene = [&widget]()
+  {
+    vtkKivoScene* scene = nullptr;
+    QMetaObject::invokeMethod(widget.data(), "kivoScene", Q_RETURN_ARG(vtkKivoScene*, scene));
+    return scene;
+  };
+  setScene(this->Scene);
+  QCOMPARE(heldScene(), this->Scene);
+
+  // The scene goes without the widget being told.
+  this->Scene->Delete();
+  this->Scene = nullptr;
+  QCOMPARE(heldScene(), static_cast<vtkKivoScene*>(nullptr));
+
+  // The next scene may well come at the same address: it is taken all the same.
+  this->init();
+  setScene(this->Scene);
+  QCOMPARE(heldScene(), this->Scene);
 }
 
 //----------------------------------------------------------------------------

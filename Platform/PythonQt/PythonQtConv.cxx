@@ -148,6 +148,12 @@ bool isEnumerationName(const QByteArray& typeName, const QMetaObject* context)
 }
 
 PyObject* rawToPython(Value::Kind kind, int typeId, const QByteArray& typeName, const void* data);
+
+/// Lists and dictionaries nested deeper than this are refused rather than risking the stack.
+const int MaximumNesting = 512;
+/// The natural conversion of \a object inside the containers \a open (outermost first); \a ok
+/// turns false for a container that holds itself or nesting deeper than MaximumNesting.
+QVariant naturalVariantWithin(PyObject* object, QVector<PyObject*>& open, bool& ok);
 } // namespace
 
 namespace PythonQtInternal
@@ -297,7 +303,27 @@ bool pointerFromPython(PyObject* object, const QByteArray& className, void*& poi
 }
 
 //----------------------------------------------------------------------------
-QVariant naturalVariant(PyObject* object)
+QVariant naturalVariant(PyObject* object, bool* ok)
+{
+  QVector<PyObject*> open;
+  bool converted = true;
+  QVariant value = naturalVariantWithin(object, open, converted);
+  if (ok)
+  {
+    *ok = converted;
+  }
+  else if (!converted)
+  {
+    qWarning() << "PythonQtConv::PyObjToQVariant failed: the value contains itself or is nested "
+                  "too deeply";
+  }
+  return value;
+}
+} // namespace PythonQtInternal
+
+namespace
+{
+QVariant naturalVariantWithin(PyObject* object, QVector<PyObject*>& open, bool& ok)
 {
   if (!object || object == Py_None)
   {
@@ -347,35 +373,49 @@ QVariant naturalVariant(PyObject* object)
   {
     return QVariant(QByteArray(PyByteArray_AsString(object), int(PyByteArray_Size(object))));
   }
+  const bool isContainer = isSequence(object) || PyDict_Check(object);
+  if (isContainer && (open.contains(object) || open.size() >= MaximumNesting))
+  {
+    ok = false;
+    return QVariant();
+  }
   if (isSequence(object))
   {
+    open.push_back(object);
     QVariantList list;
     const Py_ssize_t count = PySequence_Fast_GET_SIZE(object);
-    for (Py_ssize_t i = 0; i < count; ++i)
+    for (Py_ssize_t i = 0; i < count && ok; ++i)
     {
-      list << naturalVariant(PySequence_Fast_GET_ITEM(object, i));
+      list << naturalVariantWithin(PySequence_Fast_GET_ITEM(object, i), open, ok);
     }
-    return list;
+    open.pop_back();
+    return ok ? QVariant(list) : QVariant();
   }
   if (PyDict_Check(object))
   {
+    open.push_back(object);
     QVariantMap map;
     PyObject *key, *value;
     Py_ssize_t position = 0;
     while (PyDict_Next(object, &position, &key, &value))
     {
-      bool ok = false;
-      QString name = PythonQtConv::PyObjGetString(key, false, ok);
-      if (!ok)
+      bool isText = false;
+      QString name = PythonQtConv::PyObjGetString(key, false, isText);
+      if (!isText)
       {
         PyObject* text = PyObject_Str(key);
-        name = text ? PythonQtConv::PyObjGetString(text, true, ok) : QString();
+        name = text ? PythonQtConv::PyObjGetString(text, true, isText) : QString();
         Py_XDECREF(text);
         PyErr_Clear();
       }
-      map.insert(name, naturalVariant(value));
+      map.insert(name, naturalVariantWithin(value, open, ok));
+      if (!ok)
+      {
+        break;
+      }
     }
-    return map;
+    open.pop_back();
+    return ok ? QVariant(map) : QVariant();
   }
   if (isWrapper(object))
   {
@@ -398,7 +438,10 @@ QVariant naturalVariant(PyObject* object)
   // Kept as the Python object itself: it comes back unchanged.
   return QVariant::fromValue(PythonQtObjectPtr(object));
 }
+} // namespace
 
+namespace PythonQtInternal
+{
 //----------------------------------------------------------------------------
 bool convertToVariant(PyObject* object, int typeId, bool strict, QVariant& out)
 {
@@ -406,8 +449,8 @@ bool convertToVariant(PyObject* object, int typeId, bool strict, QVariant& out)
   switch (typeId)
   {
     case QMetaType::QVariant:
-      out = naturalVariant(object);
-      return true;
+      out = naturalVariant(object, &ok);
+      return ok;
     case QMetaType::Bool:
     {
       const bool value = PythonQtConv::PyObjGetBool(object, strict, ok);
@@ -516,8 +559,8 @@ bool convertToVariant(PyObject* object, int typeId, bool strict, QVariant& out)
     {
       if (isSequence(object))
       {
-        out = naturalVariant(object);
-        return true;
+        out = naturalVariant(object, &ok);
+        return ok;
       }
       if (strict || PyUnicode_Check(object) || PyBytes_Check(object) || PyDict_Check(object))
       {
@@ -529,9 +572,9 @@ bool convertToVariant(PyObject* object, int typeId, bool strict, QVariant& out)
         PyErr_Clear();
         return false;
       }
-      out = naturalVariant(list);
+      out = naturalVariant(list, &ok);
       Py_DECREF(list);
-      return true;
+      return ok;
     }
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash:
@@ -540,7 +583,11 @@ bool convertToVariant(PyObject* object, int typeId, bool strict, QVariant& out)
       {
         return false;
       }
-      const QVariantMap map = naturalVariant(object).toMap();
+      const QVariantMap map = naturalVariant(object, &ok).toMap();
+      if (!ok)
+      {
+        return false;
+      }
       if (typeId == QMetaType::QVariantMap)
       {
         out = map;
@@ -690,8 +737,8 @@ bool convertToVariant(PyObject* object, int typeId, bool strict, QVariant& out)
   if (!strict && object != Py_None)
   {
     // Qt's own conversions (text to number, date from text, ...).
-    QVariant value = naturalVariant(object);
-    if (value.isValid() && value.userType() != qMetaTypeId<PythonQtObjectPtr>() &&
+    QVariant value = naturalVariant(object, &ok);
+    if (ok && value.isValid() && value.userType() != qMetaTypeId<PythonQtObjectPtr>() &&
         value.convert(typeId))
     {
       out = value;
@@ -785,8 +832,7 @@ bool Value::fromPython(PyObject* object, bool strict)
            this->Storage.userType() == this->TypeId;
       break;
     case VariantItself:
-      this->Storage = naturalVariant(object);
-      ok = true;
+      this->Storage = naturalVariant(object, &ok);
       break;
     case Pointer:
       ok = pointerFromPython(object, normalizedPointerClass(this->TypeName), this->PointerValue);

@@ -126,7 +126,9 @@ bool pointerFromPython(PyObject* object, const QByteArray& className, void*& poi
 /// A QObject behind a wrapper or a PySide2 object, else null.
 QObject* qobjectFromPython(PyObject* object, bool* isPySide = nullptr);
 bool convertToVariant(PyObject* object, int typeId, bool strict, QVariant& out);
-QVariant naturalVariant(PyObject* object);
+/// The natural conversion of \a object. A list or dictionary that holds itself (or is nested
+/// beyond reason) gives an invalid QVariant and false in \a ok; without \a ok, a warning.
+QVariant naturalVariant(PyObject* object, bool* ok = nullptr);
 QByteArray normalizedPointerClass(const QByteArray& typeName);
 /// "T" of "QList<T*>" when T is a QObject class, else empty.
 QByteArray objectListClass(const QByteArray& typeName);

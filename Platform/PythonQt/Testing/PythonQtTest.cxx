@@ -24,6 +24,8 @@ private Q_SLOTS:
   void convertsValuesBothWays();
   void convertsToARequestedType_data();
   void convertsToARequestedType();
+  void valueHoldingItselfIsRefused_data();
+  void valueHoldingItselfIsRefused();
   void printReachesTheOutputSignal();
   void exceptionIsPrintedWithTracebackCountedAndCleared();
   void systemExitReachesTheHookWithItsCode_data();
@@ -215,6 +217,53 @@ void PythonQtTest::convertsToARequestedType()
     QCOMPARE(converted.userType(), type);
   }
   QVERIFY(!PyErr_Occurred());
+}
+
+void PythonQtTest::valueHoldingItselfIsRefused_data()
+{
+  QTest::addColumn<QString>("setup");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<bool>("refused");
+  const QString listHoldingItself = "v = [1]\nv.append(v)\n";
+  const QString dictHoldingItself = "v = {'a': 1}\nv['self'] = v\n";
+  const QString cycleThroughBoth = "v = [{'inner': []}]\nv[0]['inner'].append(v)\n";
+  QTest::newRow("list holding itself") << listHoldingItself << -1 << true;
+  QTest::newRow("dict holding itself") << dictHoldingItself << -1 << true;
+  QTest::newRow("cycle through a dict and a list") << cycleThroughBoth << -1 << true;
+  QTest::newRow("list holding itself as a list")
+    << listHoldingItself << int(QMetaType::QVariantList) << true;
+  QTest::newRow("dict holding itself as a map")
+    << dictHoldingItself << int(QMetaType::QVariantMap) << true;
+  QTest::newRow("list holding itself as a variant")
+    << listHoldingItself << int(QMetaType::QVariant) << true;
+  QTest::newRow("nested without end") << "v = []\nfor i in range(100000): v = [v]\n" << -1 << true;
+  // The same list twice is no cycle.
+  QTest::newRow("shared but not holding itself") << "s = [1]\nv = [s, {'k': s}]\n" << -1 << false;
+}
+
+void PythonQtTest::valueHoldingItselfIsRefused()
+{
+  QFETCH(QString, setup);
+  QFETCH(int, type);
+  QFETCH(bool, refused);
+  PythonQt::self()->evalScript(this->Main, setup);
+  PythonQtObjectPtr value;
+  value.setNewRef(PyObject_GetAttrString(this->Main, "v"));
+  QVERIFY(!value.isNull());
+  if (refused && type == -1)
+  {
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("failed: the value contains itself or is nested"));
+  }
+  const QVariant converted = PythonQtConv::PyObjToQVariant(value, type);
+  QCOMPARE(converted.isValid(), !refused);
+  if (!refused)
+  {
+    const QVariantList shared{ 1 };
+    QCOMPARE(converted, QVariant(QVariantList{ shared, QVariantMap{ { "k", shared } } }));
+  }
+  QVERIFY(!PyErr_Occurred());
+  PythonQt::self()->evalScript(this->Main, "del v");
 }
 
 void PythonQtTest::printReachesTheOutputSignal()

@@ -182,9 +182,32 @@ PyObject* moduleToQt(PyObject*, PyObject* object)
   return object;
 }
 
+PyObject* moduleFromQt(PyObject*, PyObject* object)
+{
+  bool isPySide = false;
+  QObject* qobject = PythonQtInternal::isWrapper(object)
+                       ? nullptr
+                       : PythonQtInternal::qobjectFromPython(object, &isPySide);
+  if (!isPySide)
+  {
+    PyErr_Format(PyExc_TypeError, "fromQt(obj): obj must be a PySide2 QObject, not '%s'",
+                 Py_TYPE(object)->tp_name);
+    return nullptr;
+  }
+  if (!qobject)
+  {
+    PyErr_SetString(PyExc_RuntimeError, "fromQt(obj): the C++ object of obj was deleted");
+    return nullptr;
+  }
+  return PythonQtInternal::wrapQObject(qobject);
+}
+
 PyMethodDef moduleMethods[] = {
   { "toQt", moduleToQt, METH_O,
     "toQt(obj): the PySide2 object of a wrapped QObject, typed as its nearest Qt class." },
+  { "fromQt", moduleFromQt, METH_O,
+    "fromQt(obj): the wrapper of the C++ object of a PySide2 QObject, with its own class's "
+    "properties, slots and invokables." },
   { nullptr, nullptr, 0, nullptr },
 };
 

@@ -260,6 +260,10 @@ bool pointerFromPython(PyObject* object, const QByteArray& className, void*& poi
     {
       return false;
     }
+    if (isPySide)
+    {
+      keepForCpp(object, qobject);
+    }
     pointer = qobject;
     return true;
   }
@@ -424,6 +428,10 @@ QVariant naturalVariantWithin(PyObject* object, QVector<PyObject*>& open, bool& 
   bool isPySide = false;
   if (QObject* qobject = qobjectFromPython(object, &isPySide))
   {
+    if (isPySide)
+    {
+      keepForCpp(object, qobject);
+    }
     return QVariant::fromValue(qobject);
   }
   const int valueType = pySideValueType(object);
@@ -610,10 +618,15 @@ bool convertToVariant(PyObject* object, int typeId, bool strict, QVariant& out)
         out = QVariant::fromValue(static_cast<QObject*>(nullptr));
         return true;
       }
-      QObject* qobject = qobjectFromPython(object);
+      bool isPySide = false;
+      QObject* qobject = qobjectFromPython(object, &isPySide);
       if (!qobject)
       {
         return false;
+      }
+      if (isPySide)
+      {
+        keepForCpp(object, qobject);
       }
       out = QVariant::fromValue(qobject);
       return true;

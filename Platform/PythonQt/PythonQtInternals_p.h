@@ -50,6 +50,8 @@ struct State
   PyObject* OwnedByPython = nullptr;
   PyObject* CreatedByPython = nullptr;
   QHash<QObject*, PyObject*> QtViews; // strong, invalidated on destruction
+  // Python-owned PySide2 objects handed to C++ (strong, until the C++ object is destroyed).
+  QHash<QObject*, PyObject*> KeptForCpp;
 };
 State& state();
 
@@ -163,6 +165,10 @@ void forgetQtView(QObject* object);
 /// A Python-owned PySide2 QObject that got a Qt parent in C++ is handed to
 /// that parent, so Python no longer deletes it.
 void followQtParent(PyObject* pySideObject);
+/// \a pySideObject, the PySide2 object of \a object, is handed to C++: when Python owns it,
+/// it is kept until the C++ object is destroyed, so that dropping the last Python reference
+/// no longer deletes what C++ holds.
+void keepForCpp(PyObject* pySideObject, QObject* object);
 
 } // namespace PythonQtInternal
 

@@ -303,4 +303,33 @@ void followQtParent(PyObject* pySideObject)
   Py_XDECREF(parent);
   PyErr_Clear();
 }
+//----------------------------------------------------------------------------
+void keepForCpp(PyObject* pySideObject, QObject* object)
+{
+  State& s = state();
+  if (!object || s.KeptForCpp.contains(object) || !isTrue(s.OwnedByPython, pySideObject))
+  {
+    return;
+  }
+  Py_INCREF(pySideObject);
+  s.KeptForCpp.insert(object, pySideObject);
+  QObject::connect(object, &QObject::destroyed,
+                   [object]()
+                   {
+                     PyObject* kept = state().KeptForCpp.take(object);
+                     if (!kept || !Py_IsInitialized())
+                     {
+                       return;
+                     }
+                     // Deleted in C++ (possibly while Python code runs): the Python object
+                     // must not delete it again, nor disturb an error being raised.
+                     PyObject *type, *value, *traceback;
+                     PyErr_Fetch(&type, &value, &traceback);
+                     PyObject* done = PyObject_CallOneArg(state().Invalidate, kept);
+                     Py_XDECREF(done);
+                     Py_DECREF(kept);
+                     PyErr_Clear();
+                     PyErr_Restore(type, value, traceback);
+                   });
+}
 } // namespace PythonQtInternal

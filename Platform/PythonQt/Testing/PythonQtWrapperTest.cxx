@@ -115,9 +115,11 @@ public:
     this->Action = new QAction(this);
   }
   QAction* Action;
+  QPointer<QObject> Kept;
 
 public Q_SLOTS:
   void addToLayout(QWidget* widget) { this->layout()->addWidget(widget); }
+  void keep(QObject* object) { this->Kept = object; }
   QAction* action() { return this->Action; }
   QList<QAction*> allActions() { return this->findChildren<QAction*>(); }
   int countEnabled(const QList<QAction*>& actions)
@@ -185,6 +187,7 @@ private Q_SLOTS:
   void wrappedWidgetReachesQtApiThroughPySide();
   void qtNativeObjectIsAWrapperWithSignals();
   void listsOfQtObjectsAndQtPointersCross();
+  void pySideObjectHandedToCppLivesUntilCppDeletesIt();
   void attributeNamesIncludeQtApi();
 
 private:
@@ -612,7 +615,15 @@ void PythonQtWrapperTest::wrappedWidgetReachesQtApiThroughPySide()
              "assert panel.layout().count() == 0\n"
              "view = PythonQt.toQt(panel)\n"
              "assert isinstance(view, qt.QWidget)\n"
-             "assert PythonQt.toQt(view) is view\n");
+             "assert PythonQt.toQt(view) is view\n"
+             "assert PythonQt.fromQt(view) is panel\n"
+             "assert PythonQt.fromQt(qt.QApplication.instance()).className() == 'QApplication'\n"
+             "for other in (1, None, panel):\n"
+             "    try:\n"
+             "        PythonQt.fromQt(other)\n"
+             "        raise AssertionError(other)\n"
+             "    except TypeError:\n"
+             "        pass\n");
   QCOMPARE(panel.size(), QSize(320, 200));
   QVERIFY(panel.isVisible());
 }
@@ -629,6 +640,26 @@ void PythonQtWrapperTest::qtNativeObjectIsAWrapperWithSignals()
              "action.trigger()\n"
              "assert fired == [False]\n");
   QCOMPARE(panel.Action->text(), QString("Go"));
+}
+
+void PythonQtWrapperTest::pySideObjectHandedToCppLivesUntilCppDeletesIt()
+{
+  PythonQtTestPanel panel;
+  PythonQt::self()->addObject(this->Main, "panel", &panel);
+  RUN_PYTHON("import qt, gc\n"
+             "timer = qt.QTimer()\n"
+             "timer.setObjectName('dropped by Python')\n"
+             "panel.keep(timer)\n"
+             "del timer\n"
+             "gc.collect()\n");
+  QVERIFY(panel.Kept);
+  QCOMPARE(panel.Kept->objectName(), QString("dropped by Python"));
+  QSignalSpy destroyed(panel.Kept.data(), &QObject::destroyed);
+  const quint64 errors = PythonQt::self()->errorCount();
+  delete panel.Kept.data();
+  QCOMPARE(destroyed.count(), 1);
+  RUN_PYTHON("gc.collect()\n");
+  QCOMPARE(PythonQt::self()->errorCount(), errors);
 }
 
 void PythonQtWrapperTest::listsOfQtObjectsAndQtPointersCross()

@@ -1,0 +1,10 @@
+#include "ctkTransferFunction.h"
+
+ctkTransferFunction::ctkTransferFunction(QObject* parent)
+  : QObject(parent)
+{
+}
+
+ctkTransferFunction::~ctkTransferFunction() = default;
+
+#include "moc_ctkTransferFunction.cpp"

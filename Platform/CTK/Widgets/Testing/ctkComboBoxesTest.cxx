@@ -1,6 +1,7 @@
 #include "ctkCheckableComboBox.h"
 #include "ctkComboBox.h"
 #include "ctkLanguageComboBox.h"
+#include "ctkTreeComboBox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -29,6 +31,9 @@ private Q_SLOTS:
   void checkableToggledInThePopupWhichStaysOpen();
 
   void languagesFromTranslationFiles();
+
+  void treeListsTheRootsChildren();
+  void treeUnfoldsParentsAndChoosesLeaves();
 };
 
 namespace
@@ -57,6 +62,47 @@ QStandardItemModel* fruitModel(QObject* parent)
   plain->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   model->appendRow(plain);
   return model;
+}
+
+/// A scene item at (0, 0) holding a folder of two labels and two leaves,
+/// with a second column the tree combo box must not show.
+QStandardItemModel* sceneModel(QObject* parent)
+{
+  QStandardItemModel* model = new QStandardItemModel(0, 2, parent);
+  QStandardItem* scene = new QStandardItem("Scene");
+  model->appendRow({ scene, new QStandardItem("scene id") });
+  QStandardItem* labels = new QStandardItem("Labels");
+  labels->appendRow({ new QStandardItem("Liver"), new QStandardItem("1") });
+  labels->appendRow({ new QStandardItem("Spleen"), new QStandardItem("2") });
+  scene->appendRow({ labels, new QStandardItem("labels id") });
+  QPixmap lookupTable(52, 21);
+  lookupTable.fill(Qt::darkCyan);
+  scene->appendRow({ new QStandardItem(QIcon(lookupTable), "Generic"), new QStandardItem("3") });
+  scene->appendRow({ new QStandardItem("Ocean"), new QStandardItem("4") });
+  return model;
+}
+
+/// Shows \a model's scene children in \a comboBox, column 0 only, "Ocean"
+/// current; returns the scene's index.
+QModelIndex showSceneModel(ctkTreeComboBox& comboBox, QStandardItemModel* model)
+{
+  comboBox.setModel(model);
+  const QModelIndex scene = model->index(0, 0);
+  comboBox.setRootModelIndex(scene);
+  comboBox.setVisibleModelColumn(0);
+  comboBox.setCurrentIndex(2);
+  comboBox.resize(200, 30);
+  comboBox.show();
+  return scene;
+}
+
+/// Clicks the row of \a index in the open pop-up of \a comboBox.
+void clickPopupRow(ctkTreeComboBox& comboBox, const QModelIndex& index)
+{
+  QTreeView* view = comboBox.treeView();
+  const QRect row = view->visualRect(index);
+  QVERIFY2(view->viewport()->rect().contains(row), "the row is inside the pop-up");
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
 }
 } // namespace
 
@@ -245,6 +291,78 @@ void ctkComboBoxesTest::languagesFromTranslationFiles()
   comboBox.setCurrentIndex(1); // the user picks German
   QCOMPARE(comboBox.currentLanguage(), QString("de"));
   QCOMPARE(spy.count(), 4);
+}
+
+void ctkComboBoxesTest::treeListsTheRootsChildren()
+{
+  ctkTreeComboBox comboBox;
+  comboBox.setIconSize(QSize(52, 21));
+  QStandardItemModel* model = sceneModel(&comboBox);
+  const QModelIndex scene = showSceneModel(comboBox, model);
+  QVERIFY(QTest::qWaitForWindowExposed(&comboBox));
+  QCOMPARE(comboBox.currentText(), QString("Ocean"));
+  comboBox.showPopup();
+  QTreeView* view = comboBox.treeView();
+  QCOMPARE(comboBox.view(), static_cast<QAbstractItemView*>(view));
+  QTRY_VERIFY(view->isVisible());
+  QVERIFY(view->isHeaderHidden());
+  QCOMPARE(view->rootIndex(), scene);
+  QVERIFY(!view->isColumnHidden(0));
+  QVERIFY(view->isColumnHidden(1));
+  QVERIFY(!view->visualRect(model->index(0, 0, scene)).isEmpty());
+  QVERIFY(view->visualRect(scene).isEmpty());
+  QCOMPARE(view->iconSize(), QSize(52, 21));
+  QVERIFY(view->visualRect(model->index(1, 0, scene)).height() >= 21);
+  QSignalSpy hidden(&comboBox, SIGNAL(popupHide()));
+  QTest::keyClick(view, Qt::Key_Escape);
+  QTRY_VERIFY(!view->isVisible());
+  QCOMPARE(hidden.count(), 1);
+  QCOMPARE(comboBox.currentText(), QString("Ocean"));
+
+  comboBox.setVisibleModelColumn(-1);
+  QVERIFY(!view->isColumnHidden(1));
+}
+
+void ctkComboBoxesTest::treeUnfoldsParentsAndChoosesLeaves()
+{
+  ctkTreeComboBox comboBox;
+  QStandardItemModel* model = sceneModel(&comboBox);
+  const QModelIndex scene = showSceneModel(comboBox, model);
+  QVERIFY(QTest::qWaitForWindowExposed(&comboBox));
+  QSignalSpy shown(&comboBox, SIGNAL(popupShow()));
+  QSignalSpy hidden(&comboBox, SIGNAL(popupHide()));
+  QSignalSpy current(&comboBox, SIGNAL(currentIndexChanged(int)));
+  comboBox.showPopup();
+  QTreeView* view = comboBox.treeView();
+  QTRY_VERIFY(view->isVisible());
+
+  const QModelIndex labels = model->index(0, 0, scene);
+  clickPopupRow(comboBox, labels);
+  QVERIFY(view->isExpanded(labels));
+  QVERIFY(view->isVisible());
+  QCOMPARE(comboBox.currentText(), QString("Ocean"));
+  QCOMPARE(current.count(), 0);
+
+  // The pop-up grew to show the unfolded rows.
+  clickPopupRow(comboBox, model->index(1, 0, labels));
+  QTRY_VERIFY(!view->isVisible());
+  QCOMPARE(comboBox.currentText(), QString("Spleen"));
+  QCOMPARE(comboBox.currentData(Qt::DisplayRole).toString(), QString("Spleen"));
+  QCOMPARE(current.count(), 1);
+  QCOMPARE(shown.count(), 1);
+  QCOMPARE(hidden.count(), 1);
+
+  // A second click on an unfolded parent folds it.
+  comboBox.showPopup();
+  QTRY_VERIFY(view->isVisible());
+  clickPopupRow(comboBox, labels);
+  QVERIFY(!view->isExpanded(labels));
+  clickPopupRow(comboBox, model->index(1, 0, scene));
+  QTRY_VERIFY(!view->isVisible());
+  QCOMPARE(comboBox.currentText(), QString("Generic"));
+  QCOMPARE(comboBox.currentIndex(), 1);
+  QCOMPARE(shown.count(), 2);
+  QCOMPARE(hidden.count(), 2);
 }
 
 QTEST_MAIN(ctkComboBoxesTest)

@@ -1,5 +1,7 @@
 #include "ctkColorPickerButton.h"
 
+#include "ctkColorDialog.h"
+
 #include <QColorDialog>
 #include <QPainter>
 #include <QPixmap>
@@ -158,7 +160,9 @@ void ctkColorPickerButton::changeColor()
   {
     options |= QColorDialog::NoButtons;
   }
-  QColor chosen = QColorDialog::getColor(d->Color, this, tr("Select a color"), options);
+  const QColor chosen = d->DialogOptions & UseCTKColorDialog
+                          ? ctkColorDialog::getColor(d->Color, this, tr("Select a color"), options)
+                          : QColorDialog::getColor(d->Color, this, tr("Select a color"), options);
   if (chosen.isValid())
   {
     this->setColor(chosen);

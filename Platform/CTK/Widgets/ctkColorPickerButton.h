@@ -43,7 +43,8 @@ public:
 public Q_SLOTS:
   /// Emits colorChanged only when the colour changes.
   void setColor(const QColor& color);
-  /// Opens a colour dialog on the current colour; a valid choice is set.
+  /// Opens a colour dialog on the current colour (ctkColorDialog, with its
+  /// extra pages, under UseCTKColorDialog); a valid choice is set.
   void changeColor();
 
 Q_SIGNALS:

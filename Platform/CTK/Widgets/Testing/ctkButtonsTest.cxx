@@ -4,6 +4,7 @@
 #include "ctkCollapsibleGroupBox.h"
 #include "ctkColorPickerButton.h"
 #include "ctkFontButton.h"
+#include "ctkMenuButton.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -11,6 +12,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +38,8 @@ private Q_SLOTS:
   void checkablePushButtonBox_data();
   void checkablePushButtonBox();
   void checkBoxWithIconIndicator();
+  void menuButtonOpensItsMenuFromTheArrow_data();
+  void menuButtonOpensItsMenuFromTheArrow();
 };
 
 namespace
@@ -375,6 +379,63 @@ void ctkButtonsTest::checkBoxWithIconIndicator()
   ctkCheckBox plain;
   plain.setText("Visible");
   QCOMPARE(plain.sizeHint(), QCheckBox("Visible").sizeHint());
+}
+
+void ctkButtonsTest::menuButtonOpensItsMenuFromTheArrow_data()
+{
+  QTest::addColumn<bool>("checkable");
+  QTest::newRow("plain, as the representation list's Create") << false;
+  QTest::newRow("checkable, as AutoRun") << true;
+}
+
+void ctkButtonsTest::menuButtonOpensItsMenuFromTheArrow()
+{
+  QFETCH(bool, checkable);
+  ctkMenuButton button("AutoRun");
+  button.setCheckable(checkable);
+  QMenu* menu = new QMenu("AutoRun", &button);
+  menu->addAction("AutoRun on parameter changes")->setCheckable(true);
+  const int plainWidth = button.sizeHint().width();
+  QVERIFY(button.arrowRect().isEmpty());
+  button.setMenu(menu);
+  QCOMPARE(button.menu(), menu);
+  QVERIFY(button.sizeHint().width() > plainWidth);
+  button.resize(button.sizeHint());
+  button.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&button));
+  const QRect arrow = button.arrowRect();
+  QCOMPARE(arrow.right(), button.width() - 1);
+  QVERIFY(arrow.width() >= 10 && arrow.width() <= 20);
+
+  QSignalSpy clicked(&button, SIGNAL(clicked()));
+  QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button.height() / 2));
+  QCOMPARE(clicked.count(), 1);
+  QCOMPARE(button.isChecked(), checkable);
+  QVERIFY(!menu->isVisible());
+  QVERIFY(!button.isMenuOpened());
+
+  QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, arrow.center());
+  QTRY_VERIFY(menu->isVisible());
+  QVERIFY(button.isMenuOpened());
+  QCOMPARE(clicked.count(), 1);
+  QCOMPARE(button.isChecked(), checkable);
+  QVERIFY(menu->geometry().top() >= button.mapToGlobal(QPoint(0, button.height())).y());
+  menu->close();
+  QVERIFY(!button.isMenuOpened());
+
+  // The arrow part looks different from the body: a separator and an arrow.
+  const QImage image = button.grab().toImage();
+  QSet<QRgb> arrowColors;
+  for (int x = arrow.left(); x <= arrow.right(); ++x)
+  {
+    arrowColors.insert(image.pixel(x, arrow.center().y()));
+  }
+  QVERIFY(arrowColors.size() > 2);
+
+  button.setMenu(nullptr);
+  QVERIFY(button.arrowRect().isEmpty());
+  QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, arrow.center());
+  QCOMPARE(clicked.count(), 2);
 }
 
 QTEST_MAIN(ctkButtonsTest)

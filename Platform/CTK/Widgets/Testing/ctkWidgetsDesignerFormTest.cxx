@@ -1,8 +1,10 @@
+#include "ui_ctkPanelWidgetsDesignerForm.h"
 #include "ui_ctkWidgetsDesignerForm.h"
 
 #include "ctkPopupWidget.h"
 
 #include <QTest>
+#include <QTreeView>
 
 /// The widgets built from a designer form take the properties the form sets.
 class ctkWidgetsDesignerFormTest : public QObject
@@ -10,6 +12,7 @@ class ctkWidgetsDesignerFormTest : public QObject
   Q_OBJECT
 private Q_SLOTS:
   void formPropertiesReachTheWidgets();
+  void panelFormPropertiesReachTheWidgets();
 };
 
 void ctkWidgetsDesignerFormTest::formPropertiesReachTheWidgets()
@@ -81,6 +84,29 @@ void ctkWidgetsDesignerFormTest::formPropertiesReachTheWidgets()
   QCOMPARE(ui.LanguageComboBox->currentLanguage(), QString("en"));
   QVERIFY(ui.ActionsWidget->view());
   QCOMPARE(ui.ErrorLogWidget->layoutOrientation(), Qt::Vertical);
+}
+
+void ctkWidgetsDesignerFormTest::panelFormPropertiesReachTheWidgets()
+{
+  QWidget form;
+  Ui_ctkPanelWidgetsDesignerForm ui;
+  ui.setupUi(&form);
+
+  QCOMPARE(ui.ColorTableComboBox->visibleModelColumn(), 0);
+  QCOMPARE(ui.ColorTableComboBox->defaultText(), QString("None"));
+  QVERIFY(ui.ColorTableComboBox->treeView()->isHeaderHidden());
+  QVERIFY(!ui.AutoRunPushButton->isEnabled());
+  QVERIFY(ui.AutoRunPushButton->isCheckable());
+  QVERIFY(!ui.AutoRunPushButton->menu());
+  QCOMPARE(ui.SegmentsTableResizableFrame->orientations(), Qt::Vertical);
+  QVERIFY(!ui.SegmentsTableResizableFrame->isSizeGripInside());
+  QCOMPARE(ui.SegmentsTableResizableFrame->property("childrenCollapsible"), QVariant(false));
+  QCOMPARE(ui.EnumerationLayout->horizontalSpacing(), 4);
+  QVERIFY(!ui.EnumerationLayout->alignItems());
+  QCOMPARE(ui.EnumerationLayout->count(), 2);
+  QCOMPARE(ui.EnumerationWidget->layout(), static_cast<QLayout*>(ui.EnumerationLayout));
+  QVERIFY(ui.TransferFunctionView->scene());
+  QCOMPARE(ui.TransferFunctionView->minimumHeight(), 100);
 }
 
 QTEST_MAIN(ctkWidgetsDesignerFormTest)

@@ -1907,6 +1907,26 @@ int vtkKivoScene::Commit(const char* url, vtkKivoMessageCollection* userMessages
   else
   {
     this->ResetStoredTime();
+    // A save never passes for complete while a node holds data nothing could write.
+    for (const auto& node : this->Internals->Snapshot())
+    {
+      auto* storable = vtkKivoStorableNode::SafeDownCast(node);
+      std::string warning = (storable && storable->GetSaveWithScene())
+                              ? storable->GetUnwrittenDataWarning()
+                              : std::string();
+      if (warning.empty())
+      {
+        continue;
+      }
+      if (userMessages)
+      {
+        userMessages->AddMessage(vtkCommand::WarningEvent, warning);
+      }
+      else
+      {
+        vtkWarningMacro("Commit: " << warning);
+      }
+    }
   }
   this->EndState(SaveState);
   return written ? 1 : 0;

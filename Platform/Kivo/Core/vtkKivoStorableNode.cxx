@@ -126,6 +126,12 @@ bool vtkKivoStorableNode::AddDefaultStorageNode(const char* fileName)
 }
 
 //----------------------------------------------------------------------------
+std::string vtkKivoStorableNode::GetUnwrittenDataWarning()
+{
+  return std::string();
+}
+
+//----------------------------------------------------------------------------
 bool vtkKivoStorableNode::GetModifiedSinceRead()
 {
   vtkMTimeType changed = std::max(this->GetMTime(), this->StorableModifiedTime.GetMTime());

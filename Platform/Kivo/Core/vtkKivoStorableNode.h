@@ -45,6 +45,11 @@ public:
   /// the node has a storage node afterwards, or when its class has no data files.
   virtual bool AddDefaultStorageNode(const char* fileName = nullptr);
 
+  /// For a class whose data cannot be written yet: what a scene save leaves unwritten, told
+  /// to the user. Scene saves add it to their messages as a warning. Empty (the default) when
+  /// nothing is lost.
+  virtual std::string GetUnwrittenDataWarning();
+
   bool GetModifiedSinceRead() override;
 
   /// Marks the data as changed since it was last read or written.

@@ -24,6 +24,7 @@
 
 #include "vtkDataIOManagerLogic.h"
 #include "vtkEventBroker.h"
+#include "vtkKivoCommandLineModuleNode.h"
 #include "vtkKivoCrosshairNode.h"
 #include "vtkKivoI18N.h"
 #include "vtkKivoRemoteIOLogic.h"
@@ -374,7 +375,7 @@ void qOrvexCoreApplication::setKivoScene(vtkKivoScene* newScene)
   if (newScene)
   {
     newScene->SetRootDirectory(this->defaultScenePath().toUtf8());
-    // The command-line module node class is registered here once its node library exists.
+    newScene->RegisterNodeClass(vtkNew<vtkKivoCommandLineModuleNode>());
     vtkNew<vtkKivoCrosshairNode> crosshair;
     crosshair->SetSingletonTag("default");
     newScene->AddNode(crosshair);

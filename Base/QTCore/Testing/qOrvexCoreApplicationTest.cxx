@@ -366,6 +366,11 @@ void qOrvexCoreApplicationTest::sameSceneSetTwiceSignalsOnce()
   app->setKivoScene(scene);
   app->setKivoScene(scene);
   QCOMPARE(changed, QList<vtkKivoScene*>({ scene.GetPointer() }));
+  // Every scene the application sets can hold command-line module parameter sets.
+  vtkSmartPointer<vtkKivoNode> node;
+  node.TakeReference(scene->CreateNodeByClass("vtkKivoCommandLineModuleNode"));
+  QVERIFY(node);
+  QCOMPARE(std::string(node->GetNodeTagName()), std::string("CommandLineModule"));
   QCOMPARE(app->applicationLogic()->GetKivoScene(), scene.GetPointer());
   app->setKivoScene(original);
   QCOMPARE(changed.size(), 2);

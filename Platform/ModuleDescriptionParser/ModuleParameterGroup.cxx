@@ -1,0 +1,6 @@
+#include "ModuleParameterGroup.h"
+
+void ModuleParameterGroup::AddParameter(const ModuleParameter& parameter)
+{
+  this->Parameters.push_back(parameter);
+}

@@ -313,9 +313,10 @@ QWidget* ctkLayoutManagerPrivate::buildLayout(const QDomElement& layoutElement, 
     for (int i = 0; i < widgets.size(); ++i)
     {
       QWidget* widget = widgets[i];
+      // Views of an arrangement share its room alike, whatever their size hints.
       if (box)
       {
-        box->addWidget(widget);
+        box->addWidget(widget, 1);
       }
       else if (splitter)
       {
@@ -324,7 +325,10 @@ QWidget* ctkLayoutManagerPrivate::buildLayout(const QDomElement& layoutElement, 
       }
       else if (grid)
       {
-        grid->addWidget(widget, row, qMin(column + i, MaximumGridSize), rowSpan, columnSpan);
+        const int cellColumn = qMin(column + i, MaximumGridSize);
+        grid->addWidget(widget, row, cellColumn, rowSpan, columnSpan);
+        grid->setRowStretch(row, 1);
+        grid->setColumnStretch(cellColumn, 1);
       }
       else if (tabs)
       {
@@ -335,7 +339,7 @@ QWidget* ctkLayoutManagerPrivate::buildLayout(const QDomElement& layoutElement, 
 
   if (splitter)
   {
-    // Items without a size share alike with those that have one.
+    // Items without a size share alike with those that have one, or among themselves.
     int given = 0, total = 0;
     for (int size : splitSizes)
     {
@@ -345,14 +349,11 @@ QWidget* ctkLayoutManagerPrivate::buildLayout(const QDomElement& layoutElement, 
         total += size;
       }
     }
-    if (given > 0)
+    for (int& size : splitSizes)
     {
-      for (int& size : splitSizes)
-      {
-        size = size >= 0 ? size : total / given;
-      }
-      splitter->setSizes(splitSizes);
+      size = size >= 0 ? size : (given > 0 ? total / given : 100);
     }
+    splitter->setSizes(splitSizes);
   }
   return container;
 }

@@ -1,6 +1,7 @@
 #include "vtkKivoColorLogic.h"
 
 #include "vtkKivoColorTableNode.h"
+#include "vtkKivoLogicErrorCollector_p.h"
 #include "vtkKivoProceduralColorNode.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoStorageNode.h"
@@ -191,23 +192,6 @@ bool IsColorFile(const fs::path& path)
   return extension == ".txt" || extension == ".ctbl" || extension == ".cxml";
 }
 
-/// Collects the error texts of an object (for example a parser) instead of printing them.
-struct ErrorCollector
-{
-  explicit ErrorCollector(vtkObject* object)
-  {
-    this->Command->SetClientData(this);
-    this->Command->SetCallback(
-      [](vtkObject*, unsigned long, void* clientData, void* callData)
-      {
-        auto* self = static_cast<ErrorCollector*>(clientData);
-        self->Text += callData ? static_cast<const char*>(callData) : "unknown error";
-      });
-    object->AddObserver(vtkCommand::ErrorEvent, this->Command);
-  }
-  vtkNew<vtkCallbackCommand> Command;
-  std::string Text;
-};
 } // namespace
 
 //----------------------------------------------------------------------------
@@ -336,7 +320,7 @@ vtkKivoColorNode* vtkKivoColorLogic::LoadColorFile(const char* fileName, const c
       return nullptr;
     }
     storage->SetFileName(fileName);
-    ErrorCollector errors(storage);
+    vtkKivoLogicErrorCollector errors(storage);
     if (!storage->ReadData(node))
     {
       vtkErrorMacro("LoadColorFile: cannot read colour table " << fileName << ": " << errors.Text);
@@ -352,7 +336,7 @@ vtkKivoColorNode* vtkKivoColorLogic::LoadColorFile(const char* fileName, const c
   if (extension == ".cxml")
   {
     vtkNew<vtkXMLDataParser> parser;
-    ErrorCollector errors(parser);
+    vtkKivoLogicErrorCollector errors(parser);
     parser->SetFileName(fileName);
     vtkXMLDataElement* root = parser->Parse() ? parser->GetRootElement() : nullptr;
     if (!root || std::string(root->GetName() ? root->GetName() : "") != "ColorMap")

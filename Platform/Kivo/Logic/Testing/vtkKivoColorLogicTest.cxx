@@ -2,6 +2,7 @@
 
 #include "vtkKivoApplicationLogic.h"
 #include "vtkKivoColorTableNode.h"
+#include "vtkKivoLogicTestingMessages.h"
 #include "vtkKivoProceduralColorNode.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoStorageNode.h"
@@ -21,27 +22,6 @@
 
 #include <string>
 #include <vector>
-
-/// Collects the error and warning texts of an object instead of printing them.
-struct vtkTestingMessages
-{
-  explicit vtkTestingMessages(vtkObject* object)
-  {
-    this->Command->SetClientData(this);
-    this->Command->SetCallback(
-      [](vtkObject*, unsigned long event, void* clientData, void* callData)
-      {
-        auto* self = static_cast<vtkTestingMessages*>(clientData);
-        (event == vtkCommand::ErrorEvent ? self->Errors : self->Warnings)
-          .push_back(static_cast<const char*>(callData));
-      });
-    object->AddObserver(vtkCommand::ErrorEvent, this->Command);
-    object->AddObserver(vtkCommand::WarningEvent, this->Command);
-  }
-  vtkNew<vtkCallbackCommand> Command;
-  QStringList Errors;
-  QStringList Warnings;
-};
 
 static void WriteFile(const QString& path, const QByteArray& content)
 {

@@ -1,3 +1,4 @@
+#include "ui_ctkBarWidgetsDesignerForm.h"
 #include "ui_ctkPanelWidgetsDesignerForm.h"
 #include "ui_ctkWidgetsDesignerForm.h"
 
@@ -13,6 +14,7 @@ class ctkWidgetsDesignerFormTest : public QObject
 private Q_SLOTS:
   void formPropertiesReachTheWidgets();
   void panelFormPropertiesReachTheWidgets();
+  void barFormPropertiesReachTheWidgets();
 };
 
 void ctkWidgetsDesignerFormTest::formPropertiesReachTheWidgets()
@@ -107,6 +109,20 @@ void ctkWidgetsDesignerFormTest::panelFormPropertiesReachTheWidgets()
   QCOMPARE(ui.EnumerationWidget->layout(), static_cast<QLayout*>(ui.EnumerationLayout));
   QVERIFY(ui.TransferFunctionView->scene());
   QCOMPARE(ui.TransferFunctionView->minimumHeight(), 100);
+}
+
+void ctkWidgetsDesignerFormTest::barFormPropertiesReachTheWidgets()
+{
+  QWidget form;
+  Ui_ctkBarWidgetsDesignerForm ui;
+  ui.setupUi(&form);
+  QVERIFY(ui.MoreButton->isChecked());
+  QVERIFY(ui.MoreButton->mirrorOnExpand());
+  QCOMPARE(ui.MoreButton->arrowType(), Qt::LeftArrow);
+  QCOMPARE(ui.DetailsButton->orientation(), Qt::Vertical);
+  QCOMPARE(ui.DetailsButton->arrowType(), Qt::DownArrow);
+  QVERIFY(ui.DynamicSpacer->isActive());
+  QCOMPARE(ui.DynamicSpacer->sizePolicy(), QSizePolicy(QSizePolicy::Minimum, QSizePolicy::Ignored));
 }
 
 QTEST_MAIN(ctkWidgetsDesignerFormTest)

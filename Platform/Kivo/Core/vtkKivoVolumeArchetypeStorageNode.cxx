@@ -4,6 +4,7 @@
 #include "vtkKivoI18N.h"
 #include "vtkKivoITKSupport_p.h"
 #include "vtkKivoLabelMapVolumeNode.h"
+#include "vtkKivoMGHImageIO_p.h"
 #include "vtkKivoVolumeNode.h"
 #include "vtkKivoXMLAttributes.h"
 
@@ -20,17 +21,26 @@
 
 // ITK stays inside this file: the non-templated image IO classes read into and write from
 // plain buffers.
+#include "itkArchetypeSeriesFileNames.h"
+#include "itkBMPImageIO.h"
+#include "itkBioRadImageIO.h"
 #include "itkGDCMImageIO.h"
 #include "itkGDCMImageIOFactory.h"
 #include "itkGDCMSeriesFileNames.h"
+#include "itkJPEGImageIO.h"
+#include "itkMINCImageIO.h"
 #include "itkMetaImageIO.h"
 #include "itkMetaImageIOFactory.h"
 #include "itkNiftiImageIO.h"
 #include "itkNiftiImageIOFactory.h"
 #include "itkNrrdImageIO.h"
 #include "itkNrrdImageIOFactory.h"
+#include "itkPNGImageIO.h"
+#include "itkTIFFImageIO.h"
+#include "orvex_itk.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -143,13 +153,18 @@ struct LoadedImage
   IOPixelEnum PixelType = IOPixelEnum::SCALAR;
 };
 
-// The IO that can read the file, among the formats of this library.
+// The IO that can read the file, among the formats of this library. DICOM comes last: GDCM
+// looks into any file.
 itk::ImageIOBase::Pointer ReaderFor(const std::string& fileName)
 {
-  std::vector<itk::ImageIOBase::Pointer> candidates = { itk::NrrdImageIO::New().GetPointer(),
-                                                        itk::NiftiImageIO::New().GetPointer(),
-                                                        itk::MetaImageIO::New().GetPointer(),
-                                                        itk::GDCMImageIO::New().GetPointer() };
+  std::vector<itk::ImageIOBase::Pointer> candidates = {
+    itk::NrrdImageIO::New().GetPointer(), itk::NiftiImageIO::New().GetPointer(),
+    itk::MetaImageIO::New().GetPointer(), vtkKivoMGHImageIO::New().GetPointer(),
+    itk::PNGImageIO::New().GetPointer(),  itk::TIFFImageIO::New().GetPointer(),
+    itk::JPEGImageIO::New().GetPointer(), itk::BMPImageIO::New().GetPointer(),
+    itk::MINCImageIO::New().GetPointer(), itk::BioRadImageIO::New().GetPointer(),
+    itk::GDCMImageIO::New().GetPointer()
+  };
   for (const auto& io : candidates)
   {
     if (io->CanReadFile(fileName.c_str()))
@@ -158,6 +173,24 @@ itk::ImageIOBase::Pointer ReaderFor(const std::string& fileName)
     }
   }
   return nullptr;
+}
+
+// The IO that can read the file; null with the reason in error.
+itk::ImageIOBase::Pointer ReaderOrError(const std::string& fileName, std::string& error)
+{
+  RegisterImageIO();
+  itk::ImageIOBase::Pointer io = ReaderFor(fileName);
+  if (!io)
+  {
+    error = vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "the file format is not recognised");
+  }
+  return io;
+}
+
+std::string ReadingFailed(const std::string& fileName)
+{
+  return vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "Reading failed: cannot read the volume ") +
+         fileName + ": ";
 }
 
 // Reads geometry and voxels of one file; throws ITK exceptions, returns false with a reason
@@ -237,25 +270,27 @@ bool ReadOne(itk::ImageIOBase* io, const std::string& fileName, LoadedImage& loa
   return true;
 }
 
-// Reads a DICOM series file by file and stacks the slices along their normal.
-bool ReadSeries(const std::vector<std::string>& fileNames, LoadedImage& loaded, std::string& error)
+// Reads every file as one slice of a series: each must hold one slice, all of the same size
+// and voxel type. ioFor gives the IO of a file (null: not readable).
+template<class IOFor>
+bool ReadSlices(const std::vector<std::string>& fileNames, IOFor&& ioFor,
+                std::vector<LoadedImage>& slices, std::string& error)
 {
-  struct Slice
-  {
-    LoadedImage Image;
-    double Position;
-  };
-  std::vector<Slice> slices;
   for (const std::string& fileName : fileNames)
   {
-    auto io = itk::GDCMImageIO::New();
-    Slice slice;
-    if (!ReadOne(io, fileName, slice.Image, error))
+    itk::ImageIOBase::Pointer io = ioFor(fileName);
+    LoadedImage slice;
+    if (!io)
+    {
+      error = fileName + ": the file format is not recognised";
+      return false;
+    }
+    if (!ReadOne(io, fileName, slice, error))
     {
       error = fileName + ": " + error;
       return false;
     }
-    int* size = slice.Image.Image->GetDimensions();
+    int* size = slice.Image->GetDimensions();
     if (size[2] != 1)
     {
       error = fileName + ": a file of a series must hold one slice";
@@ -263,10 +298,10 @@ bool ReadSeries(const std::vector<std::string>& fileNames, LoadedImage& loaded, 
     }
     if (!slices.empty())
     {
-      vtkImageData* first = slices.front().Image.Image;
+      vtkImageData* first = slices.front().Image;
       if (std::memcmp(first->GetDimensions(), size, 2 * sizeof(int)) != 0 ||
-          first->GetScalarType() != slice.Image.Image->GetScalarType() ||
-          first->GetNumberOfScalarComponents() != slice.Image.Image->GetNumberOfScalarComponents())
+          first->GetScalarType() != slice.Image->GetScalarType() ||
+          first->GetNumberOfScalarComponents() != slice.Image->GetNumberOfScalarComponents())
       {
         error = fileName + ": the slices of the series differ in size or voxel type";
         return false;
@@ -274,21 +309,15 @@ bool ReadSeries(const std::vector<std::string>& fileNames, LoadedImage& loaded, 
     }
     slices.push_back(slice);
   }
-  const LoadedImage& reference = slices.front().Image;
-  double normal[3] = { reference.Direction[0][2], reference.Direction[1][2],
-                       reference.Direction[2][2] };
-  for (Slice& slice : slices)
-  {
-    slice.Position = slice.Image.Origin[0] * normal[0] + slice.Image.Origin[1] * normal[1] +
-                     slice.Image.Origin[2] * normal[2];
-  }
-  std::stable_sort(slices.begin(), slices.end(),
-                   [](const Slice& a, const Slice& b) { return a.Position < b.Position; });
-  loaded = slices.front().Image;
+  return true;
+}
+
+// Stacks the slices in their order into one image with the first slice's geometry.
+void StackSlices(const std::vector<LoadedImage>& slices, LoadedImage& loaded)
+{
+  loaded = slices.front();
   int* size = loaded.Image->GetDimensions();
   const int count = static_cast<int>(slices.size());
-  double distance = (slices.back().Position - slices.front().Position) / (count - 1);
-  loaded.Spacing[2] = distance > 1e-6 ? distance : 1.0;
   auto stacked = vtkSmartPointer<vtkImageData>::New();
   stacked->SetDimensions(size[0], size[1], count);
   stacked->AllocateScalars(loaded.Image->GetScalarType(),
@@ -299,10 +328,72 @@ bool ReadSeries(const std::vector<std::string>& fileNames, LoadedImage& loaded, 
   auto* target = static_cast<char*>(stacked->GetScalarPointer());
   for (int k = 0; k < count; ++k)
   {
-    std::memcpy(target + k * sliceBytes, slices[k].Image.Image->GetScalarPointer(), sliceBytes);
+    std::memcpy(target + k * sliceBytes, slices[k].Image->GetScalarPointer(), sliceBytes);
   }
   loaded.Image = stacked;
+}
+
+// Reads a DICOM series file by file and stacks the slices along their normal.
+bool ReadSeries(const std::vector<std::string>& fileNames, LoadedImage& loaded, std::string& error)
+{
+  std::vector<LoadedImage> slices;
+  if (!ReadSlices(
+        fileNames,
+        [](const std::string&)
+        { return itk::ImageIOBase::Pointer(itk::GDCMImageIO::New().GetPointer()); },
+        slices, error))
+  {
+    return false;
+  }
+  const LoadedImage& reference = slices.front();
+  double normal[3] = { reference.Direction[0][2], reference.Direction[1][2],
+                       reference.Direction[2][2] };
+  auto position = [&normal](const LoadedImage& slice) {
+    return slice.Origin[0] * normal[0] + slice.Origin[1] * normal[1] + slice.Origin[2] * normal[2];
+  };
+  std::stable_sort(slices.begin(), slices.end(),
+                   [&position](const LoadedImage& a, const LoadedImage& b)
+                   { return position(a) < position(b); });
+  StackSlices(slices, loaded);
+  const int count = static_cast<int>(slices.size());
+  double distance = (position(slices.back()) - position(slices.front())) / (count - 1);
+  loaded.Spacing[2] = distance > 1e-6 ? distance : 1.0;
   return true;
+}
+
+// The files a main file of another format than DICOM is read with: the listed files (with
+// the main file first unless it is among them) or, when series are searched, its numbered
+// series; the main file alone when it holds more than one slice.
+std::vector<std::string> SlicesOf(itk::ImageIOBase* io, const std::string& fileName,
+                                  std::vector<std::string> listed, bool searchSeries)
+{
+  io->SetFileName(fileName);
+  io->ReadImageInformation();
+  const unsigned int dimensions = io->GetNumberOfDimensions();
+  if (dimensions > 2 && io->GetDimensions(2) != 1)
+  {
+    return { fileName };
+  }
+  if (!listed.empty())
+  {
+    if (std::find(listed.begin(), listed.end(), fileName) == listed.end())
+    {
+      listed.insert(listed.begin(), fileName);
+    }
+    return listed;
+  }
+  if (!searchSeries)
+  {
+    return { fileName };
+  }
+  auto series = orvex_itk::ArchetypeSeriesFileNames::New();
+  series->SetArchetype(fileName);
+  std::vector<std::string> files = series->GetFileNames(0);
+  if (std::find(files.begin(), files.end(), fileName) == files.end())
+  {
+    return { fileName };
+  }
+  return files;
 }
 
 // The other files of the DICOM series the file belongs to (the file itself included).
@@ -325,6 +416,26 @@ std::vector<std::string> SeriesOf(const std::string& fileName)
     }
   }
   return { fileName };
+}
+
+// Reads the main file of another format than DICOM, stacked with the other files of its
+// series when it has one (see SlicesOf).
+bool ReadSlicesOrOne(itk::ImageIOBase* io, const std::string& fileName,
+                     const std::vector<std::string>& listed, bool searchSeries, LoadedImage& loaded,
+                     std::string& error)
+{
+  std::vector<std::string> files = SlicesOf(io, fileName, listed, searchSeries);
+  if (files.size() < 2)
+  {
+    return ReadOne(io, fileName, loaded, error);
+  }
+  std::vector<LoadedImage> slices;
+  if (!ReadSlices(files, ReaderFor, slices, error))
+  {
+    return false;
+  }
+  StackSlices(slices, loaded);
+  return true;
 }
 
 // Nine-component RAS tensors from six-component (xx, xy, xz, yy, yz, zz) or nine-component
@@ -378,27 +489,53 @@ vtkSmartPointer<vtkDataArray> TensorsToLPS(vtkDataArray* ras)
   return tensors;
 }
 
-// Integer voxels for label maps read from floating-point files.
-vtkSmartPointer<vtkDataArray> IntegralLabels(vtkDataArray* values)
+// Rounded labels of floating-point values; returns false when a label needs more than short.
+template<class In>
+bool FitsShort(const In* values, vtkIdType count)
 {
-  double range[2];
-  values->GetRange(range, -1);
-  vtkSmartPointer<vtkDataArray> labels;
-  if (range[0] >= VTK_SHORT_MIN && range[1] <= VTK_SHORT_MAX)
+  for (vtkIdType i = 0; i < count; ++i)
   {
-    labels = vtkSmartPointer<vtkShortArray>::New();
+    const double label = std::isfinite(values[i]) ? std::round(values[i]) : 0.0;
+    if (label < VTK_SHORT_MIN || label > VTK_SHORT_MAX)
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
+template<class In, class Out>
+void RoundLabels(const In* values, Out* labels, vtkIdType count)
+{
+  for (vtkIdType i = 0; i < count; ++i)
+  {
+    const double value = values[i];
+    labels[i] =
+      std::isfinite(value)
+        ? static_cast<Out>(std::round(std::clamp(value, double(INT_MIN), double(INT_MAX))))
+        : Out(0);
+  }
+}
+
+template<class In>
+vtkDataArray* NewLabelsFrom(const In* values, vtkIdType count, int components)
+{
+  vtkDataArray* labels = nullptr;
+  if (FitsShort(values, count))
+  {
+    auto* shorts = vtkShortArray::New();
+    shorts->SetNumberOfComponents(components);
+    shorts->SetNumberOfValues(count);
+    RoundLabels(values, shorts->GetPointer(0), count);
+    labels = shorts;
   }
   else
   {
-    labels = vtkSmartPointer<vtkIntArray>::New();
-  }
-  labels->SetNumberOfComponents(values->GetNumberOfComponents());
-  labels->SetNumberOfTuples(values->GetNumberOfTuples());
-  labels->SetName(values->GetName());
-  for (vtkIdType i = 0; i < values->GetNumberOfValues(); ++i)
-  {
-    double value = values->GetVariantValue(i).ToDouble();
-    labels->SetVariantValue(i, vtkVariant(std::isfinite(value) ? std::round(value) : 0.0));
+    auto* ints = vtkIntArray::New();
+    ints->SetNumberOfComponents(components);
+    ints->SetNumberOfValues(count);
+    RoundLabels(values, ints->GetPointer(0), count);
+    labels = ints;
   }
   return labels;
 }
@@ -452,8 +589,11 @@ void vtkKivoVolumeArchetypeStorageNode::ConfigureForDataExchange()
 void vtkKivoVolumeArchetypeStorageNode::InitializeSupportedReadFileTypes()
 {
   for (const char* format :
-       { "NRRD (.nrrd)", "NRRD (.nhdr)", "NIfTI (.nii.gz)", "NIfTI (.nii)", "NIfTI (.hdr)",
-         "NIfTI (.img)", "MetaImage (.mha)", "MetaImage (.mhd)", "DICOM (.dcm)", "DICOM (.ima)" })
+       { "NRRD (.nrrd)", "NRRD (.nhdr)",    "NIfTI (.nii.gz)",  "NIfTI (.nii)",     "NIfTI (.hdr)",
+         "NIfTI (.img)", "NIfTI (.img.gz)", "MetaImage (.mha)", "MetaImage (.mhd)", "MGH (.mgh)",
+         "MGH (.mgz)",   "MGH (.mgh.gz)",   "MINC (.mnc)",      "Bio-Rad (.pic)",   "PNG (.png)",
+         "TIFF (.tif)",  "TIFF (.tiff)",    "JPEG (.jpg)",      "JPEG (.jpeg)",     "BMP (.bmp)",
+         "DICOM (.dcm)", "DICOM (.ima)" })
   {
     this->SupportedReadFileTypes->InsertNextValue(format);
   }
@@ -469,25 +609,122 @@ void vtkKivoVolumeArchetypeStorageNode::InitializeSupportedWriteFileTypes()
 }
 
 //----------------------------------------------------------------------------
+std::string vtkKivoVolumeArchetypeStorageNode::GetVolumeNodeClassNameFromHeader(bool labelMap)
+{
+  std::string fileName = this->GetFullNameFromFileName();
+  std::string prefix = ReadingFailed(fileName);
+  std::error_code fileError;
+  if (fileName.empty() ||
+      !std::filesystem::is_regular_file(std::filesystem::u8path(fileName), fileError))
+  {
+    this->ReportError(prefix + vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "file not found"));
+    return std::string();
+  }
+  unsigned int components = 0;
+  IOComponentEnum componentType = IOComponentEnum::UNKNOWNCOMPONENTTYPE;
+  IOPixelEnum pixelType = IOPixelEnum::UNKNOWNPIXELTYPE;
+  bool gradients = false;
+  std::string error;
+  const bool success =
+    vtkKivoRunITK(error,
+                  [&]()
+                  {
+                    itk::ImageIOBase::Pointer io = ReaderOrError(fileName, error);
+                    if (!io)
+                    {
+                      return false;
+                    }
+                    io->SetFileName(fileName);
+                    io->ReadImageInformation();
+                    components = io->GetNumberOfComponents();
+                    componentType = io->GetComponentType();
+                    pixelType = io->GetPixelType();
+                    for (const std::string& key : io->GetMetaDataDictionary().GetKeys())
+                    {
+                      gradients = gradients || key.rfind("DWMRI_gradient_", 0) == 0;
+                    }
+                    return true;
+                  });
+  if (!success)
+  {
+    this->ReportError(prefix + error);
+    return std::string();
+  }
+  if (labelMap)
+  {
+    if (components != 1)
+    {
+      this->ReportError(prefix + vtkKivoTr("vtkKivoVolumeArchetypeStorageNode",
+                                           "a label map needs one value per voxel, the file "
+                                           "holds several"));
+      return std::string();
+    }
+    return "vtkKivoLabelMapVolumeNode";
+  }
+  if (pixelType == IOPixelEnum::SYMMETRICSECONDRANKTENSOR ||
+      pixelType == IOPixelEnum::DIFFUSIONTENSOR3D)
+  {
+    return "vtkKivoDiffusionTensorVolumeNode";
+  }
+  if (gradients)
+  {
+    return "vtkKivoDiffusionWeightedVolumeNode";
+  }
+  if ((components == 3 || components == 4) && componentType == IOComponentEnum::UCHAR)
+  {
+    return "vtkKivoVectorVolumeNode";
+  }
+  return "vtkKivoScalarVolumeNode";
+}
+
+//----------------------------------------------------------------------------
+vtkDataArray* vtkKivoVolumeArchetypeStorageNode::NewLabelArray(vtkDataArray* values)
+{
+  if (!values)
+  {
+    return nullptr;
+  }
+  vtkDataArray* labels = nullptr;
+  const vtkIdType count = values->GetNumberOfValues();
+  const int components = values->GetNumberOfComponents();
+  switch (values->GetDataType())
+  {
+    case VTK_FLOAT:
+      labels = NewLabelsFrom(static_cast<float*>(values->GetVoidPointer(0)), count, components);
+      break;
+    case VTK_DOUBLE:
+      labels = NewLabelsFrom(static_cast<double*>(values->GetVoidPointer(0)), count, components);
+      break;
+    default:
+      labels = values->NewInstance();
+      labels->DeepCopy(values);
+      return labels;
+  }
+  labels->SetName(values->GetName());
+  return labels;
+}
+
+//----------------------------------------------------------------------------
 int vtkKivoVolumeArchetypeStorageNode::ReadDataInternal(vtkKivoNode* refNode)
 {
   auto* volume = vtkKivoVolumeNode::SafeDownCast(refNode);
   std::string fileName = this->GetFullNameFromFileName();
-  std::string prefix =
-    vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "Reading failed: cannot read the volume ") +
-    fileName + ": ";
-  RegisterImageIO();
+  std::string prefix = ReadingFailed(fileName);
 
+  std::vector<std::string> listed;
+  for (int i = 0; i < this->GetNumberOfFileNames(); ++i)
+  {
+    listed.push_back(this->GetFullNameFromNthFileName(i));
+  }
   LoadedImage loaded;
   std::string error;
   const bool success = vtkKivoRunITK(
     error,
     [&]()
     {
-      itk::ImageIOBase::Pointer io = ReaderFor(fileName);
+      itk::ImageIOBase::Pointer io = ReaderOrError(fileName, error);
       if (!io)
       {
-        error = vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "the file format is not recognised");
         return false;
       }
       std::vector<std::string> files;
@@ -507,6 +744,10 @@ int vtkKivoVolumeArchetypeStorageNode::ReadDataInternal(vtkKivoNode* refNode)
       else if (dicom && !this->SingleFile)
       {
         files = SeriesOf(fileName);
+      }
+      if (!dicom)
+      {
+        return ReadSlicesOrOne(io, fileName, listed, !this->SingleFile, loaded, error);
       }
       return files.size() > 1 ? ReadSeries(files, loaded, error)
                               : ReadOne(io, fileName, loaded, error);
@@ -537,7 +778,9 @@ int vtkKivoVolumeArchetypeStorageNode::ReadDataInternal(vtkKivoNode* refNode)
   else if (volume->IsA("vtkKivoLabelMapVolumeNode") &&
            (scalars->GetDataType() == VTK_FLOAT || scalars->GetDataType() == VTK_DOUBLE))
   {
-    image->GetPointData()->SetScalars(IntegralLabels(scalars));
+    vtkSmartPointer<vtkDataArray> labels;
+    labels.TakeReference(NewLabelArray(scalars));
+    image->GetPointData()->SetScalars(labels);
   }
 
   // Geometry: LPS to RAS, then the options.

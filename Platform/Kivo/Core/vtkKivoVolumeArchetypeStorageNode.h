@@ -1,7 +1,9 @@
 /**
  * @class vtkKivoVolumeArchetypeStorageNode
  * @brief Reads and writes volumes through ITK: NRRD (.nrrd, .nhdr), NIfTI (.nii, .nii.gz,
- * .hdr/.img), MetaImage (.mha, .mhd) and, for reading, DICOM files and series (GDCM).
+ * .hdr/.img), MetaImage (.mha, .mhd); for reading also DICOM files and series (GDCM), PNG,
+ * TIFF, JPEG, BMP (RGB images as three components), MINC (.mnc), Bio-Rad (.pic) and MGH
+ * (.mgh, .mgz, .mgh.gz; frames as components).
  *
  * Files carry LPS geometry; the node holds RAS: the first two rows of the directions and
  * origin change sign both ways. The image keeps the file's voxel type, except that a label
@@ -11,7 +13,12 @@
  *
  * Several file names (the main one and the additional ones) make a DICOM series, stacked
  * along the slice normal; with SingleFile off, a DICOM file alone brings in the other files
- * of its series from its folder.
+ * of its series from its folder. A main file of one slice in another format is stacked with
+ * the additional files in their order (the main file first unless it is among them), or,
+ * without additional files and with SingleFile off, with the other files of its numbered
+ * series (orvex_itk::ArchetypeSeriesFileNames, first group, in the order of their numbers);
+ * every file of such a series must hold one slice of the same size and voxel type, and the
+ * volume takes the first file's geometry. A main file of several slices is read alone.
  *
  * Options (defaults): CenterImage 0 (1: the image centre is put at the origin),
  * SingleFile 0, UseOrientationFromFile 1 (0: the axes are taken as LPS, the file's
@@ -24,6 +31,8 @@
 
 #include "KivoCoreModule.h" // For export macro
 #include "vtkKivoStorageNode.h"
+
+class vtkDataArray;
 
 class KIVOCORE_EXPORT vtkKivoVolumeArchetypeStorageNode : public vtkKivoStorageNode
 {
@@ -48,6 +57,22 @@ public:
   ///@}
 
   bool CanReadInReferenceNode(vtkKivoNode* refNode) override;
+
+  /// The volume node class for what the main file holds, judged from its header alone:
+  /// with labelMap "vtkKivoLabelMapVolumeNode" (a file of several components per voxel is
+  /// refused); else "vtkKivoDiffusionTensorVolumeNode" for tensor voxels,
+  /// "vtkKivoDiffusionWeightedVolumeNode" for a NRRD file with "DWMRI_gradient_" keys,
+  /// "vtkKivoVectorVolumeNode" for 3 or 4 unsigned char components and
+  /// "vtkKivoScalarVolumeNode" for anything else. Empty text, with the reason reported as an
+  /// error naming the file, when the header cannot be read.
+  std::string GetVolumeNodeClassNameFromHeader(bool labelMap = false);
+
+  /// The voxels of a label map made from other values, as a new array owned by the caller:
+  /// integer values are copied as they are; floating-point values are rounded to the nearest
+  /// integer (NaN and infinities become 0, the rest is clamped to the int range) into a short
+  /// array when their range fits, else an int array. Null for a null array.
+  VTK_NEWINSTANCE
+  static vtkDataArray* NewLabelArray(vtkDataArray* values);
 
   /// No compression, orientation from the file.
   void ConfigureForDataExchange() override;

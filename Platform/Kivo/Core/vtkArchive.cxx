@@ -6,6 +6,7 @@
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -124,7 +125,13 @@ struct EntryInfo
   mode_t Type;
   std::string Symlink;
   std::string Hardlink;
+  la_int64_t Size; // as declared; -1 when the archive does not say
 };
+
+la_int64_t DeclaredSize(struct archive_entry* entry)
+{
+  return archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
+}
 
 // Reads the entry list; false when the file is not a readable archive.
 bool ListEntries(const char* fileName, std::vector<EntryInfo>& entries)
@@ -147,6 +154,7 @@ bool ListEntries(const char* fileName, std::vector<EntryInfo>& entries)
     const char* hardlink = archive_entry_hardlink(entry);
     info.Symlink = symlink ? symlink : "";
     info.Hardlink = hardlink ? hardlink : "";
+    info.Size = DeclaredSize(entry);
     entries.push_back(info);
     archive_read_data_skip(reader.Handle);
   }
@@ -216,6 +224,31 @@ std::string FirstUnsafeEntry(const std::vector<EntryInfo>& entries)
   }
   return std::string();
 }
+
+// The free space of the folder, or of the nearest existing folder above it.
+std::uintmax_t AvailableSpace(fs::path folder)
+{
+  std::error_code error;
+  folder = fs::absolute(folder, error);
+  while (!fs::exists(folder, error) && folder.has_parent_path() && folder != folder.parent_path())
+  {
+    folder = folder.parent_path();
+  }
+  fs::space_info space = fs::space(folder, error);
+  return error ? 0 : space.available;
+}
+
+// The sum of the declared sizes, saturating instead of overflowing.
+std::uintmax_t TotalDeclaredSize(const std::vector<EntryInfo>& entries)
+{
+  std::uintmax_t total = 0;
+  for (const EntryInfo& entry : entries)
+  {
+    std::uintmax_t size = entry.Size > 0 ? static_cast<std::uintmax_t>(entry.Size) : 0;
+    total = size > UINTMAX_MAX - total ? UINTMAX_MAX : total + size;
+  }
+  return total;
+}
 } // namespace
 
 //----------------------------------------------------------------------------
@@ -234,6 +267,17 @@ std::string vtkArchive::GetUnsafeEntry(const char* zipFileName)
   std::vector<EntryInfo> entries;
   ListEntries(zipFileName, entries);
   return FirstUnsafeEntry(entries);
+}
+
+//----------------------------------------------------------------------------
+bool vtkArchive::HasSpaceToExtract(const char* zipFileName, const char* destinationDirectory)
+{
+  std::vector<EntryInfo> entries;
+  if (!destinationDirectory || !ListEntries(zipFileName, entries))
+  {
+    return true;
+  }
+  return TotalDeclaredSize(entries) <= AvailableSpace(fs::u8path(destinationDirectory));
 }
 
 //----------------------------------------------------------------------------
@@ -259,6 +303,17 @@ bool vtkArchive::UnZip(const char* zipFileName, const char* destinationDirectory
 
   std::error_code error;
   fs::path destination = fs::absolute(fs::u8path(destinationDirectory), error);
+  // Entries without a declared size may use what the declared ones leave.
+  const std::uintmax_t available = AvailableSpace(destination);
+  const std::uintmax_t declared = TotalDeclaredSize(entries);
+  if (declared > available)
+  {
+    vtkArchiveError("UnZip: refusing " << zipFileName << ": its entries declare " << declared
+                                       << " bytes, more than the free space of "
+                                       << destination.u8string() << " (" << available << " bytes)");
+    return false;
+  }
+  std::uintmax_t undeclaredBudget = available - declared;
   fs::create_directories(destination, error);
   // Links in the destination's own path are resolved here, since extraction refuses to write
   // through any link.
@@ -312,6 +367,12 @@ bool vtkArchive::UnZip(const char* zipFileName, const char* destinationDirectory
       success = false;
       break;
     }
+    // What the entry may hold: its declared size, else what the free space leaves.
+    const la_int64_t declaredSize = DeclaredSize(entry);
+    const std::uintmax_t limit =
+      declaredSize >= 0 ? static_cast<std::uintmax_t>(declaredSize) : undeclaredBudget;
+    std::uintmax_t written = 0;
+    bool tooLarge = false;
     const void* buffer;
     size_t size;
     la_int64_t offset;
@@ -319,13 +380,31 @@ bool vtkArchive::UnZip(const char* zipFileName, const char* destinationDirectory
     while ((dataStatus = archive_read_data_block(reader.Handle, &buffer, &size, &offset)) ==
            ARCHIVE_OK)
     {
+      if (size > limit - written)
+      {
+        tooLarge = true;
+        break;
+      }
+      written += size;
       if (archive_write_data_block(writer.get(), buffer, size, offset) != ARCHIVE_OK)
       {
         dataStatus = ARCHIVE_FATAL;
         break;
       }
     }
-    if (dataStatus != ARCHIVE_EOF || archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
+    if (declaredSize < 0)
+    {
+      undeclaredBudget -= written;
+    }
+    if (tooLarge)
+    {
+      vtkArchiveError("UnZip: refusing "
+                      << zipFileName << ": the entry " << relative
+                      << (declaredSize >= 0 ? " is larger than declared"
+                                            : " needs more than the free space"));
+      success = false;
+    }
+    else if (dataStatus != ARCHIVE_EOF || archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
     {
       vtkArchiveError("UnZip: cannot extract " << relative);
       success = false;

@@ -5,7 +5,9 @@
  * Extraction refuses the whole archive, before writing anything, when an entry has an
  * absolute path or a ".." component, is a symbolic or hard link that resolves outside the
  * destination (following the archive's own links), lies below a link that leaves it, or is a
- * device, pipe or socket.
+ * device, pipe or socket, or when the sizes its entries declare exceed the free space of the
+ * destination. It stops when an entry holds more data than it declared (or, without a
+ * declared size, more than the free space left).
  */
 
 #ifndef vtkArchive_h
@@ -35,6 +37,11 @@ public:
   /// The first entry that extraction would refuse, or "" when there is none (also when the
   /// file is not a readable archive).
   static std::string GetUnsafeEntry(const char* zipFileName);
+
+  /// Whether the sizes the archive's entries declare fit in the free space of the folder (of
+  /// the nearest existing folder above it when it does not exist yet). True for a file that
+  /// is not a readable archive: extraction refuses it for that.
+  static bool HasSpaceToExtract(const char* zipFileName, const char* destinationDirectory);
 
 protected:
   vtkArchive();

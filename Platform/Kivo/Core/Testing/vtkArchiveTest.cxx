@@ -53,6 +53,7 @@ ArchiveEntry Hardlink(const std::string& path, const std::string& target)
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<ArchiveEntry>)
+Q_DECLARE_METATYPE(std::vector<DeclaredEntry>)
 
 class vtkArchiveTest : public QObject
 {
@@ -66,6 +67,8 @@ private slots:
   void hostileArchivesAreRefused_data();
   void hostileArchivesAreRefused();
   void unreadableArchivesAreRefused();
+  void archivesLargerThanTheFreeSpaceAreRefused_data();
+  void archivesLargerThanTheFreeSpaceAreRefused();
 
 private:
   vtkSmartPointer<vtkKivoCapturingOutputWindow> Output;
@@ -197,6 +200,8 @@ void vtkArchiveTest::unreadableArchivesAreRefused()
   file.write("this is not an archive");
   file.close();
   QString target = QDir(work.path()).filePath("out");
+  // Refused by extraction itself, not for its size.
+  QVERIFY(vtkArchive::HasSpaceToExtract(text.toUtf8().constData(), target.toUtf8().constData()));
   QVERIFY(!vtkArchive::UnZip(text.toUtf8().constData(), target.toUtf8().constData()));
   QVERIFY(!vtkArchive::UnZip(QDir(work.path()).filePath("missing.zip").toUtf8().constData(),
                              target.toUtf8().constData()));
@@ -204,6 +209,58 @@ void vtkArchiveTest::unreadableArchivesAreRefused()
   QVERIFY(!QFileInfo::exists(target));
   QVERIFY(!vtkArchive::Zip(QDir(work.path()).filePath("x.zip").toUtf8().constData(),
                            QDir(work.path()).filePath("no-folder").toUtf8().constData()));
+}
+
+//----------------------------------------------------------------------------
+void vtkArchiveTest::archivesLargerThanTheFreeSpaceAreRefused_data()
+{
+  QTest::addColumn<std::vector<DeclaredEntry>>("entries");
+  QTest::addColumn<QString>("reason");
+  const QByteArray text("small");
+  const QByteArray zeros(1000 * 1000, '\0');
+  // Larger than any disk: refused from the declared sizes, before anything is written.
+  QTest::newRow("one entry declaring more than the free space")
+    << std::vector<DeclaredEntry>{ { "a.txt", text, std::uint64_t(1) << 60 } } << "free space";
+  QTest::newRow("entries declaring more than the free space together")
+    << std::vector<DeclaredEntry>{ { "a.txt", text, std::uint64_t(1) << 59 },
+                                   { "b.txt", text, std::uint64_t(1) << 59 },
+                                   { "c.txt", text, std::uint64_t(1) << 59 } }
+    << "free space";
+  // A small declaration hiding much more data: extraction stops at the declared size.
+  QTest::newRow("entry growing past its declared size")
+    << std::vector<DeclaredEntry>{ { "bomb.raw", zeros, 4 } } << "larger than declared";
+}
+
+void vtkArchiveTest::archivesLargerThanTheFreeSpaceAreRefused()
+{
+  QFETCH(std::vector<DeclaredEntry>, entries);
+  QFETCH(QString, reason);
+  QTemporaryDir work;
+  QString zip = QDir(work.path()).filePath("large.zip");
+  QVERIFY(WriteZipDeclaringSizes(zip, entries));
+  QString target = QDir(work.path()).filePath("out");
+  QCOMPARE(vtkArchive::HasSpaceToExtract(zip.toUtf8().constData(), target.toUtf8().constData()),
+           reason != "free space");
+  QVERIFY(!vtkArchive::UnZip(zip.toUtf8().constData(), target.toUtf8().constData()));
+  QCOMPARE(this->Output->Texts.size(), size_t(1));
+  QVERIFY2(QString::fromStdString(this->Output->Texts[0]).contains(reason),
+           this->Output->Texts[0].c_str());
+  // No file holds more than its entry declared.
+  for (const DeclaredEntry& entry : entries)
+  {
+    QFileInfo extracted(QDir(target).filePath(QString::fromStdString(entry.Path)));
+    QVERIFY(!extracted.exists() || std::uint64_t(extracted.size()) <= entry.DeclaredSize);
+  }
+  // A zip whose declarations are true is extracted whole.
+  std::vector<DeclaredEntry> honest = entries;
+  for (DeclaredEntry& entry : honest)
+  {
+    entry.DeclaredSize = std::uint64_t(entry.Content.size());
+  }
+  QVERIFY(WriteZipDeclaringSizes(zip, honest));
+  QVERIFY(vtkArchive::UnZip(zip.toUtf8().constData(), target.toUtf8().constData()));
+  QCOMPARE(QFileInfo(QDir(target).filePath(QString::fromStdString(entries[0].Path))).size(),
+           qint64(entries[0].Content.size()));
 }
 
 QTEST_APPLESS_MAIN(vtkArchiveTest)

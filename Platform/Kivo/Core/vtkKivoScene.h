@@ -179,10 +179,12 @@ public:
   void Clear(int removeSingletons);
 
   ///@{
-  /// The scene file; the base folder for relative data file names ("." by default).
+  /// The scene file; the base folder for relative data file names ("." by default). Before the
+  /// root directory changes, the relative file names of the scene's storage nodes are made
+  /// absolute, so that they go on naming the same files.
   vtkSetStringMacro(URL);
   vtkGetStringMacro(URL);
-  vtkSetStringMacro(RootDirectory);
+  void SetRootDirectory(const char* rootDirectory);
   vtkGetStringMacro(RootDirectory);
   ///@}
 
@@ -200,17 +202,22 @@ public:
   /// was read, 0 when it could not be parsed.
   int Import(vtkKivoMessageCollection* userMessages = nullptr);
 
-  /// Clear(0), then Import.
+  /// Clear(0), then Import; a file that cannot be read is reported before anything is cleared.
   int Connect(vtkKivoMessageCollection* userMessages = nullptr);
 
-  /// Reads a scene bundle: unpacks it safely into a temporary folder, imports (or, with clear,
-  /// connects) its scene file and deletes the folder. Afterwards the URL is "" and the root
-  /// directory is the bundle's folder; the data read reports modified-since-read.
+  /// Reads a scene bundle: unpacks it safely into a temporary folder (refusing a bundle that
+  /// declares more than the folder's free space), imports (or, with clear, connects) its scene
+  /// file and deletes the folder. Afterwards the URL is "" and the root directory is the
+  /// bundle's folder; the data read reports modified-since-read and its storage nodes have no
+  /// file name (the unpacked files are gone). A failed read leaves URL and root directory as
+  /// they were.
   bool ReadFromKVB(const char* fullName, bool clear = false,
                    vtkKivoMessageCollection* userMessages = nullptr);
 
   /// Writes a scene bundle: every storable node's data (default storage nodes are added as
   /// needed) and the scene file, with relative file names, and "Thumbnail.png" when given.
+  /// The nodes keep their own file names, and those whose data was modified since it was read
+  /// or written stay modified (their own files were not written).
   bool WriteToKVB(const char* fullName, vtkImageData* thumbnail = nullptr,
                   vtkKivoMessageCollection* userMessages = nullptr);
 
@@ -266,8 +273,19 @@ private:
   void NodeNameOrTagChanged(vtkKivoNode* node);
   void NodeReferenceIDChanged(vtkKivoNode* node, const char* oldID, const char* newID);
   std::string GenerateUniqueID(vtkKivoNode* node);
+  /// The node with the singleton tag whose class is exactly the class (not a subclass).
+  vtkKivoNode* GetSingletonNodeOfClass(const char* singletonTag, const char* className);
+  /// The IDs count as used: nodes added later get others.
+  void ReserveNodeIDs(const std::vector<std::string>& ids);
   void ResetStoredTime();
   void ReportError(vtkKivoMessageCollection* userMessages, const std::string& message);
+  /// The root element of the scene file at the URL, with a reference for the caller; null,
+  /// reported, when the file cannot be read or is not a scene file.
+  vtkXMLDataElement* ReadSceneFile(vtkKivoMessageCollection* userMessages);
+  /// Adds the nodes of a scene file's root element, inside the import state.
+  int ImportSceneFile(vtkXMLDataElement* root, vtkKivoMessageCollection* userMessages);
+  /// Reads the data of the storable nodes among the nodes, reporting failures.
+  void ReadNodeData(const std::vector<vtkKivoNode*>& nodes, vtkKivoMessageCollection* userMessages);
   /// Undo and Redo: apply the top snapshot of one stack, pushing the current state on the other.
   void SwapSnapshot(bool undo);
 

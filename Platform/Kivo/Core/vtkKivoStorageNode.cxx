@@ -139,7 +139,7 @@ void vtkKivoStorageNode::ResetFileNameList()
 //----------------------------------------------------------------------------
 namespace
 {
-std::string FullName(vtkKivoScene* scene, const char* fileName)
+std::string FullName(const char* baseDirectory, const char* fileName)
 {
   if (!fileName || !*fileName)
   {
@@ -149,24 +149,45 @@ std::string FullName(vtkKivoScene* scene, const char* fileName)
   if (path.is_relative())
   {
     std::error_code error;
-    fs::path base = scene && scene->GetRootDirectory() && *scene->GetRootDirectory()
-                      ? fs::u8path(scene->GetRootDirectory())
-                      : fs::path(".");
+    fs::path base = baseDirectory && *baseDirectory ? fs::u8path(baseDirectory) : fs::path(".");
     base = fs::absolute(base, error);
     path = base / path;
   }
   return path.lexically_normal().u8string();
 }
+
+const char* RootDirectoryOf(vtkKivoScene* scene)
+{
+  return scene ? scene->GetRootDirectory() : nullptr;
+}
 } // namespace
 
 std::string vtkKivoStorageNode::GetFullNameFromFileName()
 {
-  return FullName(this->GetScene(), this->FileName);
+  return FullName(RootDirectoryOf(this->GetScene()), this->FileName);
 }
 
 std::string vtkKivoStorageNode::GetFullNameFromNthFileName(int n)
 {
-  return FullName(this->GetScene(), this->GetNthFileName(n));
+  return FullName(RootDirectoryOf(this->GetScene()), this->GetNthFileName(n));
+}
+
+void vtkKivoStorageNode::MakeFileNamesAbsolute(const char* baseDirectory)
+{
+  int wasModifying = this->StartModify();
+  if (this->FileName && fs::u8path(this->FileName).is_relative())
+  {
+    this->SetFileName(FullName(baseDirectory, this->FileName).c_str());
+  }
+  for (std::string& name : this->FileNameList)
+  {
+    if (fs::u8path(name).is_relative())
+    {
+      name = FullName(baseDirectory, name.c_str());
+      this->Modified();
+    }
+  }
+  this->EndModify(wasModifying);
 }
 
 //----------------------------------------------------------------------------

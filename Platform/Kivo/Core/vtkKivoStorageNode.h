@@ -7,7 +7,8 @@
  * user messages and with vtkErrorMacro), create missing folders before writing and record the
  * time of a successful read or write on the data node. Relative file names are resolved
  * against the scene's root directory and are written to the scene file relative to it when
- * they lie inside it. Defaults: compression on, hidden from editors.
+ * they lie inside it; the scene makes them absolute when it reads them and before its root
+ * directory changes. Defaults: compression on, hidden from editors.
  */
 
 #ifndef vtkKivoStorageNode_h
@@ -46,6 +47,9 @@ public:
   std::string GetFullNameFromFileName();
   /// The absolute path of the nth additional file.
   std::string GetFullNameFromNthFileName(int n);
+  /// Makes the relative file names absolute, resolved against the given folder, so that they
+  /// keep naming the same files whatever the scene's root directory becomes.
+  void MakeFileNamesAbsolute(const char* baseDirectory);
 
   ///@{
   vtkSetStringMacro(URI);

@@ -167,7 +167,9 @@ void CheckFilledScene(vtkKivoScene* scene)
   QCOMPARE(data->GetDisplayNode()->GetColor()[1], 0.4);
   QCOMPARE(data->GetDisplayNode()->GetViewNodeIDs(),
            std::vector<std::string>{ "vtkKivoViewNode1" });
-  QCOMPARE(data->GetStorageNode()->GetFileName(), "Data/brain.num");
+  // Read file names are absolute, so that a later change of the root directory keeps them.
+  QCOMPARE(QString(data->GetStorageNode()->GetFileName()),
+           QDir(scene->GetRootDirectory()).filePath("Data/brain.num"));
   auto* selection =
     vtkKivoSelectionNode::SafeDownCast(scene->GetNodeByID("vtkKivoSelectionNodeSingleton"));
   QCOMPARE(selection->GetActiveVolumeID(), data->GetID());
@@ -213,8 +215,11 @@ private slots:
   void unreadableSceneFilesAreReported_data();
   void unreadableSceneFilesAreReported();
   void missingDataAndUnknownNodesDoNotStopImport();
+  void rootDirectoryChangesKeepTheFilesReferredTo();
   void bundleRoundTrip();
+  void bundleSaveLeavesEditedDataModified();
   void hostileBundleIsRefused();
+  void bundleLargerThanTheFreeSpaceIsRefused();
   void sceneViewStoresAndRestores();
   void sceneViewRefusesToDropData();
   void sceneViewRoundTripsThroughSceneFile();
@@ -352,23 +357,33 @@ void vtkKivoScenePersistenceTest::unreadableSceneFilesAreReported()
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(content.toUtf8());
   }
-  auto scene = NewScene(folder.path());
-  Add<vtkKivoTestingNode>(scene, "kept");
-  scene->SetURL(file.toUtf8().constData());
-  vtkNew<vtkKivoMessageCollection> messages;
-  vtkKivoErrorCounter errors(scene);
-  int result = scene->Import(messages);
-  if (result)
+  // Importing adds to the scene; connecting replaces it, but only once the file was read.
+  for (bool connect : { false, true })
   {
-    // A parser may accept the document but never reads the external file.
-    vtkKivoNode* node = scene->GetNthNode(1);
-    QVERIFY(!node || !node->GetName() || !QString(node->GetName()).contains("root:"));
-    return;
+    auto scene = NewScene(folder.path());
+    vtkKivoNode* kept = Add<vtkKivoTestingNode>(scene, "kept");
+    scene->SetURL(file.toUtf8().constData());
+    vtkNew<vtkKivoMessageCollection> messages;
+    vtkKivoErrorCounter errors(scene);
+    vtkKivoEventRecorder recorder;
+    recorder.Observe(scene, vtkKivoScene::StartBatchProcessEvent);
+    int result = connect ? scene->Connect(messages) : scene->Import(messages);
+    if (result)
+    {
+      // A parser may accept the document but never reads the external file.
+      vtkKivoNode* node = scene->GetNthNode(connect ? 0 : 1);
+      QVERIFY(!node || !node->GetName() || !QString(node->GetName()).contains("root:"));
+      continue;
+    }
+    QCOMPARE(messages->GetNumberOfMessagesOfType(vtkCommand::ErrorEvent), 1);
+    QCOMPARE(errors.Messages.size(), size_t(1));
+    QCOMPARE(scene->GetNumberOfNodes(), 1);
+    QCOMPARE(scene->GetNthNode(0), kept);
+    QCOMPARE(scene->GetStates(), 0);
+    QVERIFY(recorder.Events().empty());
+    QCOMPARE(QString(scene->GetURL()), file);
+    QCOMPARE(QString(scene->GetRootDirectory()), folder.path());
   }
-  QCOMPARE(messages->GetNumberOfMessagesOfType(vtkCommand::ErrorEvent), 1);
-  QCOMPARE(errors.Messages.size(), size_t(1));
-  QCOMPARE(scene->GetNumberOfNodes(), 1);
-  QCOMPARE(scene->GetStates(), 0);
 }
 
 //----------------------------------------------------------------------------
@@ -438,10 +453,36 @@ void vtkKivoScenePersistenceTest::bundleRoundTrip()
   QCOMPARE(read->GetURL(), "");
   QCOMPARE(QString(read->GetRootDirectory()), QDir(folder.path()).filePath("out"));
   QVERIFY(readData->GetModifiedSinceRead());
-  QVERIFY(QString(readData->GetStorageNode()->GetFileName()).startsWith("Data/"));
-  // The temporary folder is gone.
-  QVERIFY(!QFileInfo::exists(
-    QString::fromStdString(readData->GetStorageNode()->GetFullNameFromFileName())));
+  // The bundle's files were unpacked into a temporary folder that is gone: no node refers to
+  // them.
+  QVERIFY(readData->GetStorageNode());
+  QVERIFY(readData->GetStorageNode()->GetFileName() == nullptr);
+  QCOMPARE(readData->GetStorageNode()->GetNumberOfFileNames(), 0);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoScenePersistenceTest::bundleSaveLeavesEditedDataModified()
+{
+  QTemporaryDir folder;
+  auto scene = NewScene(folder.path());
+  auto* edited = Add<vtkKivoTestingDataNode>(scene, "edited");
+  edited->AddDefaultStorageNode("edited.num");
+  edited->GetStorageNode()->WriteData(edited);
+  auto* unedited = Add<vtkKivoTestingDataNode>(scene, "unedited");
+  unedited->AddDefaultStorageNode("unedited.num");
+  unedited->GetStorageNode()->WriteData(unedited);
+  auto* fileless = Add<vtkKivoTestingDataNode>(scene, "without file");
+  edited->SetData(3);
+  QVERIFY(edited->GetModifiedSinceRead());
+  QVERIFY(!unedited->GetModifiedSinceRead());
+
+  QString bundle = QDir(folder.path()).filePath("saved.kvb");
+  QVERIFY(scene->WriteToKVB(bundle.toUtf8().constData()));
+  // The bundle holds the edit, the node's own file does not.
+  QVERIFY(edited->GetModifiedSinceRead());
+  QVERIFY(!unedited->GetModifiedSinceRead());
+  QVERIFY(fileless->GetModifiedSinceRead());
+  QVERIFY(scene->GetStorableNodesModifiedSinceRead());
 }
 
 //----------------------------------------------------------------------------
@@ -469,6 +510,65 @@ void vtkKivoScenePersistenceTest::hostileBundleIsRefused()
 
   QVERIFY(!scene->ReadFromKVB(root.filePath("missing.kvb").toUtf8().constData(), false, messages));
   QCOMPARE(messages->GetNumberOfMessagesOfType(vtkCommand::ErrorEvent), 2);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoScenePersistenceTest::bundleLargerThanTheFreeSpaceIsRefused()
+{
+  QTemporaryDir folder;
+  QString bundle = QDir(folder.path()).filePath("large.kvb");
+  QVERIFY(WriteZipDeclaringSizes(
+    bundle, { { "Large/Large.kivo", "<Kivo version=\"1\"/>", std::uint64_t(1) << 60 } }));
+  auto scene = NewScene(folder.path());
+  vtkKivoNode* kept = Add<vtkKivoTestingNode>(scene, "kept");
+  scene->SetURL("/previous/scene.kivo");
+  vtkNew<vtkKivoMessageCollection> messages;
+  vtkKivoErrorCounter errors(scene);
+  QVERIFY(!scene->ReadFromKVB(bundle.toUtf8().constData(), true, messages));
+  QCOMPARE(messages->GetNumberOfMessagesOfType(vtkCommand::ErrorEvent), 1);
+  QVERIFY2(QString::fromStdString(messages->GetNthMessageText(0)).contains("free space"),
+           messages->GetNthMessageText(0).c_str());
+  QCOMPARE(scene->GetNumberOfNodes(), 1);
+  QCOMPARE(scene->GetNthNode(0), kept);
+  QCOMPARE(scene->GetURL(), "/previous/scene.kivo");
+  QCOMPARE(QString(scene->GetRootDirectory()), folder.path());
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoScenePersistenceTest::rootDirectoryChangesKeepTheFilesReferredTo()
+{
+  QTemporaryDir folder;
+  QDir root(folder.path());
+  auto scene = NewScene(root.filePath("first"));
+  auto* data = Add<vtkKivoTestingDataNode>(scene, "data");
+  data->SetData(5);
+  data->AddDefaultStorageNode("Data/data.num");
+  vtkKivoStorageNode* storage = data->GetStorageNode();
+  storage->AddFileName("Data/more.num");
+  QCOMPARE(storage->WriteData(data), 1);
+  const std::string file = root.filePath("first/Data/data.num").toStdString();
+  QCOMPARE(storage->GetFullNameFromFileName(), file);
+
+  scene->SetRootDirectory(root.filePath("second").toUtf8().constData());
+  QCOMPARE(storage->GetFullNameFromFileName(), file);
+  QCOMPARE(storage->GetFullNameFromNthFileName(0),
+           root.filePath("first/Data/more.num").toStdString());
+  QVERIFY(!data->GetModifiedSinceRead());
+
+  // A scene file keeps what lies inside the root directory relative to it. Read back with
+  // another root directory, the file names are resolved against it once, when they are read.
+  scene->SetRootDirectory(root.filePath("first").toUtf8().constData());
+  QString sceneFile = root.filePath("first/scene.kivo");
+  QCOMPARE(scene->Commit(sceneFile.toUtf8().constData()), 1);
+  QVERIFY(ReadFile(sceneFile.toStdString()).contains("Data/data.num"));
+  QVERIFY(!ReadFile(sceneFile.toStdString()).contains(root.path().toUtf8()));
+  auto read = NewScene(root.filePath("first"));
+  read->SetURL(sceneFile.toUtf8().constData());
+  QCOMPARE(read->Connect(), 1);
+  read->SetRootDirectory(root.filePath("elsewhere").toUtf8().constData());
+  auto* readData = vtkKivoTestingDataNode::SafeDownCast(read->GetFirstNodeByName("data"));
+  QCOMPARE(readData->GetStorageNode()->GetFullNameFromFileName(), file);
+  QCOMPARE(readData->GetData(), 5.0);
 }
 
 //----------------------------------------------------------------------------

@@ -55,10 +55,21 @@ bool qOrvexSceneReader::load(const qOrvexIO::IOProperties& properties)
   {
     nodesBefore.emplace_back(scene->GetNthNode(i));
   }
+  const QByteArray previousURL = scene->GetURL();
+  const QByteArray previousRootDirectory = scene->GetRootDirectory();
   scene->SetURL(file.absoluteFilePath().toUtf8().constData());
   scene->SetRootDirectory(file.absolutePath().toUtf8().constData());
+  // The scene library reads the whole file before it clears the scene; a file it cannot read
+  // changes nothing, not even the scene's file.
   const int result =
     clear ? scene->Connect(this->userMessages()) : scene->Import(this->userMessages());
+  if (!result)
+  {
+    scene->SetURL(previousURL.isNull() ? nullptr : previousURL.constData());
+    scene->SetRootDirectory(previousRootDirectory.isNull() ? nullptr
+                                                           : previousRootDirectory.constData());
+    return false;
+  }
 
   QSet<vtkKivoNode*> remainingNodes;
   for (const vtkWeakPointer<vtkKivoNode>& node : nodesBefore)
@@ -77,8 +88,8 @@ bool qOrvexSceneReader::load(const qOrvexIO::IOProperties& properties)
       loadedNodes << QString::fromUtf8(node->GetID());
     }
   }
-  this->setLoadedNodes(result ? loadedNodes : QStringList());
-  return result != 0;
+  this->setLoadedNodes(loadedNodes);
+  return true;
 }
 
 #include "moc_qOrvexSceneReader.cpp"

@@ -12,6 +12,7 @@
 #include <vtkCommand.h>
 #include <vtkImageData.h>
 #include <vtkNew.h>
+#include <vtkSmartPointer.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +32,69 @@ bool isBundleName(const QString& fileName)
   }
   return false;
 }
+
+bool samePath(const QString& a, const QString& b)
+{
+  return !a.isEmpty() && !b.isEmpty() &&
+         QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+bool isInside(const QString& fileName, const QString& folder)
+{
+  const QString relative = QDir(folder).relativeFilePath(fileName);
+  return !relative.startsWith("../") && relative != ".." && !QDir::isAbsolutePath(relative);
+}
+
+/// "<folder>/<stem><extension>", or "<folder>/<stem>_<n><extension>" with the smallest n
+/// naming neither an existing file nor one of \a taken.
+QString unusedFileName(const QString& folder, const QString& stem, const QString& extension,
+                       const QSet<QString>& taken)
+{
+  QString path = QDir(folder).absoluteFilePath(stem + extension);
+  for (int n = 1; taken.contains(path) || QFileInfo::exists(path); ++n)
+  {
+    path = QDir(folder).absoluteFilePath(QString("%1_%2%3").arg(stem).arg(n).arg(extension));
+  }
+  return path;
+}
+
+/// What a save changes on a node: its file names and whether it counts as modified.
+class StorageState
+{
+public:
+  explicit StorageState(vtkKivoStorableNode* node)
+    : Node(node)
+    , Modified(node->GetModifiedSinceRead())
+  {
+    vtkKivoStorageNode* storageNode = node->GetStorageNode();
+    this->FileName = storageNode->GetFileName();
+    for (int i = 0; i < storageNode->GetNumberOfFileNames(); ++i)
+    {
+      this->FileNames.emplace_back(storageNode->GetNthFileName(i));
+    }
+  }
+  void restore() const
+  {
+    vtkKivoStorageNode* storageNode = this->Node->GetStorageNode();
+    storageNode->SetFileName(this->FileName.isNull() ? nullptr : this->FileName.constData());
+    storageNode->ResetFileNameList();
+    for (const std::string& fileName : this->FileNames)
+    {
+      storageNode->AddFileName(fileName.c_str());
+    }
+    if (this->Modified)
+    {
+      this->Node->StorableModified();
+    }
+  }
+
+private:
+  vtkSmartPointer<vtkKivoStorableNode> Node;
+  bool Modified;
+  QByteArray FileName;
+  std::vector<std::string> FileNames;
+};
 } // namespace
 
 qOrvexSceneWriter::qOrvexSceneWriter(QObject* parent)
@@ -87,7 +151,8 @@ bool qOrvexSceneWriter::write(const qOrvexIO::IOProperties& properties)
   {
     return this->writeScene(fileName, QFileInfo(fileName).absolutePath(), false, screenShot);
   }
-  // A folder that holds the scene with all its data.
+  // A folder that holds the scene with all its data; a scene file of another scene there is
+  // kept.
   const QDir folder(fileName);
   if (!QDir().mkpath(folder.absolutePath()))
   {
@@ -95,8 +160,13 @@ bool qOrvexSceneWriter::write(const qOrvexIO::IOProperties& properties)
       vtkCommand::ErrorEvent, tr("Unable to create directory '%1'").arg(fileName).toStdString());
     return false;
   }
-  return this->writeScene(folder.absoluteFilePath(folder.dirName() + ".kivo"),
-                          folder.absoluteFilePath("Data"), true, screenShot);
+  const QString url = QString::fromUtf8(scene->GetURL());
+  QString sceneFileName = folder.absoluteFilePath(folder.dirName() + ".kivo");
+  for (int n = 1; QFileInfo::exists(sceneFileName) && !samePath(sceneFileName, url); ++n)
+  {
+    sceneFileName = folder.absoluteFilePath(QString("%1_%2.kivo").arg(folder.dirName()).arg(n));
+  }
+  return this->writeScene(sceneFileName, folder.absoluteFilePath("Data"), true, screenShot);
 }
 
 bool qOrvexSceneWriter::writeScene(const QString& sceneFileName, const QString& dataFolder,
@@ -104,25 +174,38 @@ bool qOrvexSceneWriter::writeScene(const QString& sceneFileName, const QString& 
 {
   vtkKivoScene* scene = this->kivoScene();
   vtkKivoMessageCollection* messages = this->userMessages();
+  const QString sceneFolder = QFileInfo(sceneFileName).absolutePath();
+  // Modified data is written back into its own file only when the scene is saved again where
+  // it was read from: another scene file must not change the data of the first.
+  const bool savedAgain = samePath(sceneFileName, QString::fromUtf8(scene->GetURL()));
+  const QByteArray previousRootDirectory = scene->GetRootDirectory();
   // Relative data file names in the scene file are relative to the scene file's folder.
-  scene->SetRootDirectory(QFileInfo(sceneFileName).absolutePath().toUtf8().constData());
+  scene->SetRootDirectory(sceneFolder.toUtf8().constData());
 
   QStringList writtenNodes;
+  std::vector<StorageState> written;
   QSet<QString> usedFileNames;
   bool success = true;
-  for (int i = 0; i < scene->GetNumberOfNodes(); ++i)
+  std::vector<vtkKivoNode*> found;
+  scene->GetNodesByClass("vtkKivoStorableNode", found);
+  // Held, since adding storage nodes runs observers that may remove nodes.
+  const std::vector<vtkSmartPointer<vtkKivoNode>> nodes(found.begin(), found.end());
+  for (const vtkSmartPointer<vtkKivoNode>& sceneNode : nodes)
   {
-    auto* node = vtkKivoStorableNode::SafeDownCast(scene->GetNthNode(i));
-    if (!node || !node->GetSaveWithScene())
+    auto* node = vtkKivoStorableNode::SafeDownCast(sceneNode);
+    if (!scene->IsNodePresent(node) || !node->GetSaveWithScene())
     {
       continue;
     }
     vtkKivoStorageNode* storageNode = node->GetStorageNode();
-    const bool hasFile =
-      storageNode && storageNode->GetFileName() && *storageNode->GetFileName() != '\0';
-    if (hasFile && !allData)
+    const QString currentFile = storageNode && storageNode->GetFileName()
+                                  ? QString::fromStdString(storageNode->GetFullNameFromFileName())
+                                  : QString();
+    const bool inPlace = !currentFile.isEmpty() && QFileInfo(currentFile).isFile();
+    const bool modified = node->GetModifiedSinceRead();
+    if (!allData && inPlace && !modified)
     {
-      continue;
+      continue; // the scene file refers to the file as it is
     }
     if (!node->AddDefaultStorageNode())
     {
@@ -137,44 +220,52 @@ bool qOrvexSceneWriter::writeScene(const QString& sceneFileName, const QString& 
     {
       continue; // a node class without data files
     }
-    // A name of its own in the data folder, never one of an existing file unless all the data
-    // is being written into that folder.
     const QString extension = QString::fromStdString(storageNode->GetSupportedFileExtension(
-      hasFile ? storageNode->GetFileName() : "", false, true));
-    QString stem = qOrvexCoreIOManager::forceFileNameValidCharacters(
-      QString::fromUtf8(node->GetName() ? node->GetName() : ""));
-    if (stem.isEmpty())
+      currentFile.isEmpty() ? "" : currentFile.toUtf8().constData(), false, true));
+    const bool writable =
+      !currentFile.isEmpty() && currentFile.endsWith(extension, Qt::CaseInsensitive);
+    // The node's own file, where it may be replaced: in the data folder of a folder save, or
+    // in the scene's folder when the scene is saved again.
+    const bool ownFile =
+      writable && !usedFileNames.contains(currentFile) &&
+      (allData ? QFileInfo(currentFile).absolutePath() == QDir(dataFolder).absolutePath()
+               : inPlace && savedAgain && isInside(currentFile, sceneFolder));
+    QString path = currentFile;
+    if (!ownFile)
     {
-      stem = QString::fromUtf8(node->GetID());
-    }
-    QString path = QDir(dataFolder).absoluteFilePath(stem + extension);
-    for (int n = 1; usedFileNames.contains(path) || (!allData && QFileInfo::exists(path)); ++n)
-    {
-      path = QDir(dataFolder).absoluteFilePath(QString("%1_%2%3").arg(stem).arg(n).arg(extension));
+      QString stem = qOrvexCoreIOManager::forceFileNameValidCharacters(
+        QString::fromUtf8(node->GetName() ? node->GetName() : ""));
+      if (stem.isEmpty())
+      {
+        stem = QString::fromUtf8(node->GetID());
+      }
+      path = unusedFileName(dataFolder, stem, extension, usedFileNames);
     }
     usedFileNames.insert(path);
-    storageNode->SetFileName(path.toUtf8().constData());
-    storageNode->ResetFileNameList();
-    storageNode->GetUserMessages()->ClearMessages();
-    if (!storageNode->WriteData(node))
+    StorageState before(node);
+    if (!this->writeData(node, path))
     {
-      messages->AddMessages(storageNode->GetUserMessages(), std::string(node->GetID()) + ": ");
-      messages->AddMessage(vtkCommand::ErrorEvent, tr("Cannot write the data of %1 to %2.")
-                                                     .arg(QString::fromUtf8(node->GetName()), path)
-                                                     .toStdString());
+      before.restore();
       success = false;
       continue;
     }
+    written.push_back(before);
     writtenNodes << QString::fromUtf8(node->GetID());
   }
-  if (!success)
-  {
-    return false;
-  }
 
+  const QByteArray previousURL = scene->GetURL();
   scene->SetURL(sceneFileName.toUtf8().constData());
-  if (!scene->Commit(sceneFileName.toUtf8().constData(), messages))
+  if (!success || !scene->Commit(sceneFileName.toUtf8().constData(), messages))
   {
+    // The scene file was not written: the scene goes on referring to the files it referred
+    // to, with the data that still needs saving marked so, and belonging where it was.
+    for (const StorageState& state : written)
+    {
+      state.restore();
+    }
+    scene->SetURL(previousURL.isNull() ? nullptr : previousURL.constData());
+    scene->SetRootDirectory(previousRootDirectory.isNull() ? nullptr
+                                                           : previousRootDirectory.constData());
     return false;
   }
   if (!screenShot.isNull())
@@ -190,6 +281,24 @@ bool qOrvexSceneWriter::writeScene(const QString& sceneFileName, const QString& 
   }
   this->setWrittenNodes(writtenNodes);
   return true;
+}
+
+bool qOrvexSceneWriter::writeData(vtkKivoStorableNode* node, const QString& fileName)
+{
+  vtkKivoStorageNode* storageNode = node->GetStorageNode();
+  storageNode->SetFileName(fileName.toUtf8().constData());
+  storageNode->ResetFileNameList();
+  storageNode->GetUserMessages()->ClearMessages();
+  if (storageNode->WriteData(node))
+  {
+    return true;
+  }
+  const QString name = QString::fromUtf8(node->GetName() ? node->GetName() : node->GetID());
+  vtkKivoMessageCollection* messages = this->userMessages();
+  messages->AddMessages(storageNode->GetUserMessages(), name.toStdString() + ": ");
+  messages->AddMessage(vtkCommand::ErrorEvent,
+                       tr("Cannot write the data of %1 to %2.").arg(name, fileName).toStdString());
+  return false;
 }
 
 #include "moc_qOrvexSceneWriter.cpp"

@@ -8,6 +8,7 @@
 #include "vtkKivoLinearTransformNode.h"
 #include "vtkKivoMessageCollection.h"
 #include "vtkKivoModelNode.h"
+#include "vtkKivoScalarVolumeNode.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoStorageNode.h"
 #include "vtkKivoTableNode.h"
@@ -15,8 +16,10 @@
 #include <vtkCollection.h>
 #include <vtkCommand.h>
 #include <vtkDoubleArray.h>
+#include <vtkImageData.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
+#include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkStringArray.h>
@@ -47,6 +50,23 @@ QString allMessages(vtkKivoMessageCollection* messages)
   return QString::fromStdString(messages->GetAllMessagesAsString());
 }
 
+/// A table of one row: "structure" holding \a structure, "volume" holding 12.5.
+vtkKivoTableNode* addTable(vtkKivoScene* scene, const char* name, const char* structure)
+{
+  auto* table = vtkKivoTableNode::SafeDownCast(scene->AddNewNodeByClass("vtkKivoTableNode", name));
+  vtkNew<vtkStringArray> names;
+  names->SetName("structure");
+  names->InsertNextValue(structure);
+  vtkNew<vtkDoubleArray> volumes;
+  volumes->SetName("volume");
+  volumes->InsertNextValue(12.5);
+  vtkNew<vtkTable> content;
+  content->AddColumn(names);
+  content->AddColumn(volumes);
+  table->SetAndObserveTable(content);
+  return table;
+}
+
 /// A table, and a model under a translation: the data a scene must bring back.
 void fillScene(vtkKivoScene* scene)
 {
@@ -67,18 +87,7 @@ void fillScene(vtkKivoScene* scene)
   model->CreateDefaultDisplayNodes();
   model->SetAndObserveTransformNodeID(transform->GetID());
 
-  auto* table =
-    vtkKivoTableNode::SafeDownCast(scene->AddNewNodeByClass("vtkKivoTableNode", "Measurements"));
-  vtkNew<vtkStringArray> names;
-  names->SetName("structure");
-  names->InsertNextValue("left lobe");
-  vtkNew<vtkDoubleArray> volumes;
-  volumes->SetName("volume");
-  volumes->InsertNextValue(12.5);
-  vtkNew<vtkTable> content;
-  content->AddColumn(names);
-  content->AddColumn(volumes);
-  table->SetAndObserveTable(content);
+  addTable(scene, "Measurements", "left lobe");
 }
 
 /// Checks that the scene holds what fillScene made.
@@ -109,6 +118,50 @@ void verifySceneContent(vtkKivoScene* scene)
   QCOMPARE(scene->GetNumberOfNodesByClass("vtkKivoTableNode"), 1);
 }
 
+/// A 2x2x2 volume whose voxels are all \a value.
+vtkKivoScalarVolumeNode* addVolume(vtkKivoScene* scene, const char* name, double value)
+{
+  auto* volume = vtkKivoScalarVolumeNode::SafeDownCast(
+    scene->AddNewNodeByClass("vtkKivoScalarVolumeNode", name));
+  vtkNew<vtkImageData> image;
+  image->SetDimensions(2, 2, 2);
+  image->AllocateScalars(VTK_SHORT, 1);
+  image->GetPointData()->GetScalars()->Fill(value);
+  volume->SetAndObserveImageData(image);
+  return volume;
+}
+
+QString cellOf(vtkKivoScene* scene, const char* tableName)
+{
+  auto* table = vtkKivoTableNode::SafeDownCast(scene->GetFirstNodeByName(tableName));
+  return table && table->GetNumberOfRows() > 0 ? QString::fromStdString(table->GetCellText(0, 0))
+                                               : QString("(no table data)");
+}
+
+QByteArray contentOf(const QString& fileName)
+{
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+/// Full paths of the data files of the scene's storage nodes, by node name.
+QMap<QString, QString> dataFiles(vtkKivoScene* scene)
+{
+  QMap<QString, QString> files;
+  std::vector<vtkKivoNode*> nodes;
+  scene->GetNodesByClass("vtkKivoStorableNode", nodes);
+  for (vtkKivoNode* node : nodes)
+  {
+    vtkKivoStorageNode* storage = vtkKivoStorableNode::SafeDownCast(node)->GetStorageNode();
+    if (storage && storage->GetFileName())
+    {
+      files[QString::fromUtf8(node->GetName())] =
+        QString::fromStdString(storage->GetFullNameFromFileName());
+    }
+  }
+  return files;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<ArchiveEntry>)
@@ -119,6 +172,7 @@ class qOrvexSceneIOTest : public QObject
 
 private Q_SLOTS:
   void initTestCase();
+  void init();
   void cleanup();
 
   void sceneRoundTrip_data();
@@ -134,18 +188,38 @@ private Q_SLOTS:
   void unsafeBundlesAreRefused_data();
   void unsafeBundlesAreRefused();
 
+  void editedDataIsWrittenWhenTheSceneIsSavedAgain();
+  void savingAsKeepsTheDataReachable_data();
+  void savingAsKeepsTheDataReachable();
+  void importedDataIsSavedWithTheScene();
+  void failedClearingLoadChangesNothing_data();
+  void failedClearingLoadChangesNothing();
+  void failedSaveKeepsThePreviousSceneFile();
+  void dataFolderSaveKeepsOtherScenesFiles();
+  void modifiedStateAfterSavesAndLoads_data();
+  void modifiedStateAfterSavesAndLoads();
+
 private:
-  QString path(const QString& name) const { return this->Root.filePath(name); }
+  /// A path in the folder of the current test case.
+  QString path(const QString& name) const
+  {
+    return this->Root.filePath(QString("case%1/%2").arg(this->Case).arg(name));
+  }
   /// A bundle holding the scene of fillScene.
   QString makeBundle(const QString& name);
+  /// Saves, as "<folder>/scene.kivo", a scene of one table named \a table whose first cell is
+  /// \a structure, and empties the application's scene again.
+  QString makeTableScene(const QString& folder, const char* table, const char* structure);
 
   QTemporaryDir Root;
+  int Case = 0;
   QByteArray EmptySceneFile;
 };
 
 void qOrvexSceneIOTest::initTestCase()
 {
   QVERIFY(this->Root.isValid());
+  QVERIFY(QDir().mkpath(this->path(".")));
   vtkNew<vtkKivoScene> empty;
   QVERIFY(empty->Commit(this->path("empty.kivo").toUtf8()));
   QFile file(this->path("empty.kivo"));
@@ -153,8 +227,14 @@ void qOrvexSceneIOTest::initTestCase()
   this->EmptySceneFile = file.readAll();
 }
 
+void qOrvexSceneIOTest::init()
+{
+  QVERIFY(QDir().mkpath(this->path(".")));
+}
+
 void qOrvexSceneIOTest::cleanup()
 {
+  ++this->Case;
   appScene()->Clear(0);
   appScene()->SetURL("");
   ioManager()->setDefaultSceneFileType(QString());
@@ -166,6 +246,22 @@ QString qOrvexSceneIOTest::makeBundle(const QString& name)
   fillScene(scene);
   const QString fileName = this->path(name);
   scene->WriteToKVB(fileName.toUtf8());
+  return fileName;
+}
+
+QString qOrvexSceneIOTest::makeTableScene(const QString& folder, const char* table,
+                                          const char* structure)
+{
+  addTable(appScene(), table, structure);
+  const QString fileName = this->path(folder + "/scene.kivo");
+  vtkNew<vtkKivoMessageCollection> messages;
+  const bool saved = ioManager()->saveScene(fileName, QImage(), messages);
+  appScene()->Clear(0);
+  appScene()->SetURL("");
+  if (!saved)
+  {
+    qWarning() << "makeTableScene failed:" << allMessages(messages);
+  }
   return fileName;
 }
 
@@ -419,6 +515,272 @@ void qOrvexSceneIOTest::unsafeBundlesAreRefused()
   }
   QVERIFY(appScene()->IsNodePresent(present));
   QCOMPARE(ioManager()->defaultSceneFileType(), QString("Kivo Scene (.kivo)"));
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSceneIOTest::editedDataIsWrittenWhenTheSceneIsSavedAgain()
+{
+  const QString sceneA = this->makeTableScene("A", "Measurements", "left lobe");
+  QVERIFY(ioManager()->loadScene(sceneA));
+  auto* table = vtkKivoTableNode::SafeDownCast(appScene()->GetFirstNodeByName("Measurements"));
+  QVERIFY(table->SetCellText(0, 0, "right lobe"));
+
+  vtkNew<vtkKivoMessageCollection> messages;
+  QVERIFY2(ioManager()->saveScene(sceneA, QImage(), messages), qPrintable(allMessages(messages)));
+  QVERIFY(contentOf(this->path("A/Measurements.csv")).contains("right lobe"));
+  QCOMPARE(QDir(this->path("A")).entryList(QDir::Files),
+           (QStringList{ "Measurements.csv", "scene.kivo" }));
+  appScene()->Clear(0);
+  QVERIFY(ioManager()->loadScene(sceneA));
+  QCOMPARE(cellOf(appScene(), "Measurements"), QString("right lobe"));
+}
+
+void qOrvexSceneIOTest::savingAsKeepsTheDataReachable_data()
+{
+  QTest::addColumn<bool>("edited");
+  QTest::newRow("unedited data stays in the first folder") << false;
+  QTest::newRow("edited data goes with the new scene") << true;
+}
+
+void qOrvexSceneIOTest::savingAsKeepsTheDataReachable()
+{
+  QFETCH(bool, edited);
+  const QString sceneA = this->makeTableScene("A", "Measurements", "left lobe");
+  const QByteArray sceneFileA = contentOf(sceneA);
+  const QByteArray dataFileA = contentOf(this->path("A/Measurements.csv"));
+  QVERIFY(ioManager()->loadScene(sceneA));
+  if (edited)
+  {
+    vtkKivoTableNode::SafeDownCast(appScene()->GetFirstNodeByName("Measurements"))
+      ->SetCellText(0, 0, "right lobe");
+  }
+
+  const QString sceneB = this->path("B/scene.kivo");
+  vtkNew<vtkKivoMessageCollection> messages;
+  QVERIFY2(ioManager()->saveScene(sceneB, QImage(), messages), qPrintable(allMessages(messages)));
+  // The first scene is as it was.
+  QCOMPARE(contentOf(sceneA), sceneFileA);
+  QCOMPARE(contentOf(this->path("A/Measurements.csv")), dataFileA);
+
+  appScene()->Clear(0);
+  QVERIFY2(ioManager()->loadScene(sceneB, true, messages), qPrintable(allMessages(messages)));
+  QCOMPARE(messages->GetNumberOfMessagesOfType(vtkCommand::ErrorEvent), 0);
+  QCOMPARE(cellOf(appScene(), "Measurements"), QString(edited ? "right lobe" : "left lobe"));
+  appScene()->Clear(0);
+  QVERIFY(ioManager()->loadScene(sceneA));
+  QCOMPARE(cellOf(appScene(), "Measurements"), QString("left lobe"));
+}
+
+void qOrvexSceneIOTest::importedDataIsSavedWithTheScene()
+{
+  const QString sceneA = this->makeTableScene("A", "First", "left lobe");
+  const QString sceneC = this->makeTableScene("C", "Second", "spleen");
+  const QByteArray dataFileC = contentOf(this->path("C/Second.csv"));
+  QVERIFY(ioManager()->loadScene(sceneA));
+  QVERIFY(ioManager()->loadScene(sceneC, false));
+  vtkNew<vtkKivoMessageCollection> messages;
+  QVERIFY2(ioManager()->saveScene(sceneA, QImage(), messages), qPrintable(allMessages(messages)));
+  QCOMPARE(contentOf(this->path("C/Second.csv")), dataFileC);
+
+  appScene()->Clear(0);
+  QVERIFY2(ioManager()->loadScene(sceneA, true, messages), qPrintable(allMessages(messages)));
+  QCOMPARE(messages->GetNumberOfMessagesOfType(vtkCommand::ErrorEvent), 0);
+  QCOMPARE(cellOf(appScene(), "First"), QString("left lobe"));
+  QCOMPARE(cellOf(appScene(), "Second"), QString("spleen"));
+}
+
+void qOrvexSceneIOTest::failedClearingLoadChangesNothing_data()
+{
+  QTest::addColumn<QString>("fileName");
+  QTest::addColumn<QByteArray>("content"); // null: no file at all
+  QTest::addColumn<bool>("bundle");        // the content is put into a bundle as its scene
+
+  // The first half of a scene file.
+  vtkNew<vtkKivoScene> other;
+  fillScene(other);
+  const QString whole = this->Root.filePath("whole.kivo");
+  QVERIFY(other->Commit(whole.toUtf8()));
+  QByteArray truncated = contentOf(whole);
+  truncated.truncate(truncated.size() / 2);
+
+  QTest::newRow("text file") << "notascene.kivo" << QByteArray("this is not a scene") << false;
+  QTest::newRow("other XML document") << "page.kivo" << QByteArray("<html><body/></html>") << false;
+  QTest::newRow("missing file") << "missing.kivo" << QByteArray() << false;
+  QTest::newRow("truncated scene file") << "truncated.kivo" << truncated << false;
+  QTest::newRow("damaged bundle") << "damaged.kvb" << QByteArray("not an archive") << false;
+  QTest::newRow("bundle with a truncated scene file") << "truncated.kvb" << truncated << true;
+}
+
+void qOrvexSceneIOTest::failedClearingLoadChangesNothing()
+{
+  QFETCH(QString, fileName);
+  QFETCH(QByteArray, content);
+  QFETCH(bool, bundle);
+  const QString sceneA = this->makeTableScene("A", "Measurements", "left lobe");
+  const QString file = this->path(fileName);
+  if (bundle)
+  {
+    QVERIFY(WriteArchive(file, { { "scene.kivo", AE_IFREG, content.toStdString(), "" } }));
+  }
+  else if (!content.isNull())
+  {
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(content);
+  }
+
+  QVERIFY(ioManager()->loadScene(sceneA));
+  vtkKivoScene* scene = appScene();
+  std::vector<vtkKivoNode*> nodesBefore;
+  scene->GetNodesByClass("vtkKivoNode", nodesBefore);
+  const QString urlBefore = scene->GetURL();
+  const QString rootBefore = scene->GetRootDirectory();
+  const QMap<QString, QString> filesBefore = dataFiles(scene);
+
+  vtkNew<vtkKivoMessageCollection> messages;
+  QVERIFY(!ioManager()->loadScene(file, true, messages));
+  QVERIFY(messages->GetNumberOfMessagesOfType(vtkCommand::ErrorEvent) > 0);
+  std::vector<vtkKivoNode*> nodesAfter;
+  scene->GetNodesByClass("vtkKivoNode", nodesAfter);
+  QVERIFY(nodesAfter == nodesBefore);
+  QCOMPARE(QString(scene->GetURL()), urlBefore);
+  QCOMPARE(QString(scene->GetRootDirectory()), rootBefore);
+  QCOMPARE(dataFiles(scene), filesBefore);
+  QCOMPARE(cellOf(scene, "Measurements"), QString("left lobe"));
+}
+
+void qOrvexSceneIOTest::failedSaveKeepsThePreviousSceneFile()
+{
+  const QString sceneA = this->makeTableScene("A", "Measurements", "left lobe");
+  const QByteArray sceneFileA = contentOf(sceneA);
+  QVERIFY(ioManager()->loadScene(sceneA));
+  auto* table = vtkKivoTableNode::SafeDownCast(appScene()->GetFirstNodeByName("Measurements"));
+  table->SetCellText(0, 0, "right lobe");
+  // A model without a mesh cannot be written.
+  appScene()->AddNewNodeByClass("vtkKivoModelNode", "Empty");
+  const QMap<QString, QString> filesBefore = dataFiles(appScene());
+
+  vtkNew<vtkKivoMessageCollection> messages;
+  QVERIFY(!ioManager()->saveScene(sceneA, QImage(), messages));
+  const QString text = allMessages(messages);
+  QVERIFY2(text.contains("Empty") && text.contains(this->path("A/Empty.vtp")), qPrintable(text));
+  QCOMPARE(contentOf(sceneA), sceneFileA);
+  QVERIFY(!QFileInfo::exists(sceneA + ".part"));
+  QCOMPARE(QString(appScene()->GetURL()), sceneA);
+  QCOMPARE(QString(appScene()->GetRootDirectory()), this->path("A"));
+  // The nodes refer to the files they referred to, and the edit still needs saving.
+  QCOMPARE(dataFiles(appScene()), filesBefore);
+  QVERIFY(table->GetModifiedSinceRead());
+}
+
+void qOrvexSceneIOTest::dataFolderSaveKeepsOtherScenesFiles()
+{
+  const QString folder = this->path("Study");
+  addTable(appScene(), "Measurements", "left lobe");
+  QVERIFY(ioManager()->saveScene(folder, QImage()));
+  const QByteArray sceneFile = contentOf(folder + "/Study.kivo");
+  const QByteArray dataFile = contentOf(folder + "/Data/Measurements.csv");
+
+  // Another scene with a node of the same name, saved into the same folder.
+  appScene()->Clear(0);
+  appScene()->SetURL("");
+  addTable(appScene(), "Measurements", "spleen");
+  vtkNew<vtkKivoMessageCollection> messages;
+  QVERIFY2(ioManager()->saveScene(folder, QImage(), messages), qPrintable(allMessages(messages)));
+  QCOMPARE(contentOf(folder + "/Study.kivo"), sceneFile);
+  QCOMPARE(contentOf(folder + "/Data/Measurements.csv"), dataFile);
+  const QString otherScene = appScene()->GetURL();
+  QCOMPARE(otherScene, folder + "/Study_1.kivo");
+  QVERIFY(contentOf(folder + "/Data/Measurements_1.csv").contains("spleen"));
+
+  // Each scene reads back its own data; saving a scene again into its folder overwrites only
+  // its own files.
+  appScene()->Clear(0);
+  QVERIFY(ioManager()->loadScene(otherScene));
+  QCOMPARE(cellOf(appScene(), "Measurements"), QString("spleen"));
+  appScene()->Clear(0);
+  QVERIFY(ioManager()->loadScene(folder + "/Study.kivo"));
+  QCOMPARE(cellOf(appScene(), "Measurements"), QString("left lobe"));
+  vtkKivoTableNode::SafeDownCast(appScene()->GetFirstNodeByName("Measurements"))
+    ->SetCellText(0, 0, "right lobe");
+  QVERIFY(ioManager()->saveScene(folder, QImage()));
+  QCOMPARE(QString(appScene()->GetURL()), folder + "/Study.kivo");
+  QVERIFY(contentOf(folder + "/Data/Measurements.csv").contains("right lobe"));
+  QCOMPARE(QDir(folder + "/Data").entryList(QDir::Files),
+           (QStringList{ "Measurements.csv", "Measurements_1.csv" }));
+}
+
+void qOrvexSceneIOTest::modifiedStateAfterSavesAndLoads_data()
+{
+  QTest::addColumn<QString>("savedAs");
+  QTest::addColumn<bool>("edited");
+  QTest::addColumn<bool>("modifiedAfterSave");
+  QTest::addColumn<bool>("modifiedAfterLoad"); // once what was saved is loaded
+
+  QTest::newRow("plain save, unedited") << "again/scene.kivo" << false << false << false;
+  QTest::newRow("plain save, edited") << "again/scene.kivo" << true << false << false;
+  QTest::newRow("save as, unedited") << "other/scene.kivo" << false << false << false;
+  QTest::newRow("save as, edited") << "other/scene.kivo" << true << false << false;
+  QTest::newRow("data folder, unedited") << "Folder" << false << false << false;
+  QTest::newRow("data folder, edited") << "Folder" << true << false << false;
+  // A bundle holds the data, but the nodes' own files are as they were; a bundle's data has
+  // no file once loaded.
+  QTest::newRow("bundle, unedited") << "bundle.kvb" << false << false << true;
+  QTest::newRow("bundle, edited") << "bundle.kvb" << true << true << true;
+}
+
+void qOrvexSceneIOTest::modifiedStateAfterSavesAndLoads()
+{
+  QFETCH(QString, savedAs);
+  QFETCH(bool, edited);
+  QFETCH(bool, modifiedAfterSave);
+  QFETCH(bool, modifiedAfterLoad);
+  vtkKivoScene* scene = appScene();
+  addTable(scene, "Measurements", "left lobe");
+  addVolume(scene, "Scan", 7);
+  QVERIFY(ioManager()->saveScene(this->path("again/scene.kivo"), QImage()));
+  scene->Clear(0);
+
+  QVERIFY(ioManager()->loadScene(this->path("again/scene.kivo")));
+  auto* table = vtkKivoTableNode::SafeDownCast(scene->GetFirstNodeByName("Measurements"));
+  auto* volume = vtkKivoScalarVolumeNode::SafeDownCast(scene->GetFirstNodeByName("Scan"));
+  QVERIFY(!table->GetModifiedSinceRead());
+  QVERIFY(!volume->GetModifiedSinceRead());
+  if (edited)
+  {
+    table->SetCellText(0, 0, "right lobe");
+    volume->GetImageData()->GetPointData()->GetScalars()->SetTuple1(0, 9);
+    volume->GetImageData()->Modified();
+    QVERIFY(table->GetModifiedSinceRead());
+    QVERIFY(volume->GetModifiedSinceRead());
+  }
+
+  vtkNew<vtkKivoMessageCollection> messages;
+  QVERIFY2(ioManager()->saveScene(this->path(savedAs), QImage(), messages),
+           qPrintable(allMessages(messages)));
+  QCOMPARE(table->GetModifiedSinceRead(), modifiedAfterSave);
+  QCOMPARE(volume->GetModifiedSinceRead(), modifiedAfterSave);
+  // A node not reported modified has its data in its own file.
+  if (!modifiedAfterSave)
+  {
+    const QString tableFile = dataFiles(scene).value("Measurements");
+    QVERIFY(contentOf(tableFile).contains(edited ? "right lobe" : "left lobe"));
+  }
+
+  // A bundle save leaves the scene's file as it was.
+  const bool bundle = savedAs.endsWith(".kvb");
+  QCOMPARE(QString(scene->GetURL()), bundle || savedAs.endsWith(".kivo")
+                                       ? this->path(bundle ? "again/scene.kivo" : savedAs)
+                                       : this->path(savedAs + "/" + savedAs + ".kivo"));
+  const QString saved = bundle ? this->path(savedAs) : QString(scene->GetURL());
+  scene->Clear(0);
+  QVERIFY(ioManager()->loadScene(saved));
+  table = vtkKivoTableNode::SafeDownCast(scene->GetFirstNodeByName("Measurements"));
+  volume = vtkKivoScalarVolumeNode::SafeDownCast(scene->GetFirstNodeByName("Scan"));
+  QCOMPARE(cellOf(scene, "Measurements"), QString(edited ? "right lobe" : "left lobe"));
+  QCOMPARE(volume->GetImageData()->GetPointData()->GetScalars()->GetTuple1(0), edited ? 9.0 : 7.0);
+  QCOMPARE(table->GetModifiedSinceRead(), modifiedAfterLoad);
+  QCOMPARE(volume->GetModifiedSinceRead(), modifiedAfterLoad);
 }
 
 int main(int argc, char* argv[])

@@ -140,6 +140,16 @@ ImageGeometry vtkLightBoxRendererManager::vtkInternal::ReadImageGeometry() const
   {
     return image;
   }
+  // A filter still waiting for its input has no image yet; asking it would only log an error
+  // at every render.
+  for (int port = 0; port < producer->GetNumberOfInputPorts(); ++port)
+  {
+    if (producer->GetNumberOfInputConnections(port) < 1 &&
+        !producer->GetInputPortInformation(port)->Get(vtkAlgorithm::INPUT_IS_OPTIONAL()))
+    {
+      return image;
+    }
+  }
   producer->UpdateInformation();
   vtkInformation* info = producer->GetOutputInformation(this->Input->GetIndex());
   if (!info || !info->Has(vtkStreamingDemandDrivenPipeline::WHOLE_EXTENT()))

@@ -7,6 +7,9 @@
 
 #include <vtkCornerAnnotation.h>
 #include <vtkImageData.h>
+#include <vtkImageReslice.h>
+#include <vtkObjectFactory.h>
+#include <vtkOutputWindow.h>
 #include <vtkRenderer.h>
 #include <vtkRendererCollection.h>
 #include <vtkSmartPointer.h>
@@ -16,6 +19,17 @@
 namespace
 {
 const QColor Background(0, 0, 90);
+
+/// Counts the errors VTK reports while it is the output window.
+class ErrorCounter : public vtkOutputWindow
+{
+public:
+  static ErrorCounter* New();
+  vtkTypeMacro(ErrorCounter, vtkOutputWindow);
+  void DisplayErrorText(const char*) override { ++this->Errors; }
+  int Errors = 0;
+};
+vtkStandardNewMacro(ErrorCounter);
 
 /// A grey image of unsigned char whose z-slice k has the grey greys[k] everywhere.
 vtkSmartPointer<vtkTrivialProducer> greySlices(int width, int height, const QList<int>& greys)
@@ -89,6 +103,7 @@ private Q_SLOTS:
   void nullConnectionClearsThePanes();
   void layoutKeepsTheFirstPaneAndRefusesEmptyLayouts();
   void managerChangesAskForARender();
+  void producerWithoutItsInputShowsNothing();
 };
 
 void ctkVTKSliceViewTest::paneShowsItsSlice_data()
@@ -244,20 +259,9 @@ void ctkVTKSliceViewTest::cornerAnnotationIsDrawnOverAllPanes()
   // the image.
   // Areas in the view's units; the read-back image is in device pixels.
   const qreal ratio = window.width() / 200.0;
-  auto textPixels = [&window, ratio](const QRect& area)
-  {
-    int count = 0;
-    const QRect pixels(area.topLeft() * ratio, area.size() * ratio);
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-    {
-      for (int x = pixels.left(); x <= pixels.right(); ++x)
-      {
-        const QColor color = window.pixelColor(x, y);
-        count += color.red() > 150 && color.blue() < 100;
-      }
-    }
-    return count;
-  };
+  auto isText = [](const QColor& color) { return color.red() > 150 && color.blue() < 100; };
+  auto textPixels = [&window, ratio, isText](const QRect& area)
+  { return ctkCountPixels(window, QRect(area.topLeft() * ratio, area.size() * ratio), isText); };
   QVERIFY(textPixels(QRect(0, 60, 60, 40)) > 5);
   QVERIFY(textPixels(QRect(140, 0, 60, 40)) > 5);
   QCOMPARE(textPixels(QRect(0, 0, 120, 30)), 0);
@@ -334,9 +338,28 @@ void ctkVTKSliceViewTest::managerChangesAskForARender()
   ctkRenderCounter renders(view.renderWindow());
   view.lightBoxRendererManager()->SetRenderWindowLayout(2, 2);
   view.lightBoxRendererManager()->SetHighlighted(1, 1, true);
-  QTRY_COMPARE(renders.Count, 1);
-  QTest::qWait(50);
-  QCOMPARE(renders.Count, 1);
+  QVERIFY(ctkRendersSettleAt(renders, 1));
+}
+
+void ctkVTKSliceViewTest::producerWithoutItsInputShowsNothing()
+{
+  ctkVTKSliceView view;
+  view.setBackgroundColor(Background);
+  QVERIFY(ctkShowAndSettle(view, QSize(100, 100)));
+  vtkSmartPointer<vtkOutputWindow> previous = vtkOutputWindow::GetInstance();
+  vtkNew<ErrorCounter> errors;
+  vtkOutputWindow::SetInstance(errors);
+  vtkNew<vtkImageReslice> reslice;
+  view.setImageDataConnection(reslice->GetOutputPort());
+  const QImage window = ctkReadBack(view);
+  vtkOutputWindow::SetInstance(previous);
+  QCOMPARE(paneCentre(window, 1, 1, 0, 0), Background);
+  QCOMPARE(errors->Errors, 0);
+
+  // Once the filter has its input the panes show its output.
+  vtkSmartPointer<vtkTrivialProducer> image = greySlices(10, 10, { 150 });
+  reslice->SetInputConnection(image->GetOutputPort());
+  QCOMPARE(paneCentre(ctkReadBack(view), 1, 1, 0, 0), grey(150));
 }
 
 int main(int argc, char* argv[])

@@ -37,6 +37,16 @@ void addRedSphere(ctkVTKRenderView& view)
   view.renderer()->ResetCamera();
 }
 
+/// A container filled by a render view showing a red sphere, shown at 160 x 160.
+ctkVTKRenderView* showSphereViewIn(QWidget& container)
+{
+  QVBoxLayout* layout = new QVBoxLayout(&container);
+  ctkVTKRenderView* view = new ctkVTKRenderView;
+  layout->addWidget(view);
+  addRedSphere(*view);
+  return ctkShowAndSettle(container, QSize(160, 160)) ? view : nullptr;
+}
+
 bool isRed(const QColor& color)
 {
   return color.red() > 200 && color.green() < 60 && color.blue() < 60;
@@ -81,16 +91,13 @@ void ctkVTKAbstractViewTest::requestsOfOnePassGiveOneRender()
     view.scheduleRender();
   }
   QCOMPARE(renders.Count, 0);
-  QTRY_COMPARE(renders.Count, 1);
-  QTest::qWait(50);
-  QCOMPARE(renders.Count, 1);
+  QVERIFY(ctkRendersSettleAt(renders, 1));
 
   // A forced render renders at once and takes the place of a scheduled one.
   view.scheduleRender();
   view.forceRender();
   QCOMPARE(renders.Count, 2);
-  QTest::qWait(50);
-  QCOMPARE(renders.Count, 2);
+  QVERIFY(ctkRendersSettleAt(renders, 2));
 }
 
 void ctkVTKAbstractViewTest::pausedRequestsRenderOnceAtTheLastResume_data()
@@ -116,13 +123,11 @@ void ctkVTKAbstractViewTest::pausedRequestsRenderOnceAtTheLastResume()
   {
     view.forceRender();
   }
-  QTest::qWait(50);
-  QCOMPARE(renders.Count, 0);
+  QVERIFY(ctkRendersSettleAt(renders, 0));
 
   view.resumeRender();
   QCOMPARE(view.pauseRenderCount(), 1);
-  QTest::qWait(50);
-  QCOMPARE(renders.Count, 0);
+  QVERIFY(ctkRendersSettleAt(renders, 0));
 
   view.resumeRender();
   QCOMPARE(view.pauseRenderCount(), 0);
@@ -130,15 +135,12 @@ void ctkVTKAbstractViewTest::pausedRequestsRenderOnceAtTheLastResume()
   {
     QCOMPARE(renders.Count, 1);
   }
-  QTRY_COMPARE(renders.Count, 1);
-  QTest::qWait(50);
-  QCOMPARE(renders.Count, 1);
+  QVERIFY(ctkRendersSettleAt(renders, 1));
 
   // Nothing was pending the second time: resuming renders nothing.
   view.pauseRender();
   view.resumeRender();
-  QTest::qWait(50);
-  QCOMPARE(renders.Count, 1);
+  QVERIFY(ctkRendersSettleAt(renders, 1));
 }
 
 void ctkVTKAbstractViewTest::resumeWithoutPauseWarnsAndStaysAtZero()
@@ -166,16 +168,14 @@ void ctkVTKAbstractViewTest::disabledViewDropsRequests()
   view.pauseRender();
   view.scheduleRender();
   view.resumeRender();
-  QTest::qWait(50);
-  QCOMPARE(renders.Count, 0);
+  QVERIFY(ctkRendersSettleAt(renders, 0));
 
   // Switching on renders nothing by itself.
   view.setRenderEnabled(true);
-  QTest::qWait(50);
-  QCOMPARE(renders.Count, 0);
+  QVERIFY(ctkRendersSettleAt(renders, 0));
 
   view.scheduleRender();
-  QTRY_COMPARE(renders.Count, 1);
+  QVERIFY(ctkRendersSettleAt(renders, 1));
 }
 
 void ctkVTKAbstractViewTest::hiddenViewRendersWhenShown()
@@ -186,8 +186,7 @@ void ctkVTKAbstractViewTest::hiddenViewRendersWhenShown()
   ctkRenderCounter renders(view.renderWindow());
   view.forceRender();
   view.scheduleRender();
-  QTest::qWait(50);
-  QCOMPARE(renders.Count, 0);
+  QVERIFY(ctkRendersSettleAt(renders, 0));
   view.show();
   QTRY_VERIFY(renders.Count >= 1);
 }
@@ -218,8 +217,7 @@ void ctkVTKAbstractViewTest::scheduledRenderNeverRunsOnADestroyedView()
   }
   delete parent;
   QVERIFY(view.isNull());
-  QTest::qWait(50);
-  QCOMPARE(renders.Count, 0);
+  QVERIFY(ctkRendersSettleAt(renders, 0));
 }
 
 void ctkVTKAbstractViewTest::multiSamplesApplyToWindowsCreatedAfterwards_data()
@@ -257,11 +255,10 @@ void ctkVTKAbstractViewTest::multiSamplesApplyToWindowsCreatedAfterwards()
 void ctkVTKAbstractViewTest::grabShowsTheRenderingsOfViews()
 {
   QWidget container;
-  QVBoxLayout* layout = new QVBoxLayout(&container);
-  layout->addWidget(new QLabel("Sphere"));
-  ctkVTKRenderView* view = new ctkVTKRenderView;
-  layout->addWidget(view);
-  addRedSphere(*view);
+  QLabel* label = new QLabel("Sphere", &container);
+  ctkVTKRenderView* view = showSphereViewIn(container);
+  QVERIFY(view);
+  static_cast<QVBoxLayout*>(container.layout())->insertWidget(0, label);
   QVERIFY(ctkShowAndSettle(container, QSize(160, 160)));
 
   const QImage image = ctk::grabVTKWidget(&container);
@@ -276,11 +273,8 @@ void ctkVTKAbstractViewTest::grabShowsTheRenderingsOfViews()
 void ctkVTKAbstractViewTest::grabOfARectangleTakesOnlyThatPart()
 {
   QWidget container;
-  QVBoxLayout* layout = new QVBoxLayout(&container);
-  ctkVTKRenderView* view = new ctkVTKRenderView;
-  layout->addWidget(view);
-  addRedSphere(*view);
-  QVERIFY(ctkShowAndSettle(container, QSize(160, 160)));
+  ctkVTKRenderView* view = showSphereViewIn(container);
+  QVERIFY(view);
 
   const QPoint centre = view->geometry().center();
   const QRect middle(centre - QPoint(10, 10), QSize(20, 20));
@@ -298,11 +292,8 @@ void ctkVTKAbstractViewTest::grabOfARectangleTakesOnlyThatPart()
 void ctkVTKAbstractViewTest::grabOfAHiddenWidgetRendersNothing()
 {
   QWidget container;
-  QVBoxLayout* layout = new QVBoxLayout(&container);
-  ctkVTKRenderView* view = new ctkVTKRenderView;
-  layout->addWidget(view);
-  addRedSphere(*view);
-  QVERIFY(ctkShowAndSettle(container, QSize(160, 160)));
+  ctkVTKRenderView* view = showSphereViewIn(container);
+  QVERIFY(view);
   container.hide();
   ctkRenderCounter renders(view->renderWindow());
 

@@ -91,16 +91,9 @@ double signedAngle(Vector from, Vector to, Vector axis)
 
 int countRed(const QImage& image)
 {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y)
-  {
-    for (int x = 0; x < image.width(); ++x)
-    {
-      const QColor color = image.pixelColor(x, y);
-      count += color.red() > 200 && color.green() < 60 && color.blue() < 60;
-    }
-  }
-  return count;
+  return ctkCountPixels(image, image.rect(),
+                        [](const QColor& color)
+                        { return color.red() > 200 && color.green() < 60 && color.blue() < 60; });
 }
 } // namespace
 
@@ -391,33 +384,16 @@ void ctkVTKRenderViewTest::orientationWidgetIsHiddenUntilAsked()
   QVERIFY(ctkShowAndSettle(view, ViewSize));
   QVERIFY(!view.orientationWidgetVisible());
   const QImage plain = ctkReadBack(view);
-  QCOMPARE(plain.pixelColor(0, 0), QColor(Qt::black));
-  for (int y = 0; y < plain.height(); ++y)
-  {
-    for (int x = 0; x < plain.width(); ++x)
-    {
-      QVERIFY(plain.pixelColor(x, y) == QColor(Qt::black));
-    }
-  }
+  QVERIFY(ctkAreaNotOfColor(plain, Qt::black).isNull());
 
   view.setOrientationWidgetVisible(true);
   QVERIFY(view.orientationWidgetVisible());
   const QImage shown = ctkReadBack(view);
   shown.save("orientation.png");
   // The axes are drawn in the lower left corner, and nowhere else.
-  int drawn = 0;
-  for (int y = 0; y < shown.height(); ++y)
-  {
-    for (int x = 0; x < shown.width(); ++x)
-    {
-      if (shown.pixelColor(x, y) != QColor(Qt::black))
-      {
-        QVERIFY2(x < 21 && y >= 79, qPrintable(QString("%1 %2").arg(x).arg(y)));
-        ++drawn;
-      }
-    }
-  }
-  QVERIFY(drawn > 10);
+  const QRect drawn = ctkAreaNotOfColor(shown, Qt::black);
+  QVERIFY(drawn.width() > 5 && drawn.height() > 5);
+  QVERIFY(QRect(0, 79, 21, 21).contains(drawn));
 
   view.setOrientationWidgetVisible(false);
   QCOMPARE(ctkReadBack(view), plain);
@@ -435,19 +411,9 @@ void ctkVTKRenderViewTest::frameRateIsShownInTheTopRightCorner()
   view.forceRender();
   const QImage image = ctkReadBack(view);
   image.save("fps.png");
-  int text = 0;
-  for (int y = 0; y < image.height(); ++y)
-  {
-    for (int x = 0; x < image.width(); ++x)
-    {
-      if (image.pixelColor(x, y) != QColor(Qt::black))
-      {
-        QVERIFY2(x >= 80 && y < 30, qPrintable(QString("%1 %2").arg(x).arg(y)));
-        ++text;
-      }
-    }
-  }
-  QVERIFY(text > 10);
+  const QRect text = ctkAreaNotOfColor(image, Qt::black);
+  QVERIFY(text.width() > 10 && text.height() > 5);
+  QVERIFY(QRect(80, 0, 80, 30).contains(text));
   view.setFPSVisible(false);
   QCOMPARE(ctkReadBack(view).pixelColor(150, 5), QColor(Qt::black));
 }

@@ -46,6 +46,16 @@ private:
   unsigned long Tag = 0;
 };
 
+/// Whether the renders reach `expected` and stay there while the event loop runs a little longer
+/// (a further scheduled render would come within that time).
+inline bool ctkRendersSettleAt(const ctkRenderCounter& renders, int expected)
+{
+  // Short of the count, the comparison below says so.
+  (void)QTest::qWaitFor([&renders, expected] { return renders.Count >= expected; });
+  QTest::qWait(50);
+  return renders.Count == expected;
+}
+
 /// Shows a widget at a fixed size and lets it paint, so that later renders are the test's own.
 inline bool ctkShowAndSettle(QWidget& widget, const QSize& size)
 {
@@ -73,6 +83,39 @@ inline QImage ctkReadBack(ctkVTKAbstractView& view)
 inline QColor ctkWindowPixel(const QImage& image, int x, int y)
 {
   return image.pixelColor(x, image.height() - 1 - y);
+}
+
+/// How many pixels of an area pass a test.
+template<class Test>
+int ctkCountPixels(const QImage& image, const QRect& area, Test test)
+{
+  int count = 0;
+  const QRect inside = area & image.rect();
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+  {
+    for (int x = inside.left(); x <= inside.right(); ++x)
+    {
+      count += test(image.pixelColor(x, y)) ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+/// The smallest rectangle holding every pixel of another colour than `color` (null if none).
+inline QRect ctkAreaNotOfColor(const QImage& image, const QColor& color)
+{
+  QRect area;
+  for (int y = 0; y < image.height(); ++y)
+  {
+    for (int x = 0; x < image.width(); ++x)
+    {
+      if (image.pixelColor(x, y) != color)
+      {
+        area |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  return area;
 }
 
 inline bool ctkSameColor(const QColor& a, const QColor& b, int tolerance = 0)

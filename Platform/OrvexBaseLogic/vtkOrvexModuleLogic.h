@@ -22,8 +22,9 @@ public:
   void PrintSelf(ostream& os, vtkIndent indent) override;
 
   ///@{
-  /// The module's share folder (empty by default); a change fires ModifiedEvent.
-  void SetModuleShareDirectory(const std::string& directory);
+  /// The module's share folder (empty by default); a change fires ModifiedEvent. Virtual so
+  /// that a module logic can take up what its module ships there when the module sets it.
+  virtual void SetModuleShareDirectory(const std::string& directory);
   std::string GetModuleShareDirectory();
   ///@}
 

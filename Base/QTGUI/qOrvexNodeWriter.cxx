@@ -1,0 +1,222 @@
+#include "qOrvexNodeWriter.h"
+
+#include "qOrvexCoreIOManager.h"
+#include "qOrvexIO_p.h"
+#include "qOrvexNodeWriterOptionsWidget.h"
+
+#include <vtkKivoMessageCollection.h>
+#include <vtkKivoScene.h>
+#include <vtkKivoSceneViewNode.h>
+#include <vtkKivoStorableNode.h>
+#include <vtkKivoStorageNode.h>
+
+#include <vtkStringArray.h>
+
+#include <QDebug>
+
+#include <cstring>
+#include <vector>
+
+class qOrvexNodeWriterPrivate : public qOrvexFileWriterPrivate
+{
+public:
+  QString Description;
+  qOrvexIO::IOFileType FileType;
+  QStringList NodeClassNames;
+  bool SupportUseCompression = true;
+};
+
+//-----------------------------------------------------------------------------
+qOrvexNodeWriter::qOrvexNodeWriter(const QString& description, const qOrvexIO::IOFileType& fileType,
+                                   const QStringList& nodeClassNames, bool supportUseCompression,
+                                   QObject* parent)
+  : Superclass(new qOrvexNodeWriterPrivate, parent)
+{
+  Q_D(qOrvexNodeWriter);
+  d->Description = description;
+  d->FileType = fileType;
+  d->NodeClassNames = nodeClassNames;
+  d->SupportUseCompression = supportUseCompression;
+}
+
+//-----------------------------------------------------------------------------
+qOrvexNodeWriter::~qOrvexNodeWriter() = default;
+
+//-----------------------------------------------------------------------------
+QString qOrvexNodeWriter::description() const
+{
+  Q_D(const qOrvexNodeWriter);
+  return d->Description;
+}
+
+//-----------------------------------------------------------------------------
+qOrvexIO::IOFileType qOrvexNodeWriter::fileType() const
+{
+  Q_D(const qOrvexNodeWriter);
+  return d->FileType;
+}
+
+//-----------------------------------------------------------------------------
+QStringList qOrvexNodeWriter::nodeClassNames() const
+{
+  Q_D(const qOrvexNodeWriter);
+  return d->NodeClassNames;
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexNodeWriter::setNodeClassNames(const QStringList& nodeClassNames)
+{
+  Q_D(qOrvexNodeWriter);
+  d->NodeClassNames = nodeClassNames;
+}
+
+//-----------------------------------------------------------------------------
+bool qOrvexNodeWriter::supportUseCompression() const
+{
+  Q_D(const qOrvexNodeWriter);
+  return d->SupportUseCompression;
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexNodeWriter::setSupportUseCompression(bool support)
+{
+  Q_D(qOrvexNodeWriter);
+  d->SupportUseCompression = support;
+}
+
+//-----------------------------------------------------------------------------
+qOrvexIOOptions* qOrvexNodeWriter::options() const
+{
+  Q_D(const qOrvexNodeWriter);
+  auto* options = new qOrvexNodeWriterOptionsWidget;
+  options->setShowUseCompression(d->SupportUseCompression);
+  return options;
+}
+
+//-----------------------------------------------------------------------------
+bool qOrvexNodeWriter::canWriteObject(vtkObject* object) const
+{
+  Q_D(const qOrvexNodeWriter);
+  if (!vtkKivoStorableNode::SafeDownCast(object))
+  {
+    return false;
+  }
+  for (const QString& className : d->NodeClassNames)
+  {
+    if (object->IsA(className.toUtf8().constData()))
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+//-----------------------------------------------------------------------------
+QStringList qOrvexNodeWriter::extensions(vtkObject* object) const
+{
+  vtkKivoStorageNode* storageNode =
+    qOrvexCoreIOManager::createAndAddDefaultStorageNode(vtkKivoStorableNode::SafeDownCast(object));
+  QStringList formats;
+  if (!storageNode)
+  {
+    return formats;
+  }
+  vtkStringArray* writeFileTypes = storageNode->GetSupportedWriteFileTypes();
+  for (vtkIdType i = 0; i < writeFileTypes->GetNumberOfValues(); ++i)
+  {
+    formats << QString::fromUtf8(writeFileTypes->GetValue(i).c_str());
+  }
+  return formats;
+}
+
+//-----------------------------------------------------------------------------
+bool qOrvexNodeWriter::write(const qOrvexIO::IOProperties& properties)
+{
+  // Cleared first, so that a write that fails leaves no node behind.
+  this->setWrittenNodes(QStringList());
+
+  const QString nodeID = properties.value("nodeID").toString();
+  vtkKivoStorableNode* node =
+    vtkKivoStorableNode::SafeDownCast(this->getNodeByID(nodeID.toUtf8().constData()));
+  if (this->canWriteObjectConfidence(node) <= 0.0)
+  {
+    return false;
+  }
+  vtkKivoStorageNode* storageNode = qOrvexCoreIOManager::createAndAddDefaultStorageNode(node);
+  if (!storageNode)
+  {
+    qDebug() << "No storage node for node" << nodeID;
+    return false;
+  }
+
+  storageNode->SetFileName(properties.value("fileName").toString().toUtf8().constData());
+  const QString fileFormat = properties.value("fileFormat").toString();
+  if (!fileFormat.isEmpty())
+  {
+    storageNode->SetWriteFileFormat(fileFormat.toUtf8().constData());
+  }
+  // The data go to the local file, not to a remote location the node was read from.
+  storageNode->SetURI(nullptr);
+  if (properties.contains("useCompression"))
+  {
+    storageNode->SetUseCompression(properties.value("useCompression").toInt());
+    if (properties.contains("compressionParameter"))
+    {
+      storageNode->SetCompressionParameter(
+        properties.value("compressionParameter").toString().toStdString());
+    }
+  }
+
+  // The storage node keeps the messages of earlier reads and writes until it is told to
+  // forget them; only those of this write concern its caller.
+  storageNode->GetUserMessages()->ClearMessages();
+  const bool written = storageNode->WriteData(node) != 0;
+  if (written)
+  {
+    this->setWrittenNodes(QStringList() << QString::fromUtf8(node->GetID()));
+  }
+  this->userMessages()->AddMessages(storageNode->GetUserMessages(), "");
+  return written;
+}
+
+//-----------------------------------------------------------------------------
+vtkKivoNode* qOrvexNodeWriter::getNodeByID(const char* id) const
+{
+  vtkKivoScene* scene = this->kivoScene();
+  if (!scene || !id)
+  {
+    return nullptr;
+  }
+  if (vtkKivoNode* node = scene->GetNodeByID(id))
+  {
+    return node;
+  }
+  // The node may live only in the stored copy of a scene view.
+  std::vector<vtkKivoNode*> sceneViews;
+  scene->GetNodesByClass("vtkKivoSceneViewNode", sceneViews);
+  for (vtkKivoNode* node : sceneViews)
+  {
+    auto* sceneView = vtkKivoSceneViewNode::SafeDownCast(node);
+    if (!sceneView || (sceneView->GetName() && !strcmp(sceneView->GetName(), "Master Scene View")))
+    {
+      continue;
+    }
+    vtkKivoScene* storedScene = sceneView->GetStoredScene();
+    if (!storedScene)
+    {
+      continue;
+    }
+    std::vector<vtkKivoNode*> storedNodes;
+    storedScene->GetNodesByClass("vtkKivoStorableNode", storedNodes);
+    for (vtkKivoNode* storedNode : storedNodes)
+    {
+      if (storedNode->GetID() && !strcmp(storedNode->GetID(), id))
+      {
+        return storedNode;
+      }
+    }
+  }
+  return nullptr;
+}
+
+#include "moc_qOrvexNodeWriter.cpp"

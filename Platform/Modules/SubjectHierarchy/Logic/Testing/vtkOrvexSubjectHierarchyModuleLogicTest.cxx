@@ -8,7 +8,8 @@
 #include "vtkKivoStorageNode.h"
 #include "vtkKivoSubjectHierarchyNode.h"
 
-#include <vtkCallbackCommand.h>
+#include "halvaneVTKEventCounter.h"
+
 #include <vtkCommand.h>
 #include <vtkDataArray.h>
 #include <vtkImageData.h>
@@ -34,34 +35,6 @@ Q_DECLARE_METATYPE(Point)
 
 namespace
 {
-/// Counts the events of an object; error texts are kept (and so not printed).
-class EventCounter
-{
-public:
-  EventCounter(vtkObject* object, unsigned long event)
-    : Object(object)
-  {
-    this->Command->SetClientData(this);
-    this->Command->SetCallback(
-      [](vtkObject*, unsigned long, void* clientData, void* callData)
-      {
-        auto* self = static_cast<EventCounter*>(clientData);
-        ++self->Count;
-        self->LastText = callData ? static_cast<const char*>(callData) : "";
-      });
-    this->Tag = object->AddObserver(event, this->Command);
-  }
-  ~EventCounter() { this->Object->RemoveObserver(this->Tag); }
-
-  int Count = 0;
-  std::string LastText;
-
-private:
-  vtkObject* Object;
-  unsigned long Tag = 0;
-  vtkNew<vtkCallbackCommand> Command;
-};
-
 /// Silences VTK's generic warnings (those of static functions called without an object).
 class QuietWarnings
 {
@@ -84,9 +57,9 @@ public:
   HierarchyScene()
   {
     this->SH = vtkKivoSubjectHierarchyNode::ResolveSubjectHierarchy(this->Scene);
-    this->Batches =
-      std::make_unique<EventCounter>(this->Scene.Get(), vtkKivoScene::StartBatchProcessEvent);
-    this->Errors = std::make_unique<EventCounter>(this->SH, vtkCommand::ErrorEvent);
+    this->Batches = std::make_unique<halvaneVTKEventCounter>(this->Scene.Get(),
+                                                             vtkKivoScene::StartBatchProcessEvent);
+    this->Errors = std::make_unique<halvaneVTKEventCounter>(this->SH, vtkCommand::ErrorEvent);
   }
 
   vtkIdType Root() { return this->SH->GetSceneItemID(); }
@@ -149,8 +122,8 @@ public:
   QTemporaryDir Folder;
   vtkNew<vtkKivoScene> Scene;
   vtkKivoSubjectHierarchyNode* SH = nullptr;
-  std::unique_ptr<EventCounter> Batches;
-  std::unique_ptr<EventCounter> Errors;
+  std::unique_ptr<halvaneVTKEventCounter> Batches;
+  std::unique_ptr<halvaneVTKEventCounter> Errors;
 
 private:
   void Write(const QString& path, const QByteArray& content)
@@ -219,7 +192,7 @@ void vtkOrvexSubjectHierarchyModuleLogicTest::logicFiresModifiedOnlyForAnotherSc
   vtkNew<vtkOrvexSubjectHierarchyModuleLogic> logic;
   vtkNew<vtkKivoScene> first;
   vtkNew<vtkKivoScene> second;
-  EventCounter modified(logic, vtkCommand::ModifiedEvent);
+  halvaneVTKEventCounter modified(logic, vtkCommand::ModifiedEvent);
   logic->SetKivoScene(first);
   QCOMPARE(modified.Count, 1);
   logic->SetKivoScene(first);

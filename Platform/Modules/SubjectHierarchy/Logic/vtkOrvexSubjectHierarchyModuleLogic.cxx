@@ -90,29 +90,22 @@ bool Harden(vtkKivoSubjectHierarchyNode* shNode, vtkKivoTransformableNode* node,
   return false;
 }
 
-/// A copy of the node added to the scene. A copy is never a singleton: it would be merged
+/// A copy of the node, not yet in a scene. A copy is never a singleton: it would be merged
 /// into the node it copies.
-vtkKivoNode* AddCopy(vtkKivoScene* scene, vtkKivoNode* original, const char* name)
+vtkSmartPointer<vtkKivoNode> NewCopy(vtkKivoNode* original)
 {
   vtkSmartPointer<vtkKivoNode> copy;
   copy.TakeReference(original->CreateNodeInstance());
   copy->Copy(original);
   copy->SetSingletonTag(nullptr);
-  if (name)
-  {
-    copy->SetName(name);
-  }
-  return scene->AddNode(copy);
+  return copy;
 }
 
 /// Copies the data node with its own data, display nodes and storage nodes (without file
 /// names) into the scene.
 vtkKivoNode* CloneDataNode(vtkKivoScene* scene, vtkKivoNode* original, const std::string& name)
 {
-  vtkSmartPointer<vtkKivoNode> clone;
-  clone.TakeReference(original->CreateNodeInstance());
-  clone->Copy(original);
-  clone->SetSingletonTag(nullptr);
+  vtkSmartPointer<vtkKivoNode> clone = NewCopy(original);
   clone->SetName(name.c_str());
   // The copy refers to the original's display and storage nodes; it gets its own below.
   clone->RemoveNodeReferenceIDs(vtkKivoDisplayableNode::GetDisplayNodeReferenceRole());
@@ -128,8 +121,7 @@ vtkKivoNode* CloneDataNode(vtkKivoScene* scene, vtkKivoNode* original, const std
     for (int i = 0; i < displayable->GetNumberOfDisplayNodes(); ++i)
     {
       vtkKivoDisplayNode* display = displayable->GetNthDisplayNode(i);
-      vtkKivoNode* displayCopy = display ? AddCopy(scene, display, nullptr) : nullptr;
-      if (displayCopy)
+      if (vtkKivoNode* displayCopy = display ? scene->AddNode(NewCopy(display)) : nullptr)
       {
         displayableClone->AddAndObserveDisplayNodeID(displayCopy->GetID());
       }
@@ -141,14 +133,18 @@ vtkKivoNode* CloneDataNode(vtkKivoScene* scene, vtkKivoNode* original, const std
     for (int i = 0; i < storable->GetNumberOfStorageNodes(); ++i)
     {
       vtkKivoStorageNode* storage = storable->GetNthStorageNode(i);
-      auto* storageCopy =
-        vtkKivoStorageNode::SafeDownCast(storage ? AddCopy(scene, storage, nullptr) : nullptr);
-      if (storageCopy)
+      if (!storage)
       {
-        storageCopy->SetFileName(nullptr);
-        storageCopy->ResetFileNameList();
-        storageCopy->SetURI(nullptr);
-        storableClone->AddAndObserveStorageNodeID(storageCopy->GetID());
+        continue;
+      }
+      vtkSmartPointer<vtkKivoNode> storageCopy = NewCopy(storage);
+      auto* copy = vtkKivoStorageNode::SafeDownCast(storageCopy);
+      copy->SetFileName(nullptr);
+      copy->ResetFileNameList();
+      copy->SetURI(nullptr);
+      if (scene->AddNode(copy))
+      {
+        storableClone->AddAndObserveStorageNodeID(copy->GetID());
       }
     }
   }

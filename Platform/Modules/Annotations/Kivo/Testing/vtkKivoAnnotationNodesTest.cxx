@@ -8,6 +8,7 @@
 #include "vtkKivoMessageCollection.h"
 #include "vtkKivoScene.h"
 
+#include "halvaneTestImages.h"
 #include "halvaneVTKEventCounter.h"
 
 #include <vtkCommand.h>
@@ -22,7 +23,6 @@
 #include <QTest>
 
 #include <array>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -61,37 +61,6 @@ QString WriteFile(const QTemporaryDir& folder, const char* name, const QByteArra
   return path;
 }
 
-/// A 5 x 4 RGB image whose values all differ.
-vtkNew<vtkImageData> MakeImage()
-{
-  vtkNew<vtkImageData> image;
-  image->SetDimensions(5, 4, 1);
-  image->AllocateScalars(VTK_UNSIGNED_CHAR, 3);
-  auto* pixels = static_cast<unsigned char*>(image->GetScalarPointer());
-  for (int i = 0; i < 5 * 4 * 3; ++i)
-  {
-    pixels[i] = static_cast<unsigned char>(i * 4 + 1);
-  }
-  return image;
-}
-
-bool SamePixels(vtkImageData* a, vtkImageData* b)
-{
-  if (!a || !b || a->GetScalarType() != b->GetScalarType() ||
-      a->GetNumberOfScalarComponents() != b->GetNumberOfScalarComponents())
-  {
-    return false;
-  }
-  int* da = a->GetDimensions();
-  int* db = b->GetDimensions();
-  if (da[0] != db[0] || da[1] != db[1] || da[2] != db[2])
-  {
-    return false;
-  }
-  size_t bytes = static_cast<size_t>(a->GetNumberOfPoints()) * a->GetNumberOfScalarComponents() *
-                 a->GetScalarSize();
-  return std::memcmp(a->GetScalarPointer(), b->GetScalarPointer(), bytes) == 0;
-}
 } // namespace
 
 class vtkKivoAnnotationNodesTest : public QObject
@@ -255,10 +224,10 @@ void vtkKivoAnnotationNodesTest::snapshotKeepsItsOwnCopyOfTheImage()
   QCOMPARE(snapshot->GetScaleFactor(), 1.0);
   // Without an image there is nothing to store.
   QCOMPARE(snapshot->GetDefaultStorageNodeClassName(), std::string());
-  vtkNew<vtkImageData> image = MakeImage();
+  vtkSmartPointer<vtkImageData> image = halvaneCountingImage(5, 4, 3, 1);
   snapshot->SetScreenShot(image);
   QVERIFY(snapshot->GetScreenShot() != image.Get());
-  QVERIFY(SamePixels(snapshot->GetScreenShot(), image));
+  QVERIFY(halvaneSamePixels(snapshot->GetScreenShot(), image));
   static_cast<unsigned char*>(image->GetScalarPointer())[0] = 0;
   QCOMPARE(static_cast<unsigned char*>(snapshot->GetScreenShot()->GetScalarPointer())[0], 1);
   QCOMPARE(snapshot->GetDefaultStorageNodeClassName(),
@@ -267,7 +236,7 @@ void vtkKivoAnnotationNodesTest::snapshotKeepsItsOwnCopyOfTheImage()
   vtkNew<vtkKivoAnnotationSnapshotNode> copy;
   copy->Copy(snapshot);
   QVERIFY(copy->GetScreenShot() != snapshot->GetScreenShot());
-  QVERIFY(SamePixels(copy->GetScreenShot(), snapshot->GetScreenShot()));
+  QVERIFY(halvaneSamePixels(copy->GetScreenShot(), snapshot->GetScreenShot()));
 }
 
 //----------------------------------------------------------------------------
@@ -275,7 +244,7 @@ void vtkKivoAnnotationNodesTest::snapshotImageRoundTripsThroughPng()
 {
   QTemporaryDir folder;
   vtkNew<vtkKivoAnnotationSnapshotNode> snapshot;
-  vtkNew<vtkImageData> image = MakeImage();
+  vtkSmartPointer<vtkImageData> image = halvaneCountingImage(5, 4, 3, 1);
   snapshot->SetScreenShot(image);
   vtkNew<vtkKivoAnnotationSnapshotStorageNode> storage;
   storage->SetFileName(QDir(folder.path()).filePath("shot.png").toUtf8().constData());
@@ -283,7 +252,7 @@ void vtkKivoAnnotationNodesTest::snapshotImageRoundTripsThroughPng()
 
   vtkNew<vtkKivoAnnotationSnapshotNode> read;
   QCOMPARE(storage->ReadData(read), 1);
-  QVERIFY(SamePixels(read->GetScreenShot(), image));
+  QVERIFY(halvaneSamePixels(read->GetScreenShot(), image));
 }
 
 //----------------------------------------------------------------------------
@@ -308,7 +277,7 @@ void vtkKivoAnnotationNodesTest::snapshotImagePngCannotHoldIsRefused()
   WriteFile(folder, "shot.png", "not a picture");
   QCOMPARE(storage->ReadData(snapshot), 0);
   QCOMPARE(errors.Count, 2);
-  QVERIFY(SamePixels(snapshot->GetScreenShot(), image));
+  QVERIFY(halvaneSamePixels(snapshot->GetScreenShot(), image));
 }
 
 QTEST_GUILESS_MAIN(vtkKivoAnnotationNodesTest)

@@ -5,6 +5,7 @@
 #include "vtkKivoMessageCollection.h"
 #include "vtkKivoScene.h"
 
+#include "halvaneTestImages.h"
 #include "halvaneVTKEventCounter.h"
 
 #include <vtkCommand.h>
@@ -16,37 +17,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstring>
 #include <string>
 
 namespace
 {
-/// A 6 x 5 RGBA image whose values all differ.
+/// A 6 x 5 RGBA screenshot; seeds give images that differ.
 vtkSmartPointer<vtkImageData> MakeImage(int seed)
 {
-  auto image = vtkSmartPointer<vtkImageData>::New();
-  image->SetDimensions(6, 5, 1);
-  image->AllocateScalars(VTK_UNSIGNED_CHAR, 4);
-  auto* pixels = static_cast<unsigned char*>(image->GetScalarPointer());
-  for (int i = 0; i < 6 * 5 * 4; ++i)
-  {
-    pixels[i] = static_cast<unsigned char>(i + seed);
-  }
-  return image;
-}
-
-bool SamePixels(vtkImageData* a, vtkImageData* b)
-{
-  if (!a || !b || a->GetScalarType() != b->GetScalarType() ||
-      a->GetNumberOfScalarComponents() != b->GetNumberOfScalarComponents() ||
-      a->GetNumberOfPoints() != b->GetNumberOfPoints() ||
-      a->GetDimensions()[0] != b->GetDimensions()[0])
-  {
-    return false;
-  }
-  size_t bytes = static_cast<size_t>(a->GetNumberOfPoints()) * a->GetNumberOfScalarComponents() *
-                 a->GetScalarSize();
-  return std::memcmp(a->GetScalarPointer(), b->GetScalarPointer(), bytes) == 0;
+  return halvaneCountingImage(6, 5, 4, seed);
 }
 } // namespace
 
@@ -116,10 +94,10 @@ void vtkOrvexAnnotationModuleLogicTest::createdSnapshotReadsBack()
   QCOMPARE(logic->GetSnapShotScaleFactor(id.c_str()), 1.5);
   vtkImageData* stored = logic->GetSnapShotScreenshot(id.c_str());
   QVERIFY(stored != image.Get());
-  QVERIFY(SamePixels(stored, image));
+  QVERIFY(halvaneSamePixels(stored, image));
   // Later changes of the caller's image do not reach the snapshot.
   image->SetScalarComponentFromDouble(0, 0, 0, 0, 255);
-  QVERIFY(!SamePixels(stored, image));
+  QVERIFY(!halvaneSamePixels(stored, image));
 }
 
 //----------------------------------------------------------------------------
@@ -140,7 +118,7 @@ void vtkOrvexAnnotationModuleLogicTest::modifySnapshotChangesEverythingInOneModi
   QCOMPARE(std::string(logic->GetSnapShotDescription(id.c_str())), std::string("after"));
   QCOMPARE(logic->GetSnapShotScreenshotType(id.c_str()), 4);
   QCOMPARE(logic->GetSnapShotScaleFactor(id.c_str()), 2.0);
-  QVERIFY(SamePixels(logic->GetSnapShotScreenshot(id.c_str()), image));
+  QVERIFY(halvaneSamePixels(logic->GetSnapShotScreenshot(id.c_str()), image));
 }
 
 //----------------------------------------------------------------------------
@@ -213,7 +191,7 @@ void vtkOrvexAnnotationModuleLogicTest::snapshotSurvivesASceneBundle()
   QCOMPARE(std::string(readLogic->GetSnapShotDescription(readID)), std::string("Größe"));
   QCOMPARE(readLogic->GetSnapShotScreenshotType(readID), 3);
   QCOMPARE(readLogic->GetSnapShotScaleFactor(readID), 0.5);
-  QVERIFY(SamePixels(readLogic->GetSnapShotScreenshot(readID), image));
+  QVERIFY(halvaneSamePixels(readLogic->GetSnapShotScreenshot(readID), image));
 }
 
 QTEST_GUILESS_MAIN(vtkOrvexAnnotationModuleLogicTest)

@@ -11,6 +11,7 @@
 #include <vtkVariant.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 //----------------------------------------------------------------------------
@@ -52,14 +53,39 @@ bool isBitArray(vtkAbstractArray* array)
   return array && array->IsA("vtkBitArray");
 }
 
-/// A cell value as the model shows it: 8-bit columns as numbers, not characters.
+/// A cell value as the model shows it: the variant's own text (precision 6),
+/// except 8-bit columns as numbers, not characters.
 QString valueText(vtkAbstractArray* array, const vtkVariant& value)
 {
   if (array && isCharacterType(array->GetDataType()))
   {
     return QString::number(value.ToInt());
   }
-  return QString::fromStdString(value.ToString(vtkVariant::DEFAULT_FORMATTING, 6));
+  // The variant streams numbers through a std::ostringstream, which costs
+  // more than the rest of a cell; these give the same texts.
+  switch (value.GetType())
+  {
+    case VTK_FLOAT:
+    case VTK_DOUBLE:
+    {
+      char text[32];
+      std::snprintf(text, sizeof(text), "%.6g", value.ToDouble());
+      return QString::fromLatin1(text);
+    }
+    case VTK_SHORT:
+    case VTK_INT:
+    case VTK_LONG:
+    case VTK_LONG_LONG:
+    case VTK_ID_TYPE:
+      return QString::number(value.ToTypeInt64());
+    case VTK_UNSIGNED_SHORT:
+    case VTK_UNSIGNED_INT:
+    case VTK_UNSIGNED_LONG:
+    case VTK_UNSIGNED_LONG_LONG:
+      return QString::number(value.ToTypeUInt64());
+    default:
+      return QString::fromStdString(value.ToString(vtkVariant::DEFAULT_FORMATTING, 6));
+  }
 }
 
 /// Sets or clears (with an invalid value) one role, without touching a role

@@ -26,6 +26,8 @@ private Q_SLOTS:
   void layoutFollowsFlags();
   void columnLetters_data();
   void columnLetters();
+  void numbersShowSixDigits_data();
+  void numbersShowSixDigits();
   void namesRowRenamesColumns();
   void characterColumnsTakeNumbersInRange_data();
   void characterColumnsTakeNumbersInRange();
@@ -170,6 +172,47 @@ void qKivoTableModelTest::columnLetters()
   QCOMPARE(model.headerData(section, Qt::Horizontal).toString(), label);
   model.setTransposed(true);
   QCOMPARE(model.headerData(section, Qt::Vertical).toString(), label);
+}
+
+//----------------------------------------------------------------------------
+void qKivoTableModelTest::numbersShowSixDigits_data()
+{
+  QTest::addColumn<QString>("arrayClass");
+  QTest::addColumn<double>("value");
+  QTest::addColumn<QString>("shown");
+
+  QTest::newRow("double, large") << "vtkDoubleArray" << 1234567.0 << "1.23457e+06";
+  QTest::newRow("double, rounded half to even") << "vtkDoubleArray" << 5826.125 << "5826.12";
+  QTest::newRow("double, negative zero") << "vtkDoubleArray" << -0.0 << "-0";
+  QTest::newRow("double, not a number") << "vtkDoubleArray" << qQNaN() << "nan";
+  QTest::newRow("float") << "vtkFloatArray" << 0.1 << "0.1";
+  QTest::newRow("int") << "vtkIntArray" << -42.0 << "-42";
+  QTest::newRow("unsigned int") << "vtkUnsignedIntArray" << 4000000000.0 << "4000000000";
+  QTest::newRow("id") << "vtkIdTypeArray" << 1e12 << "1000000000000";
+}
+
+void qKivoTableModelTest::numbersShowSixDigits()
+{
+  QFETCH(QString, arrayClass);
+  QFETCH(double, value);
+  QFETCH(QString, shown);
+
+  vtkSmartPointer<vtkDataArray> column;
+  column.TakeReference(vtkDataArray::CreateDataArray(arrayClass == "vtkDoubleArray"  ? VTK_DOUBLE
+                                                     : arrayClass == "vtkFloatArray" ? VTK_FLOAT
+                                                     : arrayClass == "vtkIntArray"   ? VTK_INT
+                                                     : arrayClass == "vtkUnsignedIntArray"
+                                                       ? VTK_UNSIGNED_INT
+                                                       : VTK_ID_TYPE));
+  QCOMPARE(QString(column->GetClassName()), arrayClass);
+  column->SetName("value");
+  column->InsertNextTuple1(value);
+  vtkNew<vtkKivoTableNode> table;
+  table->AddColumn(column);
+  table->SetUseColumnNameAsColumnHeader(true);
+  qKivoTableModel model;
+  model.setKivoTableNode(table);
+  QCOMPARE(model.item(0, 0)->text(), shown);
 }
 
 //----------------------------------------------------------------------------

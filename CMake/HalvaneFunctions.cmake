@@ -182,3 +182,16 @@ function(halvane_add_test name)
   set(environment "XDG_CONFIG_HOME=${work}/config" "HOME=${work}" ${ARG_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()
+
+# halvane_add_benchmark(<name> SOURCES ... [DEPENDS ...])
+# A timing program, built with the tree and never registered with ctest: it
+# prints its figures (ratios against a plain baseline) for a reader to compare.
+function(halvane_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  _halvane_qt_target(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Benchmarks/bin"
+    BUILD_RPATH "${CMAKE_BINARY_DIR}/${HALVANE_LIB_DIR}")
+endfunction()

@@ -34,7 +34,7 @@ public:
   vtkSmartPointer<vtkContextView> ContextView;
   vtkSmartPointer<vtkChartXY> Chart;
   /// Set while a key is on its way to the render widget: the key comes back to the view as the
-  /// widget ignores it, and must not be sent again.
+  /// widget ignores it, and must reach neither VTK nor the key handlers of subclasses again.
   bool ForwardingKey = false;
 };
 
@@ -67,12 +67,6 @@ void ctkVTKChartViewPrivate::init()
 
 void ctkVTKChartViewPrivate::forwardKey(QKeyEvent* event)
 {
-  if (this->ForwardingKey)
-  {
-    // Back from the render widget: stop here, the outer call goes on.
-    event->accept();
-    return;
-  }
   this->ForwardingKey = true;
   QCoreApplication::sendEvent(this->VTKWidget, event);
   this->ForwardingKey = false;
@@ -130,6 +124,19 @@ void ctkVTKChartView::removePlot(vtkPlot* plot)
 QSize ctkVTKChartView::sizeHint() const
 {
   return QSize(300, 300);
+}
+
+bool ctkVTKChartView::event(QEvent* event)
+{
+  Q_D(ctkVTKChartView);
+  if (d->ForwardingKey &&
+      (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+  {
+    // Back from the render widget: stop here, the outer call goes on.
+    event->accept();
+    return true;
+  }
+  return this->ctkVTKAbstractView::event(event);
 }
 
 void ctkVTKChartView::keyPressEvent(QKeyEvent* event)

@@ -516,7 +516,23 @@ void ctkVTKRenderViewTest::chartViewDrawsItsPlots()
 
 void ctkVTKRenderViewTest::chartViewHandsKeysToVTKOnce()
 {
-  ctkVTKChartView view;
+  // A subclass's key handlers used to run a second time as the key came back from the render
+  // widget.
+  struct CountingChartView : public ctkVTKChartView
+  {
+    void keyPressEvent(QKeyEvent* event) override
+    {
+      this->ctkVTKChartView::keyPressEvent(event);
+      ++this->Presses;
+    }
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+      this->ctkVTKChartView::keyReleaseEvent(event);
+      ++this->Releases;
+    }
+    int Presses = 0;
+    int Releases = 0;
+  } view;
   QVERIFY(ctkShowAndSettle(view, QSize(160, 120)));
   int presses = 0;
   char key = 0;
@@ -529,6 +545,8 @@ void ctkVTKRenderViewTest::chartViewHandsKeysToVTKOnce()
   key = view.interactor()->GetKeyCode();
   QCOMPARE(presses, 1);
   QCOMPARE(key, 's');
+  QCOMPARE(view.Presses, 1);
+  QCOMPARE(view.Releases, 1);
 }
 
 void ctkVTKRenderViewTest::chartInteractionComesFromVTK()

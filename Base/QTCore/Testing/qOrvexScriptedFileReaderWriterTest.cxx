@@ -6,6 +6,8 @@
 #include "qOrvexScriptedUtils.h"
 #include "qOrvexStandardErrorCapture.h"
 
+#include "halvaneWarningCollector.h"
+
 #include <vtkCollection.h>
 #include <vtkKivoModelNode.h>
 #include <vtkKivoScene.h>
@@ -22,36 +24,6 @@
 
 namespace
 {
-/// Collects the warnings logged while it lives (and lets other messages through).
-class WarningCollector
-{
-public:
-  WarningCollector()
-  {
-    Collected.clear();
-    Previous = qInstallMessageHandler(&WarningCollector::handle);
-  }
-  ~WarningCollector() { qInstallMessageHandler(Previous); }
-  QStringList warnings() const { return Collected; }
-
-private:
-  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-  {
-    if (type == QtWarningMsg)
-    {
-      Collected << message;
-    }
-    else if (Previous)
-    {
-      Previous(type, context, message);
-    }
-  }
-  static QStringList Collected;
-  static QtMessageHandler Previous;
-};
-QStringList WarningCollector::Collected;
-QtMessageHandler WarningCollector::Previous = nullptr;
-
 // A module with a reader and a writer of ".sample" text files: the file's text becomes an
 // attribute of a model node named after the file, and goes back to a file when written.
 const char* const SampleSource = R"(
@@ -301,7 +273,7 @@ void qOrvexScriptedFileReaderWriterTest::classNames()
   }
 
   qOrvexStandardErrorCapture errors;
-  WarningCollector warnings;
+  halvaneWarningCollector warnings;
   qOrvexScriptedFileReader reader;
   QCOMPARE(reader.setPythonSource(path, className, false), found);
   QCOMPARE(reader.pythonSource(), found ? path : QString());
@@ -453,7 +425,7 @@ void qOrvexScriptedFileReaderWriterTest::resultsOfTheWrongTypeFallBack()
   const QString file = this->writeFile("data.fallback", "data");
   vtkNew<vtkKivoModelNode> node;
 
-  WarningCollector warnings;
+  halvaneWarningCollector warnings;
   qOrvexStandardErrorCapture errors;
   QVariant actual;
   if (operation == "description")

@@ -1,0 +1,47 @@
+#ifndef halvaneWarningCollector_h
+#define halvaneWarningCollector_h
+
+#include <QStringList>
+#include <QtGlobal>
+
+/// Collects the Qt warnings logged while it lives and lets other messages through, so a test
+/// can check both the warnings it expects and that nothing else was said. One at a time.
+class halvaneWarningCollector
+{
+public:
+  halvaneWarningCollector()
+  {
+    collected().clear();
+    previous() = qInstallMessageHandler(&halvaneWarningCollector::handle);
+  }
+  ~halvaneWarningCollector() { qInstallMessageHandler(previous()); }
+  halvaneWarningCollector(const halvaneWarningCollector&) = delete;
+  halvaneWarningCollector& operator=(const halvaneWarningCollector&) = delete;
+
+  QStringList warnings() const { return collected(); }
+
+private:
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+  {
+    if (type == QtWarningMsg)
+    {
+      collected() << message;
+    }
+    else if (previous())
+    {
+      previous()(type, context, message);
+    }
+  }
+  static QStringList& collected()
+  {
+    static QStringList messages;
+    return messages;
+  }
+  static QtMessageHandler& previous()
+  {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+  }
+};
+
+#endif

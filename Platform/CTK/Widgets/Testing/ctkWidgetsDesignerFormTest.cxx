@@ -109,6 +109,17 @@ void ctkWidgetsDesignerFormTest::panelFormPropertiesReachTheWidgets()
   QCOMPARE(ui.EnumerationWidget->layout(), static_cast<QLayout*>(ui.EnumerationLayout));
   QVERIFY(ui.TransferFunctionView->scene());
   QCOMPARE(ui.TransferFunctionView->minimumHeight(), 100);
+
+  QCOMPARE(ui.IJKToRASDirectionMatrixWidget->rowCount(), 3);
+  QCOMPARE(ui.IJKToRASDirectionMatrixWidget->columnCount(), 3);
+  QVERIFY(!ui.IJKToRASDirectionMatrixWidget->isEditable());
+  QCOMPARE(ui.IJKToRASDirectionMatrixWidget->minimum(), -1.);
+  QCOMPARE(ui.IJKToRASDirectionMatrixWidget->maximum(), 1.);
+  QCOMPARE(ui.IJKToRASDirectionMatrixWidget->decimals(), 4);
+  QCOMPARE(int(ui.IJKToRASDirectionMatrixWidget->decimalsOption()), 7);
+  QCOMPARE(ui.IJKToRASDirectionMatrixWidget->singleStep(), 0.0001);
+  QCOMPARE(ui.IJKToRASDirectionMatrixWidget->values(),
+           QVector<double>({ 1., 0., 0., 0., 1., 0., 0., 0., 1. }));
 }
 
 void ctkWidgetsDesignerFormTest::barFormPropertiesReachTheWidgets()

@@ -1,5 +1,5 @@
 #include "ctkVTKChartView.h"
-#include "ctkVTKAbstractView_p.h"
+#include "ctkVTKChartView_p.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -16,27 +16,6 @@
 
 // The chart draws through the OpenGL 2D context device of VTK's factory.
 VTK_MODULE_INIT(vtkRenderingContextOpenGL2);
-
-class ctkVTKChartViewPrivate : public ctkVTKAbstractViewPrivate
-{
-  Q_DECLARE_PUBLIC(ctkVTKChartView);
-
-public:
-  explicit ctkVTKChartViewPrivate(ctkVTKChartView& object)
-    : ctkVTKAbstractViewPrivate(object)
-  {
-  }
-
-  void init() override;
-  /// Sends a key to the render widget, where VTK's interactor takes it.
-  void forwardKey(QKeyEvent* event);
-
-  vtkSmartPointer<vtkContextView> ContextView;
-  vtkSmartPointer<vtkChartXY> Chart;
-  /// Set while a key is on its way to the render widget: the key comes back to the view as the
-  /// widget ignores it, and must reach neither VTK nor the key handlers of subclasses again.
-  bool ForwardingKey = false;
-};
 
 void ctkVTKChartViewPrivate::init()
 {
@@ -79,6 +58,12 @@ ctkVTKChartView::ctkVTKChartView(QWidget* parent)
 {
   Q_D(ctkVTKChartView);
   d->init();
+}
+
+ctkVTKChartView::ctkVTKChartView(ctkVTKChartViewPrivate& pimpl, QWidget* parent)
+  : ctkVTKAbstractView(pimpl, parent)
+{
+  // The derived class runs init() once its private part is complete.
 }
 
 ctkVTKChartView::~ctkVTKChartView() = default;

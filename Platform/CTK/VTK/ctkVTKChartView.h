@@ -32,6 +32,8 @@ public:
   QSize sizeHint() const override;
 
 protected:
+  ctkVTKChartView(ctkVTKChartViewPrivate& pimpl, QWidget* parent);
+
   /// Keeps a key that comes back from the render widget from reaching the handlers twice.
   bool event(QEvent* event) override;
   /// Hand the key to VTK's interactor; overrides call this first.

@@ -142,11 +142,9 @@ private Q_SLOTS:
   void theCurrentArrayOutlivesANewDataSet();
   void unknownArraysLeaveNoCurrentItem();
 
-  void propertyControlsWriteTheirField_data();
-  void propertyControlsWriteTheirField();
+  void controlsWriteTheirField_data();
+  void controlsWriteTheirField();
   void aPropertyChangedElsewhereRefreshesWithoutWritingBack();
-  void textPropertyControlsWriteTheirField_data();
-  void textPropertyControlsWriteTheirField();
   void aTextPropertyChangedElsewhereRefreshesWithoutWritingBack();
   void textPropertyRowsAndText();
   void withoutPropertyTheEditorsAreDisabled();
@@ -340,73 +338,140 @@ void ctkVTKObjectEditorsTest::unknownArraysLeaveNoCurrentItem()
 }
 
 //----------------------------------------------------------------------------
-void ctkVTKObjectEditorsTest::propertyControlsWriteTheirField_data()
+void ctkVTKObjectEditorsTest::controlsWriteTheirField_data()
 {
+  QTest::addColumn<QString>("editor");
   QTest::addColumn<QString>("control");
   QTest::addColumn<QVariant>("value");
   QTest::addColumn<ctkFieldReader>("field");
   QTest::addColumn<double>("expected");
   using P = vtkProperty;
-  QTest::newRow("representation") << "RepresentationComboBox" << QVariant(1)
-                                  << field<P>([](P* p) { return double(p->GetRepresentation()); })
-                                  << double(VTK_WIREFRAME);
-  QTest::newRow("point size") << "PointSizeSliderWidget" << QVariant(7.)
-                              << field<P>([](P* p) { return double(p->GetPointSize()); }) << 7.;
-  QTest::newRow("line width") << "LineWidthSliderWidget" << QVariant(3.)
-                              << field<P>([](P* p) { return double(p->GetLineWidth()); }) << 3.;
-  QTest::newRow("frontface culling")
+  using T = vtkTextProperty;
+  QTest::newRow("property: representation")
+    << "property"
+    << "RepresentationComboBox" << QVariant(1)
+    << field<P>([](P* p) { return double(p->GetRepresentation()); }) << double(VTK_WIREFRAME);
+  QTest::newRow("property: point size")
+    << "property"
+    << "PointSizeSliderWidget" << QVariant(7.)
+    << field<P>([](P* p) { return double(p->GetPointSize()); }) << 7.;
+  QTest::newRow("property: line width")
+    << "property"
+    << "LineWidthSliderWidget" << QVariant(3.)
+    << field<P>([](P* p) { return double(p->GetLineWidth()); }) << 3.;
+  QTest::newRow("property: frontface culling")
+    << "property"
     << "FrontfaceCullingCheckBox" << QVariant(true)
     << field<P>([](P* p) { return double(p->GetFrontfaceCulling()); }) << 1.;
-  QTest::newRow("backface culling")
+  QTest::newRow("property: backface culling")
+    << "property"
     << "BackfaceCullingCheckBox" << QVariant(true)
     << field<P>([](P* p) { return double(p->GetBackfaceCulling()); }) << 1.;
-  QTest::newRow("colour") << "ColorPickerButton" << QVariant(QColor(0, 0, 255))
-                          << field<P>([](P* p) { return p->GetColor()[2] - p->GetColor()[0]; })
-                          << 1.;
-  QTest::newRow("opacity") << "OpacitySliderWidget" << QVariant(0.4)
-                           << field<P>([](P* p) { return p->GetOpacity(); }) << 0.4;
-  QTest::newRow("edge visibility")
+  QTest::newRow("property: colour")
+    << "property"
+    << "ColorPickerButton" << QVariant(QColor(0, 0, 255))
+    << field<P>([](P* p) { return p->GetColor()[2] - p->GetColor()[0]; }) << 1.;
+  QTest::newRow("property: opacity") << "property"
+                                     << "OpacitySliderWidget" << QVariant(0.4)
+                                     << field<P>([](P* p) { return p->GetOpacity(); }) << 0.4;
+  QTest::newRow("property: edge visibility")
+    << "property"
     << "EdgeVisibilityCheckBox" << QVariant(true)
     << field<P>([](P* p) { return double(p->GetEdgeVisibility()); }) << 1.;
-  QTest::newRow("edge colour") << "EdgeColorPickerButton" << QVariant(QColor(255, 0, 0))
-                               << field<P>([](P* p) { return p->GetEdgeColor()[0]; }) << 1.;
-  QTest::newRow("lighting") << "LightingCheckBox" << QVariant(false)
-                            << field<P>([](P* p) { return double(p->GetLighting()); }) << 0.;
-  QTest::newRow("interpolation") << "InterpolationComboBox" << QVariant(3)
-                                 << field<P>([](P* p) { return double(p->GetInterpolation()); })
-                                 << double(VTK_PBR);
-  QTest::newRow("ambient") << "AmbientSliderWidget" << QVariant(0.25)
-                           << field<P>([](P* p) { return p->GetAmbient(); }) << 0.25;
-  QTest::newRow("diffuse") << "DiffuseSliderWidget" << QVariant(0.5)
-                           << field<P>([](P* p) { return p->GetDiffuse(); }) << 0.5;
-  QTest::newRow("specular") << "SpecularSliderWidget" << QVariant(0.75)
-                            << field<P>([](P* p) { return p->GetSpecular(); }) << 0.75;
-  QTest::newRow("specular power") << "SpecularPowerSliderWidget" << QVariant(40.)
-                                  << field<P>([](P* p) { return p->GetSpecularPower(); }) << 40.;
-  QTest::newRow("metallic") << "MetallicSliderWidget" << QVariant(0.6)
-                            << field<P>([](P* p) { return p->GetMetallic(); }) << 0.6;
-  QTest::newRow("roughness") << "RoughnessSliderWidget" << QVariant(0.2)
-                             << field<P>([](P* p) { return p->GetRoughness(); }) << 0.2;
+  QTest::newRow("property: edge colour")
+    << "property"
+    << "EdgeColorPickerButton" << QVariant(QColor(255, 0, 0))
+    << field<P>([](P* p) { return p->GetEdgeColor()[0]; }) << 1.;
+  QTest::newRow("property: lighting")
+    << "property"
+    << "LightingCheckBox" << QVariant(false)
+    << field<P>([](P* p) { return double(p->GetLighting()); }) << 0.;
+  QTest::newRow("property: interpolation")
+    << "property"
+    << "InterpolationComboBox" << QVariant(3)
+    << field<P>([](P* p) { return double(p->GetInterpolation()); }) << double(VTK_PBR);
+  QTest::newRow("property: ambient") << "property"
+                                     << "AmbientSliderWidget" << QVariant(0.25)
+                                     << field<P>([](P* p) { return p->GetAmbient(); }) << 0.25;
+  QTest::newRow("property: diffuse") << "property"
+                                     << "DiffuseSliderWidget" << QVariant(0.5)
+                                     << field<P>([](P* p) { return p->GetDiffuse(); }) << 0.5;
+  QTest::newRow("property: specular") << "property"
+                                      << "SpecularSliderWidget" << QVariant(0.75)
+                                      << field<P>([](P* p) { return p->GetSpecular(); }) << 0.75;
+  QTest::newRow("property: specular power")
+    << "property"
+    << "SpecularPowerSliderWidget" << QVariant(40.)
+    << field<P>([](P* p) { return p->GetSpecularPower(); }) << 40.;
+  QTest::newRow("property: metallic") << "property"
+                                      << "MetallicSliderWidget" << QVariant(0.6)
+                                      << field<P>([](P* p) { return p->GetMetallic(); }) << 0.6;
+  QTest::newRow("property: roughness") << "property"
+                                       << "RoughnessSliderWidget" << QVariant(0.2)
+                                       << field<P>([](P* p) { return p->GetRoughness(); }) << 0.2;
+  QTest::newRow("text property: font")
+    << "text property"
+    << "FontComboBox" << QVariant(2) << field<T>([](T* p) { return double(p->GetFontFamily()); })
+    << double(VTK_TIMES);
+  QTest::newRow("text property: size")
+    << "text property"
+    << "SizeSpinBox" << QVariant(31) << field<T>([](T* p) { return double(p->GetFontSize()); })
+    << 31.;
+  QTest::newRow("text property: bold") << "text property"
+                                       << "BoldCheckBox" << QVariant(true)
+                                       << field<T>([](T* p) { return double(p->GetBold()); }) << 1.;
+  QTest::newRow("text property: italic")
+    << "text property"
+    << "ItalicCheckBox" << QVariant(true) << field<T>([](T* p) { return double(p->GetItalic()); })
+    << 1.;
+  QTest::newRow("text property: shadow")
+    << "text property"
+    << "ShadowCheckBox" << QVariant(true) << field<T>([](T* p) { return double(p->GetShadow()); })
+    << 1.;
+  QTest::newRow("text property: colour")
+    << "text property"
+    << "ColorPickerButton" << QVariant(QColor(255, 0, 0))
+    << field<T>([](T* p) { return p->GetColor()[0] - p->GetColor()[1]; }) << 1.;
+  QTest::newRow("text property: opacity") << "text property"
+                                          << "OpacitySliderWidget" << QVariant(0.3)
+                                          << field<T>([](T* p) { return p->GetOpacity(); }) << 0.3;
 }
 
-void ctkVTKObjectEditorsTest::propertyControlsWriteTheirField()
+void ctkVTKObjectEditorsTest::controlsWriteTheirField()
 {
+  QFETCH(QString, editor);
   QFETCH(QString, control);
   QFETCH(QVariant, value);
   QFETCH(ctkFieldReader, field);
   QFETCH(double, expected);
-  vtkNew<vtkProperty> property;
-  ctkVTKPropertyWidget widget;
-  widget.setProperty(property);
-  QVERIFY(widget.isEnabled());
-  QCOMPARE(widget.property(), property.Get());
+  vtkSmartPointer<vtkObject> object;
+  QScopedPointer<QWidget> widget;
+  if (editor == "property")
+  {
+    auto property = vtkSmartPointer<vtkProperty>::New();
+    auto* propertyWidget = new ctkVTKPropertyWidget;
+    propertyWidget->setProperty(property);
+    QCOMPARE(propertyWidget->property(), property.Get());
+    object = property;
+    widget.reset(propertyWidget);
+  }
+  else
+  {
+    auto property = vtkSmartPointer<vtkTextProperty>::New();
+    auto* textWidget = new ctkVTKTextPropertyWidget;
+    textWidget->setTextProperty(property);
+    QCOMPARE(textWidget->textProperty(), property.Get());
+    object = property;
+    widget.reset(textWidget);
+  }
+  QVERIFY(widget->isEnabled());
 
-  ctkModifiedCounter modified(property);
-  auto* edited = widget.findChild<QWidget*>(control);
+  ctkModifiedCounter modified(object);
+  auto* edited = widget->findChild<QWidget*>(control);
   QVERIFY(edited);
   editControl(edited, value);
   QVERIFY(modified.Count >= 1);
-  QCOMPARE(field(property), expected);
+  QCOMPARE(field(object), expected);
 }
 
 void ctkVTKObjectEditorsTest::aPropertyChangedElsewhereRefreshesWithoutWritingBack()
@@ -444,51 +509,6 @@ void ctkVTKObjectEditorsTest::aPropertyChangedElsewhereRefreshesWithoutWritingBa
 }
 
 //----------------------------------------------------------------------------
-void ctkVTKObjectEditorsTest::textPropertyControlsWriteTheirField_data()
-{
-  QTest::addColumn<QString>("control");
-  QTest::addColumn<QVariant>("value");
-  QTest::addColumn<ctkFieldReader>("field");
-  QTest::addColumn<double>("expected");
-  using T = vtkTextProperty;
-  QTest::newRow("font") << "FontComboBox" << QVariant(2)
-                        << field<T>([](T* p) { return double(p->GetFontFamily()); })
-                        << double(VTK_TIMES);
-  QTest::newRow("size") << "SizeSpinBox" << QVariant(31)
-                        << field<T>([](T* p) { return double(p->GetFontSize()); }) << 31.;
-  QTest::newRow("bold") << "BoldCheckBox" << QVariant(true)
-                        << field<T>([](T* p) { return double(p->GetBold()); }) << 1.;
-  QTest::newRow("italic") << "ItalicCheckBox" << QVariant(true)
-                          << field<T>([](T* p) { return double(p->GetItalic()); }) << 1.;
-  QTest::newRow("shadow") << "ShadowCheckBox" << QVariant(true)
-                          << field<T>([](T* p) { return double(p->GetShadow()); }) << 1.;
-  QTest::newRow("colour") << "ColorPickerButton" << QVariant(QColor(255, 0, 0))
-                          << field<T>([](T* p) { return p->GetColor()[0] - p->GetColor()[1]; })
-                          << 1.;
-  QTest::newRow("opacity") << "OpacitySliderWidget" << QVariant(0.3)
-                           << field<T>([](T* p) { return p->GetOpacity(); }) << 0.3;
-}
-
-void ctkVTKObjectEditorsTest::textPropertyControlsWriteTheirField()
-{
-  QFETCH(QString, control);
-  QFETCH(QVariant, value);
-  QFETCH(ctkFieldReader, field);
-  QFETCH(double, expected);
-  vtkNew<vtkTextProperty> property;
-  ctkVTKTextPropertyWidget widget;
-  widget.setTextProperty(property);
-  QVERIFY(widget.isEnabled());
-  QCOMPARE(widget.textProperty(), property.Get());
-
-  ctkModifiedCounter modified(property);
-  auto* edited = widget.findChild<QWidget*>(control);
-  QVERIFY(edited);
-  editControl(edited, value);
-  QVERIFY(modified.Count >= 1);
-  QCOMPARE(field(property), expected);
-}
-
 void ctkVTKObjectEditorsTest::aTextPropertyChangedElsewhereRefreshesWithoutWritingBack()
 {
   vtkNew<vtkTextProperty> property;

@@ -11,49 +11,42 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace
 {
-/// Calls \a visit with every finite value of one component of an array.
-template<class Visit>
-struct ctkComponentWorker
+/// The bin of a value of the range [minimum, maximum]: the maximum closes the last bin.
+inline int binOf(double value, double minimum, double binsPerUnit, int last)
+{
+  return std::min(static_cast<int>((value - minimum) * binsPerUnit), last);
+}
+
+/// Counts the finite values of one component into bins.
+struct ctkCountWorker
 {
   int Component;
-  Visit& Function;
+  double Minimum;
+  double BinsPerUnit;
+  std::vector<qlonglong>& Counts;
+
+  void count(double value)
+  {
+    if (std::isfinite(value))
+    {
+      const int last = static_cast<int>(this->Counts.size()) - 1;
+      ++this->Counts[binOf(value, this->Minimum, this->BinsPerUnit, last)];
+    }
+  }
 
   template<class Array>
   void operator()(Array* array)
   {
     for (const auto tuple : vtk::DataArrayTupleRange(array))
     {
-      const double value = static_cast<double>(tuple[this->Component]);
-      if (std::isfinite(value))
-      {
-        this->Function(value);
-      }
+      this->count(static_cast<double>(tuple[this->Component]));
     }
   }
 };
-
-template<class Visit>
-void forEachValue(vtkDataArray* array, int component, Visit&& visit)
-{
-  ctkComponentWorker<Visit> worker{ component, visit };
-  if (!vtkArrayDispatch::Dispatch::Execute(array, worker))
-  {
-    // An array type the dispatcher does not know: the slow, generic way.
-    for (vtkIdType i = 0; i < array->GetNumberOfTuples(); ++i)
-    {
-      const double value = array->GetComponent(i, component);
-      if (std::isfinite(value))
-      {
-        visit(value);
-      }
-    }
-  }
-}
 
 bool isIntegerType(int type)
 {
@@ -75,22 +68,23 @@ public:
   double Minimum = 0.;
   double Maximum = 0.;
   double BinWidth = 1.;
+  double BinsPerUnit = 1.;
 };
 
 int ctkVTKHistogramPrivate::bin(double position) const
 {
-  if (this->Counts.empty() || !std::isfinite(position) || position < this->Minimum)
+  // Written so that NaN is in no bin.
+  if (this->Counts.empty() || !(position >= this->Minimum))
   {
     return -1;
   }
-  const double offset = (position - this->Minimum) / this->BinWidth;
   const int last = static_cast<int>(this->Counts.size()) - 1;
-  if (offset >= static_cast<double>(this->Counts.size()))
+  if ((position - this->Minimum) * this->BinsPerUnit < this->Counts.size())
   {
-    // The maximum of a floating-point array closes the last bin.
-    return position <= this->Maximum ? last : -1;
+    return binOf(position, this->Minimum, this->BinsPerUnit, last);
   }
-  return std::min(static_cast<int>(offset), last);
+  // The maximum of a floating-point array closes the last bin.
+  return position <= this->Maximum ? last : -1;
 }
 
 //----------------------------------------------------------------------------
@@ -154,7 +148,7 @@ void ctkVTKHistogram::build()
   Q_D(ctkVTKHistogram);
   d->Counts.clear();
   d->Minimum = d->Maximum = 0.;
-  d->BinWidth = 1.;
+  d->BinWidth = d->BinsPerUnit = 1.;
   vtkDataArray* array = d->DataArray;
   if (array && (d->Component < 0 || d->Component >= array->GetNumberOfComponents()))
   {
@@ -162,21 +156,16 @@ void ctkVTKHistogram::build()
                << array->GetNumberOfComponents();
     array = nullptr;
   }
-  double minimum = std::numeric_limits<double>::infinity();
-  double maximum = -std::numeric_limits<double>::infinity();
-  if (array)
+  // VTK keeps the range until the array is modified; NaN and infinities are left out of it.
+  double range[2] = { 1., 0. };
+  if (array && array->GetNumberOfTuples() > 0)
   {
-    forEachValue(array, d->Component,
-                 [&minimum, &maximum](double value)
-                 {
-                   minimum = std::min(minimum, value);
-                   maximum = std::max(maximum, value);
-                 });
+    array->GetFiniteRange(range, d->Component);
   }
-  if (minimum <= maximum)
+  if (range[0] <= range[1])
   {
     int bins = d->NumberOfBins;
-    double span = maximum - minimum;
+    double span = range[1] - range[0];
     if (isIntegerType(array->GetDataType()))
     {
       // Each integer covers a unit, the maximum included.
@@ -189,11 +178,20 @@ void ctkVTKHistogram::build()
       span = 1.;
       bins = 1;
     }
-    d->Minimum = minimum;
-    d->Maximum = maximum;
+    d->Minimum = range[0];
+    d->Maximum = range[1];
     d->BinWidth = span / bins;
+    d->BinsPerUnit = bins / span;
     d->Counts.assign(bins, 0);
-    forEachValue(array, d->Component, [d](double value) { ++d->Counts[d->bin(value)]; });
+    ctkCountWorker worker{ d->Component, d->Minimum, d->BinsPerUnit, d->Counts };
+    if (!vtkArrayDispatch::Dispatch::Execute(array, worker))
+    {
+      // An array type the dispatcher does not know: the slow, generic way.
+      for (vtkIdType i = 0; i < array->GetNumberOfTuples(); ++i)
+      {
+        worker.count(array->GetComponent(i, d->Component));
+      }
+    }
   }
   Q_EMIT this->changed();
 }

@@ -7,7 +7,11 @@
 #include "vtkKivoRemoteIOLogic.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoSelectionNode.h"
+#include "vtkKivoSliceCompositeNode.h"
 #include "vtkKivoSliceDisplayNode.h"
+#include "vtkKivoSliceLogic.h"
+#include "vtkKivoSliceNode.h"
+#include "vtkKivoViewLogic.h"
 #include "vtkPersonInformation.h"
 
 #include "vtkCallbackCommand.h"
@@ -457,6 +461,116 @@ void vtkKivoApplicationLogic::SetViewLogics(vtkCollection* logics)
 vtkCollection* vtkKivoApplicationLogic::GetViewLogics()
 {
   return this->Internals->ViewLogics;
+}
+
+//----------------------------------------------------------------------------
+vtkKivoSliceLogic* vtkKivoApplicationLogic::GetSliceLogic(vtkKivoSliceNode* sliceNode)
+{
+  vtkCollection* logics = this->Internals->SliceLogics;
+  for (int i = 0; sliceNode && logics && i < logics->GetNumberOfItems(); ++i)
+  {
+    auto* logic = vtkKivoSliceLogic::SafeDownCast(logics->GetItemAsObject(i));
+    if (logic && logic->GetSliceNode() == sliceNode)
+    {
+      return logic;
+    }
+  }
+  return nullptr;
+}
+
+//----------------------------------------------------------------------------
+vtkKivoSliceLogic* vtkKivoApplicationLogic::GetSliceLogicByLayoutName(const char* layoutName)
+{
+  vtkCollection* logics = this->Internals->SliceLogics;
+  for (int i = 0; layoutName && logics && i < logics->GetNumberOfItems(); ++i)
+  {
+    auto* logic = vtkKivoSliceLogic::SafeDownCast(logics->GetItemAsObject(i));
+    if (logic && logic->GetName() && !std::strcmp(logic->GetName(), layoutName))
+    {
+      return logic;
+    }
+  }
+  return nullptr;
+}
+
+//----------------------------------------------------------------------------
+vtkKivoViewLogic* vtkKivoApplicationLogic::GetViewLogicByLayoutName(const char* layoutName)
+{
+  vtkCollection* logics = this->Internals->ViewLogics;
+  for (int i = 0; layoutName && logics && i < logics->GetNumberOfItems(); ++i)
+  {
+    auto* logic = vtkKivoViewLogic::SafeDownCast(logics->GetItemAsObject(i));
+    if (logic && logic->GetName() && !std::strcmp(logic->GetName(), layoutName))
+    {
+      return logic;
+    }
+  }
+  return nullptr;
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoApplicationLogic::PropagateVolumeSelection(int fit)
+{
+  this->PropagateLayerSelection(1 | 2 | 4, fit);
+}
+
+void vtkKivoApplicationLogic::PropagateBackgroundVolumeSelection(int fit)
+{
+  this->PropagateLayerSelection(1, fit);
+}
+
+void vtkKivoApplicationLogic::PropagateForegroundVolumeSelection(int fit)
+{
+  this->PropagateLayerSelection(2, fit);
+}
+
+void vtkKivoApplicationLogic::PropagateLabelVolumeSelection(int fit)
+{
+  this->PropagateLayerSelection(4, fit);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoApplicationLogic::PropagateLayerSelection(int layers, int fit)
+{
+  vtkKivoScene* scene = this->GetKivoScene();
+  vtkKivoSelectionNode* selection = this->GetSelectionNode();
+  if (!scene || !selection)
+  {
+    return;
+  }
+  std::vector<vtkKivoNode*> nodes;
+  scene->GetNodesByClass("vtkKivoSliceCompositeNode", nodes);
+  for (vtkKivoNode* node : nodes)
+  {
+    auto* composite = vtkKivoSliceCompositeNode::SafeDownCast(node);
+    if (!composite)
+    {
+      continue;
+    }
+    // One modified event per view, so that each slice logic rebuilds once.
+    const int wasModifying = composite->StartModify();
+    if (layers & 1)
+    {
+      composite->SetBackgroundVolumeID(selection->GetActiveVolumeID());
+    }
+    if (layers & 2)
+    {
+      composite->SetForegroundVolumeID(selection->GetSecondaryVolumeID());
+    }
+    if (layers & 4)
+    {
+      composite->SetLabelVolumeID(selection->GetActiveLabelVolumeID());
+    }
+    composite->EndModify(wasModifying);
+  }
+  vtkCollection* logics = this->Internals->SliceLogics;
+  for (int i = 0; fit && logics && i < logics->GetNumberOfItems(); ++i)
+  {
+    if (auto* logic = vtkKivoSliceLogic::SafeDownCast(logics->GetItemAsObject(i)))
+    {
+      logic->FitSliceToAll();
+    }
+  }
 }
 
 //----------------------------------------------------------------------------

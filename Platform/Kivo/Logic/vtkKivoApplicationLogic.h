@@ -41,6 +41,9 @@ class vtkKivoColorLogic;
 class vtkKivoInteractionNode;
 class vtkKivoRemoteIOLogic;
 class vtkKivoSelectionNode;
+class vtkKivoSliceLogic;
+class vtkKivoSliceNode;
+class vtkKivoViewLogic;
 class vtkPersonInformation;
 class vtkTextProperty;
 
@@ -149,6 +152,27 @@ public:
   ///@}
 
   ///@{
+  /// The first slice logic of the collection whose slice node is the given node, or whose slice
+  /// node has that layout name; the first view logic of that layout name. Items of other
+  /// classes are skipped; null when none matches.
+  vtkKivoSliceLogic* GetSliceLogic(vtkKivoSliceNode* sliceNode);
+  vtkKivoSliceLogic* GetSliceLogicByLayoutName(const char* layoutName);
+  vtkKivoViewLogic* GetViewLogicByLayoutName(const char* layoutName);
+  ///@}
+
+  ///@{
+  /// Shows the selection node's volumes in every slice view: each slice composite node of the
+  /// scene gets the active volume as background, the secondary volume as foreground and the
+  /// active label volume as label map (a missing ID clears the layer); then, with fit, every
+  /// slice logic of the collection fits its slice to its volumes. The one-layer forms set
+  /// their layer only.
+  void PropagateVolumeSelection(int fit = 1);
+  void PropagateBackgroundVolumeSelection(int fit = 1);
+  void PropagateForegroundVolumeSelection(int fit = 1);
+  void PropagateLabelVolumeSelection(int fit = 1);
+  ///@}
+
+  ///@{
   /// The colour logic (counted reference, null at first); a change fires ModifiedEvent.
   void SetColorLogic(vtkKivoColorLogic* colorLogic);
   vtkKivoColorLogic* GetColorLogic();
@@ -232,6 +256,9 @@ private:
   void EnsureSingletons();
   /// Writes the thick-slab interaction switch to every slice display node of the scene.
   void UpdateSliceDisplayNodes();
+  /// PropagateVolumeSelection for the layers whose bits are set (1 background, 2 foreground,
+  /// 4 label).
+  void PropagateLayerSelection(int layers, int fit);
   static void OnInteractionNodeEvent(vtkObject* caller, unsigned long event, void* clientData,
                                      void* callData);
 

@@ -7,7 +7,11 @@
 #include "vtkKivoRemoteIOLogic.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoSelectionNode.h"
+#include "vtkKivoSliceCompositeNode.h"
 #include "vtkKivoSliceDisplayNode.h"
+#include "vtkKivoSliceLayerLogic.h"
+#include "vtkKivoSliceLogicTesting.h"
+#include "vtkKivoViewLogic.h"
 #include "vtkPersonInformation.h"
 
 #include <vtkCallbackCommand.h>
@@ -204,6 +208,9 @@ private slots:
   void percentEncodeKeepsOnlySafeBytes();
   void renderPauseAndIntersectingSlices();
   void thickSlabSwitchReachesSliceDisplayNodes();
+  void sliceAndViewLogicLookups();
+  void volumeSelectionIsPropagated_data();
+  void volumeSelectionIsPropagated();
 };
 
 //----------------------------------------------------------------------------
@@ -771,6 +778,138 @@ void vtkKivoApplicationLogicTest::thickSlabSwitchReachesSliceDisplayNodes()
     vtkKivoApplicationLogic::IntersectingSlicesThickSlabInteractive, false);
   QVERIFY(!before->GetIntersectingThickSlabInteractive());
   QVERIFY(!after->GetIntersectingThickSlabInteractive());
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoApplicationLogicTest::sliceAndViewLogicLookups()
+{
+  vtkKivoTestingSliceScene red("Red");
+  vtkKivoTestingSliceScene yellow("Yellow");
+  vtkNew<vtkKivoViewLogic> view;
+  view->SetName("1");
+  vtkNew<vtkKivoViewLogic> otherView;
+  otherView->SetName("2");
+  vtkNew<vtkKivoApplicationLogic> logic;
+  QVERIFY(!logic->GetSliceLogic(red.SliceNode));
+  QVERIFY(!logic->GetSliceLogicByLayoutName("Red"));
+  QVERIFY(!logic->GetViewLogicByLayoutName("1"));
+
+  // Items of other classes in the collections are skipped.
+  vtkNew<vtkCollection> sliceLogics;
+  sliceLogics->AddItem(view);
+  sliceLogics->AddItem(red.SliceNode);
+  sliceLogics->AddItem(red.Logic);
+  sliceLogics->AddItem(yellow.Logic);
+  vtkNew<vtkCollection> viewLogics;
+  viewLogics->AddItem(red.Logic);
+  viewLogics->AddItem(otherView);
+  viewLogics->AddItem(view);
+  logic->SetSliceLogics(sliceLogics);
+  logic->SetViewLogics(viewLogics);
+
+  QCOMPARE(logic->GetSliceLogic(red.SliceNode), red.Logic.GetPointer());
+  QCOMPARE(logic->GetSliceLogic(yellow.SliceNode), yellow.Logic.GetPointer());
+  QVERIFY(!logic->GetSliceLogic(nullptr));
+  vtkNew<vtkKivoSliceNode> elsewhere;
+  QVERIFY(!logic->GetSliceLogic(elsewhere));
+  QCOMPARE(logic->GetSliceLogicByLayoutName("Yellow"), yellow.Logic.GetPointer());
+  QVERIFY(!logic->GetSliceLogicByLayoutName("Green"));
+  QVERIFY(!logic->GetSliceLogicByLayoutName(nullptr));
+  QCOMPARE(logic->GetViewLogicByLayoutName("1"), view.GetPointer());
+  QVERIFY(!logic->GetViewLogicByLayoutName("Red"));
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoApplicationLogicTest::volumeSelectionIsPropagated_data()
+{
+  QTest::addColumn<int>("layers");
+  QTest::addColumn<int>("fit");
+  QTest::newRow("all layers, fitted") << 7 << 1;
+  QTest::newRow("all layers, not fitted") << 7 << 0;
+  QTest::newRow("background only") << 1 << 1;
+  QTest::newRow("foreground only") << 2 << 0;
+  QTest::newRow("label map only") << 4 << 0;
+}
+
+void vtkKivoApplicationLogicTest::volumeSelectionIsPropagated()
+{
+  QFETCH(int, layers);
+  QFETCH(int, fit);
+  vtkKivoTestingSliceScene red("Red");
+  vtkKivoScene* scene = red.Scene;
+  vtkNew<vtkKivoSliceNode> yellowNode;
+  yellowNode->SetLayoutName("Yellow");
+  yellowNode->SetOrientationToDefault();
+  scene->AddNode(yellowNode);
+  vtkNew<vtkKivoSliceLogic> yellow;
+  yellow->SetKivoScene(scene);
+  yellow->SetSliceNode(yellowNode);
+  // A view without logic: its composite node follows the selection all the same.
+  vtkNew<vtkKivoSliceCompositeNode> green;
+  green->SetLayoutName("Green");
+  scene->AddNode(green);
+
+  vtkNew<vtkKivoApplicationLogic> logic;
+  logic->SetKivoScene(scene);
+  vtkNew<vtkCollection> sliceLogics;
+  sliceLogics->AddItem(red.Logic);
+  sliceLogics->AddItem(yellow);
+  logic->SetSliceLogics(sliceLogics);
+
+  vtkKivoScalarVolumeNode* old = vtkKivoTestingAddUniformVolume(scene, 10.0, "Old");
+  std::vector<vtkKivoSliceCompositeNode*> composites = { red.Logic->GetSliceCompositeNode(),
+                                                         yellow->GetSliceCompositeNode(), green };
+  for (vtkKivoSliceCompositeNode* composite : composites)
+  {
+    composite->SetBackgroundVolumeID(old->GetID());
+    composite->SetForegroundVolumeID(old->GetID());
+    composite->SetLabelVolumeID(old->GetID());
+  }
+  vtkKivoScalarVolumeNode* active = vtkKivoTestingAddUniformVolume(scene, 100.0, "Active");
+  active->SetOrigin(100.0, 200.0, 300.0);
+  vtkKivoScalarVolumeNode* secondary = vtkKivoTestingAddUniformVolume(scene, 50.0, "Secondary");
+  vtkKivoSelectionNode* selection = logic->GetSelectionNode();
+  selection->SetActiveVolumeID(active->GetID());
+  selection->SetSecondaryVolumeID(secondary->GetID());
+  // No label map selected: the label layer is cleared.
+  selection->SetActiveLabelVolumeID(nullptr);
+
+  switch (layers)
+  {
+    case 1:
+      logic->PropagateBackgroundVolumeSelection(fit);
+      break;
+    case 2:
+      logic->PropagateForegroundVolumeSelection(fit);
+      break;
+    case 4:
+      logic->PropagateLabelVolumeSelection(fit);
+      break;
+    default:
+      logic->PropagateVolumeSelection(fit);
+  }
+
+  auto same = [](const char* a, const char* b) { return QString(a) == QString(b); };
+  for (vtkKivoSliceCompositeNode* composite : composites)
+  {
+    QCOMPARE(
+      same(composite->GetBackgroundVolumeID(), (layers & 1) ? active->GetID() : old->GetID()),
+      true);
+    QCOMPARE(
+      same(composite->GetForegroundVolumeID(), (layers & 2) ? secondary->GetID() : old->GetID()),
+      true);
+    QCOMPARE(composite->GetLabelVolumeID() == nullptr, (layers & 4) != 0);
+  }
+  QCOMPARE(red.Logic->GetBackgroundLayer()->GetVolumeNode(),
+           static_cast<vtkKivoVolumeNode*>((layers & 1) ? active : old));
+  // Fitted: centred on the background volume (voxel centres 100..136, 200..216, 300..308).
+  for (vtkKivoSliceNode* node : { red.SliceNode.GetPointer(), yellowNode.GetPointer() })
+  {
+    vtkMatrix4x4* sliceToRAS = node->GetSliceToRAS();
+    QCOMPARE(sliceToRAS->GetElement(0, 3) == 118.0, fit != 0);
+    QCOMPARE(sliceToRAS->GetElement(1, 3) == 208.0, fit != 0);
+    QCOMPARE(node->GetFieldOfView()[0] != 250.0, fit != 0);
+  }
 }
 
 QTEST_GUILESS_MAIN(vtkKivoApplicationLogicTest)

@@ -1,0 +1,638 @@
+#include "vtkKivoSliceLogic.h"
+
+#include "vtkKivoLogicTestingMessages.h"
+#include "vtkKivoColorTableNode.h"
+#include "vtkKivoModelNode.h"
+#include "vtkKivoSliceCompositeNode.h"
+#include "vtkKivoSliceDisplayNode.h"
+#include "vtkKivoSliceLayerLogic.h"
+#include "vtkKivoSliceLogicTesting.h"
+
+#include <vtkAlgorithm.h>
+#include <vtkAlgorithmOutput.h>
+#include <vtkCallbackCommand.h>
+#include <vtkImageReslice.h>
+#include <vtkLookupTable.h>
+#include <vtkObjectFactory.h>
+#include <vtkOutputWindow.h>
+#include <vtkTransform.h>
+#include <vtkWeakPointer.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace
+{
+/// Counts the errors VTK's filters report while it is the output window.
+class ErrorCounter : public vtkOutputWindow
+{
+public:
+  static ErrorCounter* New();
+  vtkTypeMacro(ErrorCounter, vtkOutputWindow);
+  void DisplayErrorText(const char*) override { ++this->Errors; }
+  void DisplayWarningText(const char*) override { ++this->Warnings; }
+  int Errors = 0;
+  int Warnings = 0;
+};
+vtkStandardNewMacro(ErrorCounter);
+
+/// Counts the modified events of an object.
+struct ModifiedCounter
+{
+  explicit ModifiedCounter(vtkObject* object)
+    : Object(object)
+  {
+    this->Command->SetClientData(this);
+    this->Command->SetCallback([](vtkObject*, unsigned long, void* clientData, void*)
+                               { ++static_cast<ModifiedCounter*>(clientData)->Count; });
+    this->Tag = object->AddObserver(vtkCommand::ModifiedEvent, this->Command);
+  }
+  ~ModifiedCounter()
+  {
+    if (this->Object)
+    {
+      this->Object->RemoveObserver(this->Tag);
+    }
+  }
+  vtkWeakPointer<vtkObject> Object;
+  vtkNew<vtkCallbackCommand> Command;
+  unsigned long Tag = 0;
+  int Count = 0;
+};
+
+/// 10 x 5 x 3 voxels of 1 x 2 x 3 mm at the origin.
+vtkKivoScalarVolumeNode* AddSpacedVolume(vtkKivoScene* scene)
+{
+  return vtkKivoTestingAddVolume(scene, { 10, 5, 3 }, { 1.0, 2.0, 3.0 },
+                                 [](int i, int j, int k)
+                                 { return vtkKivoTestingIndexValue(i, j, k); });
+}
+
+int CountNodes(vtkKivoScene* scene, const char* className, const char* name = nullptr)
+{
+  std::vector<vtkKivoNode*> nodes;
+  scene->GetNodesByClass(className, nodes);
+  int count = 0;
+  for (vtkKivoNode* node : nodes)
+  {
+    count += !name || (node->GetName() && QString(node->GetName()) == name) ? 1 : 0;
+  }
+  return count;
+}
+
+/// The RGBA value of the logic's image at a pixel.
+QList<int> ImagePixel(vtkKivoSliceLogic* logic, int x, int y)
+{
+  vtkAlgorithmOutput* port = logic->GetImageDataConnection();
+  port->GetProducer()->Update();
+  auto* image = vtkImageData::SafeDownCast(port->GetProducer()->GetOutputDataObject(0));
+  auto* pixel = static_cast<unsigned char*>(image->GetScalarPointer(x, y, 0));
+  return { pixel[0], pixel[1], pixel[2], pixel[3] };
+}
+
+double PlaneOffset(vtkKivoSliceNode* node, int axis)
+{
+  vtkMatrix4x4* sliceToRAS = node->GetSliceToRAS();
+  double offset = 0.0;
+  for (int row = 0; row < 3; ++row)
+  {
+    offset += sliceToRAS->GetElement(row, 3) * sliceToRAS->GetElement(row, axis);
+  }
+  return offset;
+}
+} // namespace
+
+/// The slice logic without rendering: nodes it binds, geometry, batches and broken scenes.
+class vtkKivoSliceLogicTest : public QObject
+{
+  Q_OBJECT
+private Q_SLOTS:
+  void withoutSliceNodeNothingIsShown();
+  void sliceNodeFindsOrCreatesItsNodesOnce();
+  void nodesAreBoundAgainAfterCloseAndImport();
+  void batchDefersThePipelineToItsEnd();
+  void offsetRangeAndResolution_data();
+  void offsetRangeAndResolution();
+  void sliceOffsetRoundTrip_data();
+  void sliceOffsetRoundTrip();
+  void fitSliceToAll_data();
+  void fitSliceToAll();
+  void fitFOVToBackground();
+  void resizeKeepsPixelsSquare_data();
+  void resizeKeepsPixelsSquare();
+  void resizeKeepsTheSideThatChangedLeast();
+  void sliceSpacingAlongTheSliceAxes();
+  void layersFollowTheirDisplayNodes();
+  void brokenCompositeIDsGiveEmptyLayers_data();
+  void brokenCompositeIDsGiveEmptyLayers();
+  void interactionBracketsKeepTheirFlags();
+};
+
+void vtkKivoSliceLogicTest::withoutSliceNodeNothingIsShown()
+{
+  vtkNew<vtkKivoSliceLogic> logic;
+  QVERIFY(!logic->GetImageDataConnection());
+  QVERIFY(!logic->GetSliceNode());
+  QVERIFY(!logic->GetSliceCompositeNode());
+  QVERIFY(!logic->GetName());
+  double range[2], resolution = 0.0;
+  QVERIFY(!logic->GetSliceOffsetRangeResolution(range, resolution));
+  logic->FitSliceToAll();
+  logic->FitFOVToBackground(100.0);
+  logic->ResizeSliceNode(300.0, 200.0);
+  logic->SetSliceOffset(5.0);
+  QCOMPARE(logic->GetSliceOffset(), 0.0);
+  QVERIFY(!logic->GetBackgroundSliceSpacing());
+  QCOMPARE(logic->GetLowestVolumeSliceSpacing()[2], 1.0);
+
+  // A slice node without scene: a black image of its size.
+  vtkNew<vtkKivoSliceNode> node;
+  node->SetLayoutName("Red");
+  node->SetDimensions(30, 20, 1);
+  logic->SetSliceNode(node);
+  QVERIFY(logic->GetImageDataConnection());
+  QVERIFY(!logic->GetSliceCompositeNode());
+  QCOMPARE(QString(logic->GetName()), QString("Red"));
+  QCOMPARE(ImagePixel(logic, 29, 19), (QList<int>{ 0, 0, 0, 255 }));
+}
+
+void vtkKivoSliceLogicTest::sliceNodeFindsOrCreatesItsNodesOnce()
+{
+  vtkKivoTestingSliceScene red;
+  vtkKivoSliceCompositeNode* composite = red.Logic->GetSliceCompositeNode();
+  QVERIFY(composite);
+  QCOMPARE(QString(composite->GetID()), QString("vtkKivoSliceCompositeNodeRed"));
+  QCOMPARE(QString(composite->GetLayoutName()), QString("Red"));
+  vtkKivoModelNode* model = red.Logic->GetSliceModelNode();
+  QVERIFY(model);
+  QCOMPARE(QString(model->GetName()), QString("Red Volume Slice"));
+  QVERIFY(model->GetHideFromEditors());
+  QVERIFY(!model->GetSaveWithScene());
+  vtkKivoSliceDisplayNode* display = red.Logic->GetSliceDisplayNode();
+  QVERIFY(display);
+  QCOMPARE(model->GetDisplayNode(), static_cast<vtkKivoDisplayNode*>(display));
+  QVERIFY(display->GetHideFromEditors());
+  QVERIFY(!display->GetSaveWithScene());
+
+  // Another logic of the same view takes the same nodes.
+  vtkNew<vtkKivoSliceLogic> second;
+  second->SetKivoScene(red.Scene);
+  second->SetSliceNode(red.SliceNode);
+  QCOMPARE(second->GetSliceCompositeNode(), composite);
+  QCOMPARE(second->GetSliceModelNode(), model);
+  QCOMPARE(CountNodes(red.Scene, "vtkKivoSliceCompositeNode"), 1);
+  QCOMPARE(CountNodes(red.Scene, "vtkKivoModelNode", "Red Volume Slice"), 1);
+  QCOMPARE(CountNodes(red.Scene, "vtkKivoSliceDisplayNode"), 1);
+
+  // A composite node already in the scene is the one bound, whatever the order of the calls.
+  vtkNew<vtkKivoSliceCompositeNode> yellowComposite;
+  yellowComposite->SetLayoutName("Yellow");
+  yellowComposite->SetForegroundOpacity(0.3);
+  red.Scene->AddNode(yellowComposite);
+  vtkNew<vtkKivoSliceNode> yellow;
+  yellow->SetLayoutName("Yellow");
+  red.Scene->AddNode(yellow);
+  vtkNew<vtkKivoSliceLogic> yellowLogic;
+  yellowLogic->SetSliceNode(yellow);
+  QVERIFY(!yellowLogic->GetSliceCompositeNode());
+  yellowLogic->SetKivoScene(red.Scene);
+  QCOMPARE(yellowLogic->GetSliceCompositeNode(), yellowComposite.GetPointer());
+  QCOMPARE(CountNodes(red.Scene, "vtkKivoSliceCompositeNode"), 2);
+}
+
+void vtkKivoSliceLogicTest::nodesAreBoundAgainAfterCloseAndImport()
+{
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString file = QDir(folder.path()).filePath("scene.kivo");
+  {
+    vtkKivoTestingSliceScene saved;
+    vtkNew<vtkKivoScalarVolumeNode> volume;
+    volume->SetName("Saved volume");
+    saved.Scene->AddNode(volume);
+    saved.ShowBackground(volume);
+    saved.Logic->GetSliceCompositeNode()->SetLabelOpacity(0.25);
+    QVERIFY(saved.Scene->Commit(file.toUtf8().constData()));
+  }
+
+  vtkKivoTestingSliceScene red;
+  vtkKivoSliceCompositeNode* composite = red.Logic->GetSliceCompositeNode();
+  vtkKivoModelNode* model = red.Logic->GetSliceModelNode();
+  QVERIFY(composite && model);
+
+  // A close keeps the composite node (a singleton) and removes the slice model, made again.
+  red.Scene->Clear(0);
+  QCOMPARE(red.Logic->GetSliceCompositeNode(), composite);
+  QVERIFY(red.Scene->IsNodePresent(composite));
+  QVERIFY(red.Logic->GetSliceModelNode());
+  QVERIFY(red.Scene->IsNodePresent(red.Logic->GetSliceModelNode()));
+  QCOMPARE(CountNodes(red.Scene, "vtkKivoModelNode", "Red Volume Slice"), 1);
+  QCOMPARE(CountNodes(red.Scene, "vtkKivoSliceDisplayNode"), 1);
+
+  // After reading the scene file the logic shows what the file's composite node names.
+  red.Scene->SetURL(file.toUtf8().constData());
+  QVERIFY(red.Scene->Connect());
+  QCOMPARE(CountNodes(red.Scene, "vtkKivoSliceCompositeNode"), 1);
+  vtkKivoSliceCompositeNode* imported = red.Logic->GetSliceCompositeNode();
+  QVERIFY(imported && red.Scene->IsNodePresent(imported));
+  QCOMPARE(imported->GetLabelOpacity(), 0.25);
+  vtkKivoVolumeNode* shown = red.Logic->GetLayerVolumeNode(vtkKivoSliceLogic::LayerBackground);
+  QVERIFY(shown);
+  QCOMPARE(QString(shown->GetName()), QString("Saved volume"));
+  QCOMPARE(red.Logic->GetBackgroundLayer()->GetVolumeNode(), shown);
+  QCOMPARE(CountNodes(red.Scene, "vtkKivoModelNode", "Red Volume Slice"), 1);
+}
+
+void vtkKivoSliceLogicTest::batchDefersThePipelineToItsEnd()
+{
+  vtkKivoTestingSliceScene red;
+  vtkKivoScalarVolumeNode* volume = AddSpacedVolume(red.Scene);
+  ModifiedCounter modified(red.Logic);
+
+  red.Scene->StartState(vtkKivoScene::BatchProcessState);
+  red.ShowBackground(volume);
+  red.SliceNode->SetFieldOfView(100.0, 80.0, 1.0);
+  vtkKivoTestingAddUniformVolume(red.Scene, 50.0, "Other");
+  QCOMPARE(modified.Count, 0);
+  QVERIFY(!red.Logic->GetBackgroundLayer()->GetVolumeNode());
+
+  red.Scene->EndState(vtkKivoScene::BatchProcessState);
+  QCOMPARE(modified.Count, 1);
+  QCOMPARE(red.Logic->GetBackgroundLayer()->GetVolumeNode(),
+           static_cast<vtkKivoVolumeNode*>(volume));
+  // The field of view along z follows the volume's spacing along S.
+  QCOMPARE(red.SliceNode->GetFieldOfView()[2], 3.0);
+
+  // A batch that changes nothing the view shows brings nothing either.
+  red.Scene->StartState(vtkKivoScene::BatchProcessState);
+  red.Scene->EndState(vtkKivoScene::BatchProcessState);
+  QCOMPARE(modified.Count, 1);
+}
+
+void vtkKivoSliceLogicTest::offsetRangeAndResolution_data()
+{
+  QTest::addColumn<QString>("view");
+  QTest::addColumn<bool>("volume");
+  QTest::addColumn<double>("prescribed");
+  QTest::addColumn<double>("minimum");
+  QTest::addColumn<double>("maximum");
+  QTest::addColumn<double>("resolution");
+  QTest::newRow("no volume: -250..250 by 1") << "Red" << false << 0.0 << -250.0 << 250.0 << 1.0;
+  QTest::newRow("no volume, prescribed spacing") << "Red" << false << 0.5 << -250.0 << 250.0 << 0.5;
+  QTest::newRow("axial: slice centres 0..6 by 3") << "Red" << true << 0.0 << 0.0 << 6.0 << 3.0;
+  QTest::newRow("sagittal: column centres 0..9 by 1")
+    << "Yellow" << true << 0.0 << 0.0 << 9.0 << 1.0;
+  QTest::newRow("coronal: row centres 0..8 by 2") << "Green" << true << 0.0 << 0.0 << 8.0 << 2.0;
+  QTest::newRow("prescribed spacing over the volume's")
+    << "Red" << true << 0.25 << 0.0 << 6.0 << 0.25;
+}
+
+void vtkKivoSliceLogicTest::offsetRangeAndResolution()
+{
+  QFETCH(QString, view);
+  QFETCH(bool, volume);
+  QFETCH(double, prescribed);
+  QFETCH(double, minimum);
+  QFETCH(double, maximum);
+  QFETCH(double, resolution);
+  vtkKivoTestingSliceScene slice(view.toUtf8().constData());
+  if (volume)
+  {
+    slice.ShowBackground(AddSpacedVolume(slice.Scene));
+  }
+  if (prescribed > 0.0)
+  {
+    slice.SliceNode->SetPrescribedSliceSpacing(1.0, 1.0, prescribed);
+    slice.SliceNode->SetSliceSpacingModeToPrescribed();
+  }
+  double range[2], step = 0.0;
+  QVERIFY(slice.Logic->GetSliceOffsetRangeResolution(range, step));
+  QCOMPARE(range[0] + 1000.0, minimum + 1000.0);
+  QCOMPARE(range[1] + 1000.0, maximum + 1000.0);
+  QCOMPARE(step, resolution);
+  // One pane: the field of view along z is one slice spacing.
+  QCOMPARE(slice.SliceNode->GetFieldOfView()[2], resolution);
+}
+
+void vtkKivoSliceLogicTest::sliceOffsetRoundTrip_data()
+{
+  QTest::addColumn<QString>("view");
+  QTest::addColumn<double>("offset");
+  QTest::newRow("axial") << "Red" << -12.5;
+  QTest::newRow("sagittal") << "Yellow" << 33.25;
+  QTest::newRow("coronal") << "Green" << 0.0;
+  QTest::newRow("reformat") << "Slice4" << 7.75;
+}
+
+void vtkKivoSliceLogicTest::sliceOffsetRoundTrip()
+{
+  QFETCH(QString, view);
+  QFETCH(double, offset);
+  vtkKivoTestingSliceScene slice(view.toUtf8().constData());
+  vtkMatrix4x4* sliceToRAS = slice.SliceNode->GetSliceToRAS();
+  if (view == "Slice4")
+  {
+    vtkNew<vtkTransform> turn;
+    turn->RotateWXYZ(35.0, 1.0, 2.0, 0.5);
+    turn->Translate(3.0, -4.0, 5.0);
+    sliceToRAS->DeepCopy(turn->GetMatrix());
+    slice.SliceNode->UpdateMatrices();
+  }
+  const double inPlane[2] = { PlaneOffset(slice.SliceNode, 0), PlaneOffset(slice.SliceNode, 1) };
+  ModifiedCounter modified(slice.SliceNode);
+  slice.Logic->SetSliceOffset(offset + 1.0);
+  slice.Logic->SetSliceOffset(offset);
+  QVERIFY(std::fabs(slice.Logic->GetSliceOffset() - offset) < 1e-9);
+  QVERIFY(std::fabs(PlaneOffset(slice.SliceNode, 2) - offset) < 1e-9);
+  // Only the offset along the normal changes.
+  QVERIFY(std::fabs(PlaneOffset(slice.SliceNode, 0) - inPlane[0]) < 1e-9);
+  QVERIFY(std::fabs(PlaneOffset(slice.SliceNode, 1) - inPlane[1]) < 1e-9);
+  QVERIFY(modified.Count >= 2);
+  const int count = modified.Count;
+  slice.Logic->SetSliceOffset(offset);
+  QCOMPARE(modified.Count, count);
+}
+
+void vtkKivoSliceLogicTest::fitSliceToAll_data()
+{
+  QTest::addColumn<QSize>("dimensions");
+  QTest::addColumn<QSize>("given");
+  QTest::addColumn<QSizeF>("fieldOfView");
+  // The volume is 40 mm wide (R) and 25 mm high (A) in the axial view.
+  QTest::newRow("wide view fits the height")
+    << QSize(400, 100) << QSize(-1, -1) << QSizeF(100.0, 25.0);
+  QTest::newRow("tall view fits the width")
+    << QSize(100, 400) << QSize(-1, -1) << QSizeF(40.0, 160.0);
+  QTest::newRow("a given size instead of the node's")
+    << QSize(400, 100) << QSize(300, 300) << QSizeF(40.0, 40.0);
+}
+
+void vtkKivoSliceLogicTest::fitSliceToAll()
+{
+  QFETCH(QSize, dimensions);
+  QFETCH(QSize, given);
+  QFETCH(QSizeF, fieldOfView);
+  vtkKivoTestingSliceScene red;
+  red.SliceNode->SetDimensions(dimensions.width(), dimensions.height(), 1);
+  red.SliceNode->SetXYZOrigin(3.0, 4.0, 0.0);
+
+  // Without a volume nothing changes.
+  red.Logic->FitSliceToAll(given.width(), given.height());
+  QCOMPARE(red.SliceNode->GetFieldOfView()[0], 250.0);
+
+  vtkKivoScalarVolumeNode* volume = vtkKivoTestingAddUniformVolume(red.Scene, 10.0, "Volume");
+  volume->SetSpacing(4.0, 5.0, 6.0);
+  volume->SetOrigin(-20.0, 5.0, 3.0);
+  // The foreground is fitted when there is no background.
+  red.Logic->GetSliceCompositeNode()->SetForegroundVolumeID(volume->GetID());
+  red.Logic->FitSliceToAll(given.width(), given.height());
+  QCOMPARE(red.SliceNode->GetFieldOfView()[0], fieldOfView.width());
+  QCOMPARE(red.SliceNode->GetFieldOfView()[1], fieldOfView.height());
+  // Centred on the volume: voxel centres -20..16 (R), 5..25 (A), 3..15 (S).
+  vtkMatrix4x4* sliceToRAS = red.SliceNode->GetSliceToRAS();
+  QCOMPARE(sliceToRAS->GetElement(0, 3), -2.0);
+  QCOMPARE(sliceToRAS->GetElement(1, 3), 15.0);
+  QCOMPARE(sliceToRAS->GetElement(2, 3), 9.0);
+  QCOMPARE(red.SliceNode->GetXYZOrigin()[0], 0.0);
+  QCOMPARE(red.SliceNode->GetXYZOrigin()[1], 0.0);
+}
+
+void vtkKivoSliceLogicTest::fitFOVToBackground()
+{
+  vtkKivoTestingSliceScene green("Green");
+  green.SliceNode->SetDimensions(400, 200, 1);
+  green.Logic->FitFOVToBackground(100.0);
+  QCOMPARE(green.SliceNode->GetFieldOfView()[0], 250.0);
+
+  vtkKivoScalarVolumeNode* volume = AddSpacedVolume(green.Scene);
+  volume->SetOrigin(10.0, 20.0, 30.0);
+  green.ShowBackground(volume);
+  green.Logic->FitFOVToBackground(100.0);
+  QCOMPARE(green.SliceNode->GetFieldOfView()[0], 200.0);
+  QCOMPARE(green.SliceNode->GetFieldOfView()[1], 100.0);
+  vtkMatrix4x4* sliceToRAS = green.SliceNode->GetSliceToRAS();
+  QCOMPARE(sliceToRAS->GetElement(0, 3), 14.5);
+  QCOMPARE(sliceToRAS->GetElement(1, 3), 24.0);
+  QCOMPARE(sliceToRAS->GetElement(2, 3), 33.0);
+
+  // A tall pane: the width is the smaller side.
+  green.SliceNode->SetDimensions(100, 300, 1);
+  green.Logic->FitFOVToBackground(50.0);
+  QCOMPARE(green.SliceNode->GetFieldOfView()[0], 50.0);
+  QCOMPARE(green.SliceNode->GetFieldOfView()[1], 150.0);
+}
+
+void vtkKivoSliceLogicTest::resizeKeepsPixelsSquare_data()
+{
+  QTest::addColumn<int>("rows");
+  QTest::addColumn<int>("columns");
+  QTest::addColumn<QSize>("view");
+  QTest::addColumn<QSize>("pane");
+  QTest::newRow("one pane") << 1 << 1 << QSize(400, 300) << QSize(400, 300);
+  QTest::newRow("light box 2 x 3 splits the view") << 2 << 3 << QSize(600, 400) << QSize(200, 200);
+  QTest::newRow("light box 1 x 4 of an uneven width")
+    << 1 << 4 << QSize(402, 100) << QSize(100, 100);
+  QTest::newRow("light box 3 x 1 of a wide view") << 3 << 1 << QSize(500, 150) << QSize(500, 50);
+}
+
+void vtkKivoSliceLogicTest::resizeKeepsPixelsSquare()
+{
+  QFETCH(int, rows);
+  QFETCH(int, columns);
+  QFETCH(QSize, view);
+  QFETCH(QSize, pane);
+  vtkKivoTestingSliceScene red;
+  red.ShowBackground(AddSpacedVolume(red.Scene));
+  red.SliceNode->SetLayoutGrid(rows, columns);
+  red.Logic->ResizeSliceNode(view.width(), view.height());
+  const int* dimensions = red.SliceNode->GetDimensions();
+  QCOMPARE(QSize(dimensions[0], dimensions[1]), pane);
+  QCOMPARE(dimensions[2], rows * columns);
+  const double* fov = red.SliceNode->GetFieldOfView();
+  QVERIFY(std::fabs(fov[0] / dimensions[0] - fov[1] / dimensions[1]) < 1e-12);
+  // Panes one slice spacing (3 mm) apart.
+  QCOMPARE(fov[2], 3.0 * rows * columns);
+  QCOMPARE(red.SliceNode->GetXYToRAS()->GetElement(2, 2), 3.0);
+}
+
+void vtkKivoSliceLogicTest::resizeKeepsTheSideThatChangedLeast()
+{
+  vtkKivoTestingSliceScene red;
+  red.SliceNode->SetDimensions(400, 300, 1);
+  red.SliceNode->SetFieldOfView(200.0, 150.0, 1.0);
+  red.Logic->ResizeSliceNode(400, 600);
+  QCOMPARE(red.SliceNode->GetFieldOfView()[0], 200.0);
+  QCOMPARE(red.SliceNode->GetFieldOfView()[1], 300.0);
+  red.Logic->ResizeSliceNode(800, 600);
+  QCOMPARE(red.SliceNode->GetFieldOfView()[0], 400.0);
+  QCOMPARE(red.SliceNode->GetFieldOfView()[1], 300.0);
+  // A view of no size (hidden, collapsed) leaves the node alone.
+  red.Logic->ResizeSliceNode(0, 600);
+  red.Logic->ResizeSliceNode(800, -5);
+  QCOMPARE(red.SliceNode->GetDimensions()[0], 800);
+  QCOMPARE(red.SliceNode->GetDimensions()[1], 600);
+}
+
+void vtkKivoSliceLogicTest::sliceSpacingAlongTheSliceAxes()
+{
+  vtkKivoTestingSliceScene yellow("Yellow");
+  vtkKivoScalarVolumeNode* volume = AddSpacedVolume(yellow.Scene);
+  yellow.ShowBackground(volume);
+  // Sagittal: screen x along A (2 mm), screen y along S (3 mm), normal along R (1 mm).
+  double* spacing = yellow.Logic->GetLowestVolumeSliceSpacing();
+  QCOMPARE(spacing[0], 2.0);
+  QCOMPARE(spacing[1], 3.0);
+  QCOMPARE(spacing[2], 1.0);
+  double* background = yellow.Logic->GetBackgroundSliceSpacing();
+  QVERIFY(background);
+  QCOMPARE(background[2], 1.0);
+
+  // The finest volume of the layers sets the lowest spacing.
+  vtkKivoScalarVolumeNode* fine = vtkKivoTestingAddUniformVolume(yellow.Scene, 1.0, "Fine");
+  fine->SetSpacing(0.5, 0.5, 0.5);
+  yellow.Logic->GetSliceCompositeNode()->SetLabelVolumeID(fine->GetID());
+  QCOMPARE(yellow.Logic->GetLowestVolumeSliceSpacing()[2], 0.5);
+  QCOMPARE(yellow.Logic->GetBackgroundSliceSpacing()[2], 1.0);
+
+  // A volume turned by 45 degrees about S: its columns and rows are 1 / cos 45 mm apart along
+  // R.
+  const double c = std::sqrt(0.5);
+  double directions[3][3] = { { c, -c, 0.0 }, { c, c, 0.0 }, { 0.0, 0.0, 1.0 } };
+  volume->SetIJKToRASDirections(directions);
+  volume->SetSpacing(1.0, 1.0, 3.0);
+  yellow.Logic->GetSliceCompositeNode()->SetLabelVolumeID(nullptr);
+  QVERIFY(std::fabs(yellow.Logic->GetLowestVolumeSliceSpacing()[2] - std::sqrt(2.0)) < 1e-12);
+}
+
+void vtkKivoSliceLogicTest::layersFollowTheirDisplayNodes()
+{
+  vtkKivoTestingSliceScene red;
+  vtkKivoScalarVolumeNode* volume = AddSpacedVolume(red.Scene);
+  vtkKivoScalarVolumeNode* labels = vtkKivoTestingAddVolume(
+    red.Scene, { 10, 5, 3 }, { 1.0, 2.0, 3.0 }, [](int i, int, int) { return i % 3; }, true);
+  red.ShowBackground(volume);
+  red.Logic->GetSliceCompositeNode()->SetLabelVolumeID(labels->GetID());
+  vtkKivoSliceLayerLogic* background = red.Logic->GetBackgroundLayer();
+  vtkKivoSliceLayerLogic* label = red.Logic->GetLabelLayer();
+  QVERIFY(background->GetImageDataConnection());
+  QVERIFY(label->GetImageDataConnection());
+  QVERIFY(label->GetIsLabelLayer());
+
+  ModifiedCounter modified(red.Logic);
+  vtkKivoTestingDisplay(volume)->SetInterpolate(1);
+  QCOMPARE(background->GetReslice()->GetInterpolationMode(), VTK_RESLICE_LINEAR);
+  QVERIFY(modified.Count > 0);
+  vtkKivoTestingDisplay(labels)->SetInterpolate(1);
+  QCOMPARE(label->GetReslice()->GetInterpolationMode(), VTK_RESLICE_NEAREST);
+
+  vtkKivoTestingDisplay(volume)->SetWindowLevel(40.0, 10.0);
+  QCOMPARE(background->GetLookupTable()->GetRange()[0], -10.0);
+  QCOMPARE(background->GetLookupTable()->GetRange()[1], 30.0);
+
+  // A colour table edited in place is taken up.
+  auto* grey = vtkKivoColorTableNode::SafeDownCast(vtkKivoTestingDisplay(volume)->GetColorNode());
+  QVERIFY(grey);
+  grey->SetColor(255, 1.0, 0.0, 0.0);
+  double rgba[4];
+  background->GetLookupTable()->GetTableValue(255, rgba);
+  QCOMPARE(rgba[1], 0.0);
+}
+
+void vtkKivoSliceLogicTest::brokenCompositeIDsGiveEmptyLayers_data()
+{
+  QTest::addColumn<QString>("broken");
+  QTest::newRow("an ID naming no node") << "missing";
+  QTest::newRow("an ID naming a node that is no volume") << "not a volume";
+  QTest::newRow("a volume without image data") << "no image";
+  QTest::newRow("an image without voxels") << "empty image";
+  QTest::newRow("the shown volume removed from the scene") << "removed";
+}
+
+void vtkKivoSliceLogicTest::brokenCompositeIDsGiveEmptyLayers()
+{
+  QFETCH(QString, broken);
+  vtkSmartPointer<vtkOutputWindow> previous = vtkOutputWindow::GetInstance();
+  vtkNew<ErrorCounter> errors;
+  vtkOutputWindow::SetInstance(errors);
+
+  vtkKivoTestingSliceScene red;
+  red.SliceNode->SetDimensions(40, 30, 1);
+  vtkKivoSliceCompositeNode* composite = red.Logic->GetSliceCompositeNode();
+  std::string id;
+  if (broken == "missing")
+  {
+    id = "vtkKivoScalarVolumeNode99";
+  }
+  else if (broken == "not a volume")
+  {
+    id = "vtkKivoColorTableNodeGrey";
+  }
+  else if (broken == "no image" || broken == "empty image")
+  {
+    vtkNew<vtkKivoScalarVolumeNode> volume;
+    if (broken == "empty image")
+    {
+      vtkNew<vtkImageData> image;
+      volume->SetAndObserveImageData(image);
+    }
+    red.Scene->AddNode(volume);
+    volume->CreateDefaultDisplayNodes();
+    id = volume->GetID();
+  }
+  else
+  {
+    vtkKivoScalarVolumeNode* volume = vtkKivoTestingAddUniformVolume(red.Scene, 200.0, "Shown");
+    volume->SetSpacing(20.0, 20.0, 20.0);
+    volume->SetOrigin(-90.0, -40.0, -20.0);
+    id = volume->GetID();
+    composite->SetBackgroundVolumeID(id.c_str());
+    QCOMPARE(ImagePixel(red.Logic, 20, 15), (QList<int>{ 200, 200, 200, 255 }));
+    red.Scene->RemoveNode(volume);
+  }
+  composite->SetBackgroundVolumeID(id.c_str());
+  composite->SetForegroundVolumeID(id.c_str());
+  composite->SetLabelVolumeID(id.c_str());
+  composite->SetForegroundOpacity(1.0);
+
+  for (auto* layer : { red.Logic->GetBackgroundLayer(), red.Logic->GetForegroundLayer(),
+                       red.Logic->GetLabelLayer() })
+  {
+    QVERIFY(!layer->GetImageDataConnection());
+  }
+  QCOMPARE(ImagePixel(red.Logic, 20, 15), (QList<int>{ 0, 0, 0, 255 }));
+  QCOMPARE(ImagePixel(red.Logic, 39, 29), (QList<int>{ 0, 0, 0, 255 }));
+  // Geometry without a usable volume is that of no volume.
+  double range[2], resolution;
+  QVERIFY(red.Logic->GetSliceOffsetRangeResolution(range, resolution));
+  QCOMPARE(range[1], 250.0);
+  red.Logic->FitSliceToAll();
+  QCOMPARE(red.SliceNode->GetFieldOfView()[0], 250.0);
+  vtkOutputWindow::SetInstance(previous);
+  QCOMPARE(errors->Errors, 0);
+}
+
+void vtkKivoSliceLogicTest::interactionBracketsKeepTheirFlags()
+{
+  vtkKivoTestingSliceScene red;
+  QCOMPARE(red.Logic->GetSliceNodeInteractionFlags(), 0u);
+  red.Logic->StartSliceNodeInteraction(vtkKivoSliceLogic::ResetFieldOfViewFlag |
+                                       vtkKivoSliceLogic::ResetOrientationFlag |
+                                       vtkKivoSliceLogic::RotateToBackgroundVolumePlaneFlag);
+  QCOMPARE(red.Logic->GetSliceNodeInteractionFlags(), 1544u);
+  red.Logic->EndSliceNodeInteraction();
+  QCOMPARE(red.Logic->GetSliceNodeInteractionFlags(), 0u);
+  red.Logic->StartSliceCompositeNodeInteraction(19);
+  QCOMPARE(red.Logic->GetSliceCompositeNodeInteractionFlags(), 19u);
+  red.Logic->EndSliceCompositeNodeInteraction();
+  QCOMPARE(red.Logic->GetSliceCompositeNodeInteractionFlags(), 0u);
+  red.Logic->StartSliceOffsetInteraction();
+  QVERIFY(red.Logic->IsSliceOffsetInteracting());
+  red.Logic->EndSliceOffsetInteraction();
+  QVERIFY(!red.Logic->IsSliceOffsetInteracting());
+}
+
+QTEST_GUILESS_MAIN(vtkKivoSliceLogicTest)
+#include "vtkKivoSliceLogicTest.moc"

@@ -13,6 +13,7 @@
 #include "vtkAlgorithmOutput.h"
 #include "vtkCallbackCommand.h"
 #include "vtkCollection.h"
+#include "vtkDataArray.h"
 #include "vtkImageBlend.h"
 #include "vtkImageData.h"
 #include "vtkInformation.h"
@@ -40,9 +41,9 @@ vtkStandardNewMacro(vtkKivoSliceLogic);
 namespace
 {
 /// Adds (or subtracts) the colour of a foreground image, weighted by its alpha and an opacity,
-/// to (or from) a background image, clamping to 0..255. Both inputs are RGBA unsigned char
-/// images of the same extent; the output alpha is the larger of the background's and the
-/// weighted foreground's.
+/// to (or from) a background image, clamping to 0..255. The foreground is RGBA, the background
+/// RGB or RGBA, both unsigned char of the same extent; the output has the background's
+/// components, its alpha the larger of the background's and the weighted foreground's.
 class vtkKivoImageAddSubtract : public vtkThreadedImageAlgorithm
 {
 public:
@@ -64,7 +65,8 @@ protected:
     vtkImageData* background = inData[0][0];
     vtkImageData* foreground = inData[1] ? inData[1][0] : nullptr;
     vtkImageData* output = outData[0];
-    if (!background || !foreground || background->GetNumberOfScalarComponents() != 4 ||
+    const int components = background ? background->GetNumberOfScalarComponents() : 0;
+    if (!background || !foreground || (components != 3 && components != 4) ||
         foreground->GetNumberOfScalarComponents() != 4 ||
         background->GetScalarType() != VTK_UNSIGNED_CHAR ||
         foreground->GetScalarType() != VTK_UNSIGNED_CHAR)
@@ -81,7 +83,7 @@ protected:
         auto* out = static_cast<unsigned char*>(output->GetScalarPointer(extent[0], y, z));
         const bool fgRow =
           y >= fgExtent[2] && y <= fgExtent[3] && z >= fgExtent[4] && z <= fgExtent[5];
-        for (int x = extent[0]; x <= extent[1]; ++x, in += 4, out += 4)
+        for (int x = extent[0]; x <= extent[1]; ++x, in += components, out += components)
         {
           const unsigned char* fg =
             fgRow && x >= fgExtent[0] && x <= fgExtent[1]
@@ -93,7 +95,10 @@ protected:
             const double value = in[c] + sign * weight * (fg ? fg[c] : 0);
             out[c] = static_cast<unsigned char>(std::min(255.0, std::max(0.0, value + 0.5)));
           }
-          out[3] = static_cast<unsigned char>(std::max<double>(in[3], weight * 255.0 + 0.5));
+          if (components == 4)
+          {
+            out[3] = static_cast<unsigned char>(std::max<double>(in[3], weight * 255.0 + 0.5));
+          }
         }
       }
     }
@@ -106,6 +111,15 @@ private:
 vtkStandardNewMacro(vtkKivoImageAddSubtract);
 
 const double NoVolumeOffsetRange = 250.0;
+
+/// The image the layers are blended onto. It has no alpha: the view's image is opaque, which
+/// lets the views draw it in their opaque pass.
+void MakeBlackImage(vtkImageData* image, const int extent[6])
+{
+  image->SetExtent(const_cast<int*>(extent));
+  image->AllocateScalars(VTK_UNSIGNED_CHAR, 3);
+  image->GetPointData()->GetScalars()->Fill(0.0);
+}
 
 vtkKivoVolumeNode* VolumeWithImage(vtkKivoVolumeNode* volume)
 {
@@ -253,11 +267,8 @@ vtkKivoSliceLogic::vtkKivoSliceLogic()
       d.Layers[layer]->AddObserver(vtkCommand::ModifiedEvent, this->GetKivoLogicsCallbackCommand());
   }
   // One black pixel until the slice node gives the size.
-  d.BaseImage->SetExtent(0, 0, 0, 0, 0, 0);
-  d.BaseImage->AllocateScalars(VTK_UNSIGNED_CHAR, 4);
-  auto* pixel = static_cast<unsigned char*>(d.BaseImage->GetScalarPointer());
-  pixel[0] = pixel[1] = pixel[2] = 0;
-  pixel[3] = 255;
+  const int extent[6] = { 0, 0, 0, 0, 0, 0 };
+  MakeBlackImage(d.BaseImage, extent);
   d.Base->SetOutput(d.BaseImage);
   d.Blend->SetBlendModeToNormal();
   this->UpdateBlend();
@@ -645,18 +656,9 @@ void vtkKivoSliceLogic::UpdatePipeline()
   const int* dimensions = sliceNode->GetDimensions();
   const int extent[6] = { 0, std::max(dimensions[0], 1) - 1, 0, std::max(dimensions[1], 1) - 1,
                           0, std::max(dimensions[2], 1) - 1 };
-  const int* current = d.BaseImage->GetExtent();
-  if (!std::equal(extent, extent + 6, current) || !d.BaseImage->GetPointData()->GetScalars())
+  if (!std::equal(extent, extent + 6, d.BaseImage->GetExtent()))
   {
-    d.BaseImage->SetExtent(const_cast<int*>(extent));
-    d.BaseImage->AllocateScalars(VTK_UNSIGNED_CHAR, 4);
-    auto* pixels = static_cast<unsigned char*>(d.BaseImage->GetScalarPointer());
-    const vtkIdType count = d.BaseImage->GetNumberOfPoints();
-    for (vtkIdType i = 0; i < count; ++i, pixels += 4)
-    {
-      pixels[0] = pixels[1] = pixels[2] = 0;
-      pixels[3] = 255;
-    }
+    MakeBlackImage(d.BaseImage, extent);
     d.Base->Modified();
   }
   this->UpdateBlend();

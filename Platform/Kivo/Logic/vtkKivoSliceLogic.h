@@ -9,12 +9,12 @@
  * editors and not saved with the scene), creating them when missing; again after the scene is
  * closed or imported.
  *
- * GetImageDataConnection gives the RGBA image of the view once a slice node is set: opaque
- * black, the background volume over it, the foreground at the composite node's foreground
- * opacity, then the label map at the label opacity. Compositing 1 swaps background and
- * foreground (the foreground below, the background above at the foreground opacity); 2 and 3
- * add or subtract the foreground's colour, weighted by that opacity, to or from the
- * background's, clamped to 0..255, before the label map is blended. The image has the slice
+ * GetImageDataConnection gives the RGB image of the view once a slice node is set (opaque, so
+ * that views draw it in their opaque pass): black, the background volume over it, the foreground at
+ * the composite node's foreground opacity, then the label map at the label opacity. Compositing 1
+ * swaps background and foreground (the foreground below, the background above at the foreground
+ * opacity); 2 and 3 add or subtract the foreground's colour, weighted by that opacity, to or from
+ * the background's, clamped to 0..255, before the label map is blended. The image has the slice
  * node's dimensions, one z slice per light-box pane, pane k lying k slice spacings past the
  * offset.
  *
@@ -98,7 +98,7 @@ public:
   /// The slice node's layout name; null without slice node.
   const char* GetName();
 
-  /// The RGBA image of the view; null until a slice node is set.
+  /// The RGB image of the view; null until a slice node is set.
   vtkAlgorithmOutput* GetImageDataConnection();
 
   ///@{

@@ -345,6 +345,9 @@ void vtkKivoSliceLogicRenderingTest::layersAreComposited_data()
   QTest::newRow("add weighs the foreground by its opacity") << 2 << 0.5 << 100 << 60 << 130;
   QTest::newRow("subtract") << 3 << 1.0 << 100 << 60 << 40;
   QTest::newRow("subtract clamps at 0") << 3 << 1.0 << 100 << 200 << 0;
+  // No background volume (-1): the foreground over black.
+  QTest::newRow("alpha blend of a foreground alone") << 0 << 0.5 << -1 << 200 << 100;
+  QTest::newRow("add of a foreground alone") << 2 << 1.0 << -1 << 60 << 60;
 }
 
 void vtkKivoSliceLogicRenderingTest::layersAreComposited()
@@ -358,7 +361,7 @@ void vtkKivoSliceLogicRenderingTest::layersAreComposited()
   vtkKivoScalarVolumeNode* below = vtkKivoTestingAddUniformVolume(slice.Scene, background, "Below");
   vtkKivoScalarVolumeNode* above = vtkKivoTestingAddUniformVolume(slice.Scene, foreground, "Above");
   vtkKivoSliceCompositeNode* composite = slice.Logic->GetSliceCompositeNode();
-  composite->SetBackgroundVolumeID(below->GetID());
+  composite->SetBackgroundVolumeID(background >= 0 ? below->GetID() : nullptr);
   composite->SetForegroundVolumeID(above->GetID());
   composite->SetForegroundOpacity(opacity);
   composite->SetCompositing(compositing);

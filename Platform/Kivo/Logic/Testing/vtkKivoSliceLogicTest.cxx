@@ -83,14 +83,14 @@ int CountNodes(vtkKivoScene* scene, const char* className, const char* name = nu
   return count;
 }
 
-/// The RGBA value of the logic's image at a pixel.
+/// The RGB value of the logic's image at a pixel.
 QList<int> ImagePixel(vtkKivoSliceLogic* logic, int x, int y)
 {
   vtkAlgorithmOutput* port = logic->GetImageDataConnection();
   port->GetProducer()->Update();
   auto* image = vtkImageData::SafeDownCast(port->GetProducer()->GetOutputDataObject(0));
   auto* pixel = static_cast<unsigned char*>(image->GetScalarPointer(x, y, 0));
-  return { pixel[0], pixel[1], pixel[2], pixel[3] };
+  return { pixel[0], pixel[1], pixel[2] };
 }
 
 double PlaneOffset(vtkKivoSliceNode* node, int axis)
@@ -156,7 +156,7 @@ void vtkKivoSliceLogicTest::withoutSliceNodeNothingIsShown()
   QVERIFY(logic->GetImageDataConnection());
   QVERIFY(!logic->GetSliceCompositeNode());
   QCOMPARE(QString(logic->GetName()), QString("Red"));
-  QCOMPARE(ImagePixel(logic, 29, 19), (QList<int>{ 0, 0, 0, 255 }));
+  QCOMPARE(ImagePixel(logic, 29, 19), (QList<int>{ 0, 0, 0 }));
 }
 
 void vtkKivoSliceLogicTest::sliceNodeFindsOrCreatesItsNodesOnce()
@@ -589,7 +589,7 @@ void vtkKivoSliceLogicTest::brokenCompositeIDsGiveEmptyLayers()
     volume->SetOrigin(-90.0, -40.0, -20.0);
     id = volume->GetID();
     composite->SetBackgroundVolumeID(id.c_str());
-    QCOMPARE(ImagePixel(red.Logic, 20, 15), (QList<int>{ 200, 200, 200, 255 }));
+    QCOMPARE(ImagePixel(red.Logic, 20, 15), (QList<int>{ 200, 200, 200 }));
     red.Scene->RemoveNode(volume);
   }
   composite->SetBackgroundVolumeID(id.c_str());
@@ -602,8 +602,8 @@ void vtkKivoSliceLogicTest::brokenCompositeIDsGiveEmptyLayers()
   {
     QVERIFY(!layer->GetImageDataConnection());
   }
-  QCOMPARE(ImagePixel(red.Logic, 20, 15), (QList<int>{ 0, 0, 0, 255 }));
-  QCOMPARE(ImagePixel(red.Logic, 39, 29), (QList<int>{ 0, 0, 0, 255 }));
+  QCOMPARE(ImagePixel(red.Logic, 20, 15), (QList<int>{ 0, 0, 0 }));
+  QCOMPARE(ImagePixel(red.Logic, 39, 29), (QList<int>{ 0, 0, 0 }));
   // Geometry without a usable volume is that of no volume.
   double range[2], resolution;
   QVERIFY(red.Logic->GetSliceOffsetRangeResolution(range, resolution));

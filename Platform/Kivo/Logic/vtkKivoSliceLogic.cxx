@@ -205,6 +205,52 @@ bool VolumeSliceSpacing(vtkKivoVolumeNode* volume, vtkKivoSliceNode* sliceNode, 
   return true;
 }
 
+/// The extent of the volume's voxels (outer faces included) along the slice's x and y axes,
+/// and the volume's centre in world.
+void VolumeBoxInSlice(vtkKivoVolumeNode* volume, vtkKivoSliceNode* sliceNode, double size[2],
+                      double center[3])
+{
+  double axes[3][3], sliceCenter[3];
+  SliceAxes(sliceNode, axes, sliceCenter);
+  double low[3], high[3];
+  std::fill(low, low + 3, std::numeric_limits<double>::max());
+  std::fill(high, high + 3, std::numeric_limits<double>::lowest());
+  for (const auto& corner : VolumeCornersInWorld(volume, 0.5))
+  {
+    for (int axis = 0; axis < 3; ++axis)
+    {
+      const double value = vtkMath::Dot(corner.data(), axes[axis]);
+      low[axis] = std::min(low[axis], value);
+      high[axis] = std::max(high[axis], value);
+    }
+  }
+  size[0] = high[0] - low[0];
+  size[1] = high[1] - low[1];
+  for (int row = 0; row < 3; ++row)
+  {
+    center[row] = 0.0;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+      center[row] += axes[axis][row] * (low[axis] + high[axis]) / 2.0;
+    }
+  }
+}
+
+/// Puts the slice's centre at a world point with that field of view in x and y.
+void CentreSlice(vtkKivoSliceNode* sliceNode, const double center[3], double fovX, double fovY)
+{
+  const int wasModifying = sliceNode->StartModify();
+  vtkMatrix4x4* sliceToRAS = sliceNode->GetSliceToRAS();
+  for (int row = 0; row < 3; ++row)
+  {
+    sliceToRAS->SetElement(row, 3, center[row]);
+  }
+  sliceNode->SetXYZOrigin(0.0, 0.0, 0.0);
+  sliceNode->SetFieldOfView(fovX, fovY, sliceNode->GetFieldOfView()[2]);
+  sliceNode->UpdateMatrices();
+  sliceNode->EndModify(wasModifying);
+}
+
 struct BlendInput
 {
   vtkAlgorithmOutput* Port;
@@ -948,46 +994,16 @@ void vtkKivoSliceLogic::FitSliceToAll(int width, int height)
   {
     return;
   }
-  double axes[3][3], center[3];
-  SliceAxes(sliceNode, axes, center);
-  // The volume's box, voxels whole, in slice coordinates.
-  double low[3] = { std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                    std::numeric_limits<double>::max() };
-  double high[3] = { std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest(),
-                     std::numeric_limits<double>::lowest() };
-  for (const auto& corner : VolumeCornersInWorld(volume, 0.5))
-  {
-    for (int axis = 0; axis < 3; ++axis)
-    {
-      const double value = vtkMath::Dot(corner.data(), axes[axis]);
-      low[axis] = std::min(low[axis], value);
-      high[axis] = std::max(high[axis], value);
-    }
-  }
-  const double fitX = high[0] - low[0];
-  const double fitY = high[1] - low[1];
+  double size[2], center[3];
+  VolumeBoxInSlice(volume, sliceNode, size, center);
   const double aspect = static_cast<double>(height) / width;
-  double fovX = fitX, fovY = fitX * aspect;
-  if (fitY > fovY)
+  double fovX = size[0], fovY = size[0] * aspect;
+  if (size[1] > fovY)
   {
-    fovY = fitY;
-    fovX = fitY / aspect;
+    fovY = size[1];
+    fovX = size[1] / aspect;
   }
-  int wasModifying = sliceNode->StartModify();
-  vtkMatrix4x4* sliceToRAS = sliceNode->GetSliceToRAS();
-  for (int row = 0; row < 3; ++row)
-  {
-    double position = 0.0;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-      position += axes[axis][row] * (low[axis] + high[axis]) / 2.0;
-    }
-    sliceToRAS->SetElement(row, 3, position);
-  }
-  sliceNode->SetXYZOrigin(0.0, 0.0, 0.0);
-  sliceNode->SetFieldOfView(fovX, fovY, sliceNode->GetFieldOfView()[2]);
-  sliceNode->UpdateMatrices();
-  sliceNode->EndModify(wasModifying);
+  CentreSlice(sliceNode, center, fovX, fovY);
 }
 
 //----------------------------------------------------------------------------
@@ -1010,28 +1026,9 @@ void vtkKivoSliceLogic::FitFOVToBackground(double fov)
   {
     fovY = fov * height / width;
   }
-  double low[3] = { std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                    std::numeric_limits<double>::max() };
-  double high[3] = { std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest(),
-                     std::numeric_limits<double>::lowest() };
-  for (const auto& corner : VolumeCornersInWorld(volume, 0.5))
-  {
-    for (int axis = 0; axis < 3; ++axis)
-    {
-      low[axis] = std::min(low[axis], corner[axis]);
-      high[axis] = std::max(high[axis], corner[axis]);
-    }
-  }
-  int wasModifying = sliceNode->StartModify();
-  vtkMatrix4x4* sliceToRAS = sliceNode->GetSliceToRAS();
-  for (int row = 0; row < 3; ++row)
-  {
-    sliceToRAS->SetElement(row, 3, (low[row] + high[row]) / 2.0);
-  }
-  sliceNode->SetXYZOrigin(0.0, 0.0, 0.0);
-  sliceNode->SetFieldOfView(fovX, fovY, sliceNode->GetFieldOfView()[2]);
-  sliceNode->UpdateMatrices();
-  sliceNode->EndModify(wasModifying);
+  double size[2], center[3];
+  VolumeBoxInSlice(volume, sliceNode, size, center);
+  CentreSlice(sliceNode, center, fovX, fovY);
 }
 
 //----------------------------------------------------------------------------

@@ -1,14 +1,16 @@
 #include "vtkKivoViewLogic.h"
 
+#include "halvaneVTKEventCounter.h"
 #include "vtkKivoCameraNode.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoViewNode.h"
 
-#include <vtkCallbackCommand.h>
+#include <vtkCommand.h>
 #include <vtkNew.h>
 
 #include <QTest>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -36,15 +38,9 @@ int CountCameras(vtkKivoScene* scene, const char* layoutName)
 
 int CountModified(vtkObject* object, const std::function<void()>& action)
 {
-  int count = 0;
-  vtkNew<vtkCallbackCommand> command;
-  command->SetClientData(&count);
-  command->SetCallback([](vtkObject*, unsigned long, void* clientData, void*)
-                       { ++*static_cast<int*>(clientData); });
-  const unsigned long tag = object->AddObserver(vtkCommand::ModifiedEvent, command);
+  halvaneVTKEventCounter modified(object, vtkCommand::ModifiedEvent);
   action();
-  object->RemoveObserver(tag);
-  return count;
+  return modified.Count;
 }
 } // namespace
 

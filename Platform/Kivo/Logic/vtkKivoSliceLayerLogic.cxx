@@ -3,6 +3,7 @@
 #include "vtkKivoColorNode.h"
 #include "vtkKivoScalarVolumeDisplayNode.h"
 #include "vtkKivoScene.h"
+#include "vtkKivoSliceImageExtent_p.h"
 #include "vtkKivoSliceNode.h"
 #include "vtkKivoTransformNode.h"
 #include "vtkKivoVolumeNode.h"
@@ -375,9 +376,9 @@ void vtkKivoSliceLayerLogic::UpdateTransforms()
   {
     return;
   }
-  const int* dimensions = sliceNode->GetDimensions();
-  d.Reslice->SetOutputExtent(0, std::max(dimensions[0], 1) - 1, 0, std::max(dimensions[1], 1) - 1,
-                             0, std::max(dimensions[2], 1) - 1);
+  int extent[6];
+  vtkKivoSliceImageExtent(sliceNode, extent);
+  d.Reslice->SetOutputExtent(extent);
 
   // Output pixel -> world (XYToRAS) -> the volume's own RAS -> IJK -> the image's own
   // coordinates, in which the reslice filter samples its input.
@@ -427,16 +428,25 @@ void vtkKivoSliceLayerLogic::UpdateTransforms()
     d.Reslice->SetResliceTransform(nonLinear);
   }
 
-  // A slab combines slices one slice spacing apart around each output slice.
+  // A slab combines slices one slice spacing apart around each output slice; more slices than
+  // span the volume (a thickness read from a file may be anything) would only sample nothing.
   int slices = 1;
   if (!d.IsLabelLayer && sliceNode->GetSlabReconstructionEnabled())
   {
     const double spacing =
       sliceNode->GetFieldOfView()[2] / std::max(sliceNode->GetDimensions()[2], 1);
-    if (spacing > 0.0)
+    const double wanted =
+      spacing > 0.0 ? sliceNode->GetSlabReconstructionThickness() / spacing : 1.0;
+    double diagonal = 0.0;
+    for (int axis = 0; axis < 3; ++axis)
     {
-      slices = std::max(
-        1, static_cast<int>(std::lround(sliceNode->GetSlabReconstructionThickness() / spacing)));
+      const double length = image->GetDimensions()[axis] * volume->GetSpacing()[axis];
+      diagonal += length * length;
+    }
+    const double most = std::ceil(std::sqrt(diagonal) / std::max(spacing, 1e-6)) + 1.0;
+    if (wanted >= 1.0)
+    {
+      slices = static_cast<int>(std::lround(std::min(wanted, std::min(most, 1e6))));
     }
     d.Reslice->SetSlabMode(sliceNode->GetSlabReconstructionType());
   }

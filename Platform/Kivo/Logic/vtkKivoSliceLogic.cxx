@@ -4,6 +4,7 @@
 #include "vtkKivoScene.h"
 #include "vtkKivoSliceCompositeNode.h"
 #include "vtkKivoSliceDisplayNode.h"
+#include "vtkKivoSliceImageExtent_p.h"
 #include "vtkKivoSliceLayerLogic.h"
 #include "vtkKivoSliceNode.h"
 #include "vtkKivoTransformNode.h"
@@ -699,9 +700,14 @@ void vtkKivoSliceLogic::UpdatePipeline()
     layer->UpdateTransforms();
   }
 
-  const int* dimensions = sliceNode->GetDimensions();
-  const int extent[6] = { 0, std::max(dimensions[0], 1) - 1, 0, std::max(dimensions[1], 1) - 1,
-                          0, std::max(dimensions[2], 1) - 1 };
+  int extent[6];
+  if (!vtkKivoSliceImageExtent(sliceNode, extent))
+  {
+    const int* dimensions = sliceNode->GetDimensions();
+    vtkWarningMacro("UpdatePipeline: slice node dimensions "
+                    << dimensions[0] << " x " << dimensions[1] << " x " << dimensions[2]
+                    << " ask for more pixels than a view shows; one pixel is shown instead");
+  }
   if (!std::equal(extent, extent + 6, d.BaseImage->GetExtent()))
   {
     MakeBlackImage(d.BaseImage, extent);

@@ -1,6 +1,6 @@
 #include "vtkKivoSliceLogic.h"
 
-#include "vtkKivoLogicTestingMessages.h"
+#include "halvaneVTKEventCounter.h"
 #include "vtkKivoColorTableNode.h"
 #include "vtkKivoModelNode.h"
 #include "vtkKivoSliceCompositeNode.h"
@@ -10,13 +10,11 @@
 
 #include <vtkAlgorithm.h>
 #include <vtkAlgorithmOutput.h>
-#include <vtkCallbackCommand.h>
 #include <vtkImageReslice.h>
 #include <vtkLookupTable.h>
 #include <vtkObjectFactory.h>
 #include <vtkOutputWindow.h>
 #include <vtkTransform.h>
-#include <vtkWeakPointer.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -38,30 +36,6 @@ public:
   int Warnings = 0;
 };
 vtkStandardNewMacro(ErrorCounter);
-
-/// Counts the modified events of an object.
-struct ModifiedCounter
-{
-  explicit ModifiedCounter(vtkObject* object)
-    : Object(object)
-  {
-    this->Command->SetClientData(this);
-    this->Command->SetCallback([](vtkObject*, unsigned long, void* clientData, void*)
-                               { ++static_cast<ModifiedCounter*>(clientData)->Count; });
-    this->Tag = object->AddObserver(vtkCommand::ModifiedEvent, this->Command);
-  }
-  ~ModifiedCounter()
-  {
-    if (this->Object)
-    {
-      this->Object->RemoveObserver(this->Tag);
-    }
-  }
-  vtkWeakPointer<vtkObject> Object;
-  vtkNew<vtkCallbackCommand> Command;
-  unsigned long Tag = 0;
-  int Count = 0;
-};
 
 /// 10 x 5 x 3 voxels of 1 x 2 x 3 mm at the origin.
 vtkKivoScalarVolumeNode* AddSpacedVolume(vtkKivoScene* scene)
@@ -129,6 +103,8 @@ private Q_SLOTS:
   void brokenCompositeIDsGiveEmptyLayers_data();
   void brokenCompositeIDsGiveEmptyLayers();
   void interactionBracketsKeepTheirFlags();
+  void oversizedSliceNodeShowsOnePixel();
+  void slabIsBoundedByTheVolume();
 };
 
 void vtkKivoSliceLogicTest::withoutSliceNodeNothingIsShown()
@@ -250,7 +226,7 @@ void vtkKivoSliceLogicTest::batchDefersThePipelineToItsEnd()
 {
   vtkKivoTestingSliceScene red;
   vtkKivoScalarVolumeNode* volume = AddSpacedVolume(red.Scene);
-  ModifiedCounter modified(red.Logic);
+  halvaneVTKEventCounter modified(red.Logic, vtkCommand::ModifiedEvent);
 
   red.Scene->StartState(vtkKivoScene::BatchProcessState);
   red.ShowBackground(volume);
@@ -342,7 +318,7 @@ void vtkKivoSliceLogicTest::sliceOffsetRoundTrip()
     slice.SliceNode->UpdateMatrices();
   }
   const double inPlane[2] = { PlaneOffset(slice.SliceNode, 0), PlaneOffset(slice.SliceNode, 1) };
-  ModifiedCounter modified(slice.SliceNode);
+  halvaneVTKEventCounter modified(slice.SliceNode, vtkCommand::ModifiedEvent);
   slice.Logic->SetSliceOffset(offset + 1.0);
   slice.Logic->SetSliceOffset(offset);
   QVERIFY(std::fabs(slice.Logic->GetSliceOffset() - offset) < 1e-9);
@@ -521,7 +497,7 @@ void vtkKivoSliceLogicTest::layersFollowTheirDisplayNodes()
   QVERIFY(label->GetImageDataConnection());
   QVERIFY(label->GetIsLabelLayer());
 
-  ModifiedCounter modified(red.Logic);
+  halvaneVTKEventCounter modified(red.Logic, vtkCommand::ModifiedEvent);
   vtkKivoTestingDisplay(volume)->SetInterpolate(1);
   QCOMPARE(background->GetReslice()->GetInterpolationMode(), VTK_RESLICE_LINEAR);
   QVERIFY(modified.Count > 0);
@@ -632,6 +608,48 @@ void vtkKivoSliceLogicTest::interactionBracketsKeepTheirFlags()
   QVERIFY(red.Logic->IsSliceOffsetInteracting());
   red.Logic->EndSliceOffsetInteraction();
   QVERIFY(!red.Logic->IsSliceOffsetInteracting());
+}
+
+void vtkKivoSliceLogicTest::oversizedSliceNodeShowsOnePixel()
+{
+  // Dimensions as a damaged scene file may hold them.
+  vtkKivoTestingSliceScene red;
+  red.ShowBackground(AddSpacedVolume(red.Scene));
+  halvaneVTKEventCounter warnings(red.Logic, vtkCommand::WarningEvent);
+  red.SliceNode->SetDimensions(100000, 100000, 1);
+  QVERIFY(warnings.Count > 0);
+  QVERIFY(QString::fromStdString(warnings.LastText).contains("100000 x 100000 x 1"));
+  vtkAlgorithmOutput* port = red.Logic->GetImageDataConnection();
+  port->GetProducer()->Update();
+  auto* image = vtkImageData::SafeDownCast(port->GetProducer()->GetOutputDataObject(0));
+  QCOMPARE(image->GetNumberOfPoints(), vtkIdType(1));
+
+  // Once the view gives its size the image follows.
+  red.Logic->ResizeSliceNode(40, 30);
+  port->GetProducer()->Update();
+  image = vtkImageData::SafeDownCast(port->GetProducer()->GetOutputDataObject(0));
+  QCOMPARE(image->GetDimensions()[0], 40);
+  QCOMPARE(image->GetDimensions()[1], 30);
+}
+
+void vtkKivoSliceLogicTest::slabIsBoundedByTheVolume()
+{
+  vtkKivoTestingSliceScene red;
+  red.ShowBackground(AddSpacedVolume(red.Scene));
+  red.SliceNode->SetDimensions(40, 30, 1);
+  red.SliceNode->SetSlabReconstructionEnabled(true);
+  red.SliceNode->SetSlabReconstructionThickness(9.0);
+  vtkImageReslice* reslice = red.Logic->GetBackgroundLayer()->GetReslice();
+  // Three slices of the 3 mm slice spacing.
+  QCOMPARE(reslice->GetSlabNumberOfSlices(), 3);
+  // A thickness beyond all measure samples no more than the volume spans (its diagonal, about
+  // 15 mm, in 3 mm steps).
+  red.SliceNode->SetSlabReconstructionThickness(1e300);
+  QVERIFY(reslice->GetSlabNumberOfSlices() <= 7);
+  QVERIFY(reslice->GetSlabNumberOfSlices() >= 5);
+  QCOMPARE(ImagePixel(red.Logic, 20, 15).size(), 3);
+  // A label layer takes no slab.
+  QCOMPARE(red.Logic->GetLabelLayer()->GetReslice()->GetSlabNumberOfSlices(), 1);
 }
 
 QTEST_GUILESS_MAIN(vtkKivoSliceLogicTest)

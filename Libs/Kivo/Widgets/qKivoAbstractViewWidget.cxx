@@ -1,8 +1,11 @@
 #include "qKivoAbstractViewWidget.h"
 
+#include "qKivoViewControllerBar.h"
+
 #include "ctkVTKAbstractView.h"
 
 #include <QDebug>
+#include <QVBoxLayout>
 
 #include <vtkKivoAbstractViewNode.h>
 
@@ -101,6 +104,35 @@ void qKivoAbstractViewWidget::resumeRender()
   {
     view->resumeRender();
   }
+}
+
+//----------------------------------------------------------------------------
+void qKivoAbstractViewWidget::addControllerAndView(qKivoViewControllerBar* controller,
+                                                   QWidget* view)
+{
+  QVBoxLayout* layout = new QVBoxLayout(this);
+  layout->setSpacing(0);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(controller);
+  layout->addWidget(view);
+  QObject::connect(this, SIGNAL(kivoSceneChanged(vtkKivoScene*)), view,
+                   SLOT(setKivoScene(vtkKivoScene*)));
+  QObject::connect(this, SIGNAL(kivoSceneChanged(vtkKivoScene*)), controller,
+                   SLOT(setKivoScene(vtkKivoScene*)));
+}
+
+//----------------------------------------------------------------------------
+vtkKivoAbstractViewNode* qKivoAbstractViewWidget::viewNodeOfClass(vtkKivoAbstractViewNode* node,
+                                                                  const char* className,
+                                                                  const char* signature)
+{
+  if (node && !node->IsA(className))
+  {
+    qWarning() << signature << " failed: Invalid view node type" << node->GetClassName()
+               << ". Expected node type:" << className;
+    return nullptr;
+  }
+  return node;
 }
 
 #include "moc_qKivoAbstractViewWidget.cpp"

@@ -51,6 +51,14 @@ public Q_SLOTS:
   virtual void pauseRender();
   virtual void resumeRender();
 
+protected:
+  /// For derived widgets: the bar above the view, both taking the widget's scene from then on.
+  void addControllerAndView(qKivoViewControllerBar* controller, QWidget* view);
+  /// \a node when it is null or of \a className (subclasses too); otherwise null, with the
+  /// warning of \a signature naming both classes.
+  static vtkKivoAbstractViewNode* viewNodeOfClass(vtkKivoAbstractViewNode* node,
+                                                  const char* className, const char* signature);
+
 private:
   Q_DISABLE_COPY(qKivoAbstractViewWidget);
 };

@@ -7,15 +7,34 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QSortFilterProxyModel>
 
 #include <ctkVTKObjectEventsObserver.h>
 
+#include <vtkAbstractArray.h>
 #include <vtkCommand.h>
+#include <vtkKivoLayoutNode.h>
+#include <vtkKivoPlotChartNode.h>
+#include <vtkKivoPlotSeriesNode.h>
+#include <vtkKivoPlotViewNode.h>
 #include <vtkKivoScene.h>
+#include <vtkKivoSelectionNode.h>
 #include <vtkKivoTableNode.h>
 #include <vtkKivoTableViewNode.h>
+#include <vtkNew.h>
+#include <vtkTable.h>
 #include <vtkWeakPointer.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+/// Marks the series nodes that plotting a selection made, with the ID of the table plotted:
+/// only those are taken up again by later plots of that table.
+const char* const SourceTableAttribute = "PlotSelection.SourceTableNodeID";
+} // namespace
 
 //----------------------------------------------------------------------------
 class qKivoTableViewPrivate : public QObject
@@ -45,6 +64,12 @@ public:
   void setFirstLocked(bool row, bool locked);
   /// Appends an empty table row (row seen by the user) or column.
   void append(bool row);
+
+  /// Logs why the selection cannot be plotted and tells the user.
+  void reportPlotError(const QString& title, const QString& text);
+  /// The series that an earlier plot of the column made from the table, or null.
+  vtkKivoPlotSeriesNode* plottedSeries(vtkKivoTableNode* tableNode,
+                                       const std::string& column) const;
 
   ctkVTKObjectEventsObserver Observer;
   // Not counted: the view follows these, it does not keep them.
@@ -129,6 +154,35 @@ void qKivoTableViewPrivate::append(bool row)
   {
     q->kivoTableNode()->AddColumn(nullptr);
   }
+}
+
+//----------------------------------------------------------------------------
+void qKivoTableViewPrivate::reportPlotError(const QString& title, const QString& text)
+{
+  Q_Q(qKivoTableView);
+  qCritical().noquote() << "void qKivoTableView::plotSelection()"
+                        << ": " + text;
+  q->warnUser(title, text);
+}
+
+//----------------------------------------------------------------------------
+vtkKivoPlotSeriesNode* qKivoTableViewPrivate::plottedSeries(vtkKivoTableNode* tableNode,
+                                                            const std::string& column) const
+{
+  std::vector<vtkKivoNode*> nodes;
+  this->Scene->GetNodesByClass("vtkKivoPlotSeriesNode", nodes);
+  for (vtkKivoNode* node : nodes)
+  {
+    vtkKivoPlotSeriesNode* series = vtkKivoPlotSeriesNode::SafeDownCast(node);
+    const char* source = series ? series->GetAttribute(SourceTableAttribute) : nullptr;
+    // A series of the user's that happens to have the column's name is not ours to change.
+    if (source && tableNode->GetID() && strcmp(source, tableNode->GetID()) == 0 &&
+        series->GetYColumnName() == column)
+    {
+      return series;
+    }
+  }
+  return nullptr;
 }
 
 //----------------------------------------------------------------------------
@@ -508,6 +562,189 @@ void qKivoTableView::pasteSelection()
     }
   }
   node->EndModify(wasModifying);
+}
+
+//----------------------------------------------------------------------------
+void qKivoTableView::plotSelection()
+{
+  Q_D(qKivoTableView);
+  if (!d->verifyTableModelAndNode("void qKivoTableView::plotSelection()"))
+  {
+    return;
+  }
+  vtkKivoScene* scene = d->Scene;
+  if (!scene)
+  {
+    qWarning() << "qKivoTableView::plotSelection failed: no kivoScene available";
+    return;
+  }
+  vtkKivoTableNode* tableNode = this->kivoTableNode();
+  vtkTable* table = tableNode->GetTable();
+
+  // The roles of the selected columns; nothing in the scene changes before they are known.
+  QList<int> plotColumns;
+  int labelColumn = -1;
+  for (int column : this->selectedKivoTableColumnIndices())
+  {
+    vtkAbstractArray* array = table ? table->GetColumn(column) : nullptr;
+    if (!array || !array->GetName() || !*array->GetName())
+    {
+      d->reportPlotError(tr("Failed to create Plot"),
+                         tr("Column %1 is invalid. Failed to generate a plot").arg(column));
+      return;
+    }
+    const QString name = QString::fromUtf8(array->GetName());
+    if (array->GetDataType() == VTK_STRING)
+    {
+      if (labelColumn >= 0)
+      {
+        d->reportPlotError(
+          tr("Failed to create Plot"),
+          tr("Multiple 'string' type of columns are selected for plotting (%1, %2) but only one "
+             "is allowed. Please change selection or convert data type of this column to "
+             "numeric using Table module's 'Column properties' section.")
+            .arg(QString::fromStdString(tableNode->GetColumnName(labelColumn)), name));
+        return;
+      }
+      labelColumn = column;
+    }
+    else if (array->GetDataType() == VTK_BIT)
+    {
+      d->reportPlotError(
+        tr("Failed to create Plot"),
+        tr("Type of column %1 is 'bit'. Plotting of these types are currently not supported. "
+           "Please convert the data type of this column to numeric using Table module's Column "
+           "properties section, or select different columns for plotting.")
+          .arg(name));
+      return;
+    }
+    else
+    {
+      plotColumns << column;
+    }
+  }
+  if (plotColumns.isEmpty())
+  {
+    d->reportPlotError(tr("Failed to plot data"),
+                       tr("A single 'string' type column is selected. Please change selection or "
+                          "convert data type of this column to numeric using Table module's "
+                          "'Column properties' section."));
+    return;
+  }
+
+  int plotType = vtkKivoPlotSeriesNode::PlotTypeLine;
+  std::string xOrLabelColumnName;
+  if (labelColumn >= 0)
+  {
+    xOrLabelColumnName = tableNode->GetColumnName(labelColumn);
+  }
+  else if (plotColumns.size() >= 2)
+  {
+    xOrLabelColumnName = tableNode->GetColumnName(plotColumns.takeFirst());
+    plotType = vtkKivoPlotSeriesNode::PlotTypeScatter;
+  }
+
+  vtkKivoSelectionNode* selectionNode =
+    vtkKivoSelectionNode::SafeDownCast(scene->GetNodeByID("vtkKivoSelectionNodeSingleton"));
+  if (!selectionNode)
+  {
+    qWarning() << "qKivoTableView::plotSelection failed: invalid selection Node";
+    return;
+  }
+  vtkKivoLayoutNode* layoutNode =
+    vtkKivoLayoutNode::SafeDownCast(scene->GetFirstNodeByClass("vtkKivoLayoutNode"));
+  if (!layoutNode)
+  {
+    qCritical() << Q_FUNC_INFO << ": Unable to get layout node!";
+    return;
+  }
+
+  // Any layout with a plot view will do; others give way to the conventional one with a plot.
+  const int arrangement = layoutNode->GetViewArrangement();
+  if (arrangement < vtkKivoLayoutNode::KivoLayoutConventionalPlotView ||
+      arrangement > vtkKivoLayoutNode::KivoLayoutThreeOverThreePlotView)
+  {
+    layoutNode->SetViewArrangement(vtkKivoLayoutNode::KivoLayoutConventionalPlotView);
+  }
+
+  vtkKivoPlotChartNode* chart =
+    vtkKivoPlotChartNode::SafeDownCast(selectionNode->GetActivePlotChartID()
+                                         ? scene->GetNodeByID(selectionNode->GetActivePlotChartID())
+                                         : nullptr);
+  if (!chart)
+  {
+    vtkNew<vtkKivoPlotChartNode> newChart;
+    chart = vtkKivoPlotChartNode::SafeDownCast(scene->AddNode(newChart));
+    if (!chart)
+    {
+      return;
+    }
+    selectionNode->SetActivePlotChartID(chart->GetID());
+  }
+
+  vtkKivoPlotViewNode* plotViewNode =
+    vtkKivoPlotViewNode::SafeDownCast(scene->GetSingletonNode("PlotView1", "vtkKivoPlotViewNode"));
+  if (plotViewNode && plotViewNode->GetDoPropagatePlotChartSelection())
+  {
+    plotViewNode->SetPlotChartNodeID(chart->GetID());
+  }
+
+  // The chart shows the new series at once, and once.
+  const int wasModifyingChart = chart->StartModify();
+  std::string markerStyle;
+  chart->GetPropertyFromAllPlotSeriesNodes(vtkKivoPlotChartNode::PlotMarkerStyle, markerStyle);
+  chart->RemoveAllPlotSeriesNodeIDs();
+  for (int column : plotColumns)
+  {
+    const std::string name = tableNode->GetColumnName(column);
+    // Columns of markups measurements are not plotted from here.
+    if (name.find("Markups") != std::string::npos)
+    {
+      continue;
+    }
+    vtkKivoPlotSeriesNode* series = d->plottedSeries(tableNode, name);
+    if (!series)
+    {
+      series = vtkKivoPlotSeriesNode::SafeDownCast(
+        scene->AddNewNodeByClass("vtkKivoPlotSeriesNode", name));
+      if (!series)
+      {
+        continue;
+      }
+      series->SetUniqueColor(nullptr);
+      series->SetAttribute(SourceTableAttribute, tableNode->GetID());
+    }
+    const int wasModifyingSeries = series->StartModify();
+    if (plotType == vtkKivoPlotSeriesNode::PlotTypeScatter)
+    {
+      series->SetXColumnName(xOrLabelColumnName);
+    }
+    else
+    {
+      series->SetLabelColumnName(xOrLabelColumnName);
+      series->SetMarkerStyle(vtkKivoPlotSeriesNode::MarkerStyleSquare);
+    }
+    series->SetYColumnName(name);
+    series->SetAndObserveTableNodeID(tableNode->GetID());
+    series->SetPlotType(plotType);
+    // The markers the chart's series shared so far go on.
+    const int sharedMarkerStyle =
+      markerStyle.empty() ? -1
+                          : vtkKivoPlotSeriesNode::GetMarkerStyleFromString(markerStyle.c_str());
+    if (sharedMarkerStyle >= 0)
+    {
+      series->SetMarkerStyle(sharedMarkerStyle);
+    }
+    series->EndModify(wasModifyingSeries);
+    chart->AddAndObservePlotSeriesNodeID(series->GetID());
+  }
+  chart->EndModify(wasModifyingChart);
+}
+
+//----------------------------------------------------------------------------
+void qKivoTableView::warnUser(const QString& title, const QString& text)
+{
+  QMessageBox::warning(nullptr, title, text);
 }
 
 //----------------------------------------------------------------------------

@@ -74,6 +74,15 @@ public Q_SLOTS:
   /// Removes every row (column) holding a selected cell.
   void deleteRow();
   void deleteColumn();
+  /// Plots the selected columns in the active plot chart (made when there is none), shown in
+  /// the plot view "PlotView1" of a layout with a plot view: with a text column among them, a
+  /// line plot of the others over its labels; else, from two numeric columns on, a scatter
+  /// plot of the others against the first; a single numeric column, a line plot over the row
+  /// index. Each column gets the series node that an earlier plot of it from this table made,
+  /// or a new one, marked with the attribute "PlotSelection.SourceTableNodeID" naming the
+  /// table; columns named with "Markups" are left out. A selection that cannot be plotted is
+  /// explained to the user and changes nothing.
+  void plotSelection();
 
 Q_SIGNALS:
   void kivoSceneChanged(vtkKivoScene*);
@@ -81,6 +90,9 @@ Q_SIGNALS:
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
+  /// Shows the user why a selection cannot be plotted, in a modal warning box. Tests and
+  /// subclasses override it to answer without a box.
+  virtual void warnUser(const QString& title, const QString& text);
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
   QScopedPointer<qKivoTableViewPrivate> d_ptr;

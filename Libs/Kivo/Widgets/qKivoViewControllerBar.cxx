@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -15,6 +16,10 @@
 #include <vtkCommand.h>
 #include <vtkKivoAbstractViewNode.h>
 #include <vtkKivoLayoutNode.h>
+#include <vtkKivoScene.h>
+
+#include <memory>
+#include <vector>
 
 //----------------------------------------------------------------------------
 qKivoViewControllerBarPrivate::qKivoViewControllerBarPrivate(qKivoViewControllerBar& object)
@@ -146,6 +151,49 @@ void qKivoViewControllerBarPrivate::setColor(QColor barColor)
 QColor qKivoViewControllerBarPrivate::color() const
 {
   return this->BarColor;
+}
+
+//----------------------------------------------------------------------------
+bool qKivoViewControllerBarPrivate::takeKivoScene(vtkKivoScene* newScene, const char* refreshSlot,
+                                                  const QList<QWidget*>& quietWidgets)
+{
+  Q_Q(qKivoViewControllerBar);
+  if (newScene == q->kivoScene())
+  {
+    return false;
+  }
+  q->qvtkReconnect(q->kivoScene(), newScene, vtkKivoScene::EndBatchProcessEvent, refreshSlot);
+  std::vector<std::unique_ptr<QSignalBlocker>> blockers;
+  for (QWidget* widget : quietWidgets)
+  {
+    blockers.emplace_back(new QSignalBlocker(widget));
+  }
+  q->qKivoWidget::setKivoScene(newScene);
+  return true;
+}
+
+//----------------------------------------------------------------------------
+QString qKivoViewControllerBarPrivate::layoutLabel(vtkKivoAbstractViewNode* viewNode,
+                                                   const char* signature)
+{
+  if (!viewNode)
+  {
+    qCritical() << signature << " failed: must set view node first";
+    return QString();
+  }
+  return QString::fromUtf8(viewNode->GetLayoutLabel());
+}
+
+//----------------------------------------------------------------------------
+void qKivoViewControllerBarPrivate::setLayoutLabel(vtkKivoAbstractViewNode* viewNode,
+                                                   const QString& label, const char* signature)
+{
+  if (!viewNode)
+  {
+    qCritical() << signature << " failed: must set view node first";
+    return;
+  }
+  viewNode->SetLayoutLabel(label.toUtf8().constData());
 }
 
 //----------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 class QHBoxLayout;
 class QVBoxLayout;
 class ctkPopupWidget;
+class vtkKivoScene;
 
 /// A derived bar's private part derives from this one (and from its designer form), runs the
 /// base init() first and then appends to BarLayout and fills PopupWidget in setupPopupUi().
@@ -47,6 +48,18 @@ public:
 
   /// Opens the pop-up when the pointer enters the pin button (Popup behaviour).
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+  /// For derived bars' setKivoScene(): false for the scene held already. Otherwise the end of
+  /// each batch of the new scene (no longer of the old one) calls the bar's \a refreshSlot, and
+  /// the bar takes the scene with the signals of \a quietWidgets blocked: their new scene is no
+  /// choice of the user's.
+  bool takeKivoScene(vtkKivoScene* newScene, const char* refreshSlot,
+                     const QList<QWidget*>& quietWidgets);
+  /// The layout label of the bar's view node of its kind, read as it is written (UTF-8), or
+  /// written; without such a node, the critical message of \a signature and nothing else.
+  static QString layoutLabel(vtkKivoAbstractViewNode* viewNode, const char* signature);
+  static void setLayoutLabel(vtkKivoAbstractViewNode* viewNode, const QString& label,
+                             const char* signature);
 
   vtkWeakPointer<vtkKivoAbstractViewNode> ViewNode;
   QToolButton* PinButton = nullptr;

@@ -2,7 +2,11 @@
 #include "qKivoLayoutManager_p.h"
 
 #include "qKivoAbstractViewWidget.h"
+#include "qKivoLayoutPlotViewFactory.h"
+#include "qKivoLayoutTableViewFactory.h"
 #include "qKivoLayoutViewFactory.h"
+#include "qKivoPlotWidget.h"
+#include "qKivoTableWidget.h"
 #include "qKivoViewControllerBar.h"
 
 #include <QApplication>
@@ -19,7 +23,9 @@
 #include <vtkKivoAbstractViewNode.h>
 #include <vtkKivoLayoutLogic.h>
 #include <vtkKivoLayoutNode.h>
+#include <vtkKivoPlotViewNode.h>
 #include <vtkKivoScene.h>
+#include <vtkKivoTableViewNode.h>
 
 #include <string>
 
@@ -48,6 +54,16 @@ void qKivoLayoutManagerPrivate::init()
 {
   Q_Q(qKivoLayoutManager);
   q->setSpacing(1);
+  // The 3D and slice view factories come before these: registration order is the order of
+  // viewWidgets().
+  qKivoLayoutViewFactory* tableFactory = new qKivoLayoutTableViewFactory;
+  q->registerViewFactory(tableFactory);
+  QObject::connect(tableFactory, SIGNAL(activeViewNodeChanged(vtkKivoAbstractViewNode*)), this,
+                   SLOT(onActiveTableViewNodeChanged(vtkKivoAbstractViewNode*)));
+  qKivoLayoutViewFactory* plotFactory = new qKivoLayoutPlotViewFactory;
+  q->registerViewFactory(plotFactory);
+  QObject::connect(plotFactory, SIGNAL(activeViewNodeChanged(vtkKivoAbstractViewNode*)), this,
+                   SLOT(onActivePlotViewNodeChanged(vtkKivoAbstractViewNode*)));
 }
 
 //----------------------------------------------------------------------------
@@ -277,6 +293,22 @@ void qKivoLayoutManagerPrivate::updateSegmentationControls()
 }
 
 //----------------------------------------------------------------------------
+void qKivoLayoutManagerPrivate::onActiveTableViewNodeChanged(vtkKivoAbstractViewNode* node)
+{
+  Q_Q(qKivoLayoutManager);
+  emit q->activeTableRendererChanged(q->activeTableRenderer());
+  emit q->activeKivoTableViewNodeChanged(vtkKivoTableViewNode::SafeDownCast(node));
+}
+
+//----------------------------------------------------------------------------
+void qKivoLayoutManagerPrivate::onActivePlotViewNodeChanged(vtkKivoAbstractViewNode* node)
+{
+  Q_Q(qKivoLayoutManager);
+  emit q->activePlotRendererChanged(q->activePlotRenderer());
+  emit q->activeKivoPlotViewNodeChanged(vtkKivoPlotViewNode::SafeDownCast(node));
+}
+
+//----------------------------------------------------------------------------
 qKivoLayoutManager::qKivoLayoutManager(QObject* parent)
   : qKivoLayoutManager(nullptr, parent)
 {
@@ -399,6 +431,66 @@ QStringList qKivoLayoutManager::sliceViewNames() const
 {
   qKivoLayoutViewFactory* factory = this->kivoViewFactory("vtkKivoSliceNode");
   return factory ? factory->viewNodeNames() : QStringList();
+}
+
+//----------------------------------------------------------------------------
+qKivoTableWidget* qKivoLayoutManager::tableWidget(int id) const
+{
+  qKivoLayoutViewFactory* factory = this->kivoViewFactory("vtkKivoTableViewNode");
+  return factory ? qobject_cast<qKivoTableWidget*>(factory->viewWidget(id)) : nullptr;
+}
+
+//----------------------------------------------------------------------------
+qKivoPlotWidget* qKivoLayoutManager::plotWidget(int id) const
+{
+  qKivoLayoutViewFactory* factory = this->kivoViewFactory("vtkKivoPlotViewNode");
+  return factory ? qobject_cast<qKivoPlotWidget*>(factory->viewWidget(id)) : nullptr;
+}
+
+//----------------------------------------------------------------------------
+void qKivoLayoutManager::setKivoColorLogic(vtkKivoColorLogic* colorLogic)
+{
+  if (qKivoLayoutPlotViewFactory* factory =
+        qobject_cast<qKivoLayoutPlotViewFactory*>(this->kivoViewFactory("vtkKivoPlotViewNode")))
+  {
+    factory->setColorLogic(colorLogic);
+  }
+}
+
+//----------------------------------------------------------------------------
+vtkKivoColorLogic* qKivoLayoutManager::kivoColorLogic() const
+{
+  qKivoLayoutPlotViewFactory* factory =
+    qobject_cast<qKivoLayoutPlotViewFactory*>(this->kivoViewFactory("vtkKivoPlotViewNode"));
+  return factory ? factory->colorLogic() : nullptr;
+}
+
+//----------------------------------------------------------------------------
+vtkKivoTableViewNode* qKivoLayoutManager::activeKivoTableViewNode() const
+{
+  qKivoLayoutViewFactory* factory = this->kivoViewFactory("vtkKivoTableViewNode");
+  return factory ? vtkKivoTableViewNode::SafeDownCast(factory->activeViewNode()) : nullptr;
+}
+
+//----------------------------------------------------------------------------
+vtkRenderer* qKivoLayoutManager::activeTableRenderer() const
+{
+  qKivoLayoutViewFactory* factory = this->kivoViewFactory("vtkKivoTableViewNode");
+  return factory ? factory->activeRenderer() : nullptr;
+}
+
+//----------------------------------------------------------------------------
+vtkKivoPlotViewNode* qKivoLayoutManager::activeKivoPlotViewNode() const
+{
+  qKivoLayoutViewFactory* factory = this->kivoViewFactory("vtkKivoPlotViewNode");
+  return factory ? vtkKivoPlotViewNode::SafeDownCast(factory->activeViewNode()) : nullptr;
+}
+
+//----------------------------------------------------------------------------
+vtkRenderer* qKivoLayoutManager::activePlotRenderer() const
+{
+  qKivoLayoutViewFactory* factory = this->kivoViewFactory("vtkKivoPlotViewNode");
+  return factory ? factory->activeRenderer() : nullptr;
 }
 
 //----------------------------------------------------------------------------

@@ -11,7 +11,10 @@
 class ctkLayoutViewFactory;
 class qKivoLayoutManagerPrivate;
 class qKivoLayoutViewFactory;
+class qKivoPlotWidget;
+class qKivoTableWidget;
 class vtkKivoAbstractViewNode;
+class vtkKivoColorLogic;
 class vtkKivoLayoutLogic;
 class vtkKivoNode;
 class vtkKivoPlotViewNode;
@@ -61,7 +64,20 @@ public:
   Q_INVOKABLE QList<QWidget*> viewWidgets() const;
   /// The names of the slice nodes that have a widget, in the slice factory's order.
   Q_INVOKABLE QStringList sliceViewNames() const;
+  /// The table (plot) widgets in their factory's order; null outside 0 to tableViewCount() - 1
+  /// (plotViewCount() - 1).
+  Q_INVOKABLE qKivoTableWidget* tableWidget(int id) const;
+  Q_INVOKABLE qKivoPlotWidget* plotWidget(int id) const;
+  /// The application's colour logic, kept by the plot view factory; null until set.
+  Q_INVOKABLE void setKivoColorLogic(vtkKivoColorLogic* colorLogic);
+  Q_INVOKABLE vtkKivoColorLogic* kivoColorLogic() const;
   Q_INVOKABLE vtkKivoLayoutLogic* layoutLogic() const;
+  /// The active view node of the table (plot) view factory, and the renderer of its view (none
+  /// for a table). Changes are announced by the active-view signals.
+  Q_INVOKABLE vtkKivoTableViewNode* activeKivoTableViewNode() const;
+  Q_INVOKABLE vtkRenderer* activeTableRenderer() const;
+  Q_INVOKABLE vtkKivoPlotViewNode* activeKivoPlotViewNode() const;
+  Q_INVOKABLE vtkRenderer* activePlotRenderer() const;
 
   bool isEnabled() const;
   /// The layout node's arrangement; 14 without a layout node.

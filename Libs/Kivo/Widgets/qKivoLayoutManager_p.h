@@ -69,6 +69,9 @@ public Q_SLOTS:
   void onSceneEndBatchProcessEvent();
   /// Asks every slice view's controller to show or hide its segmentation controls.
   void updateSegmentationControls();
+  /// A factory's active view changed: the renderer signal, then the node signal.
+  void onActiveTableViewNodeChanged(vtkKivoAbstractViewNode* node);
+  void onActivePlotViewNodeChanged(vtkKivoAbstractViewNode* node);
 
 public:
   bool Enabled = true;

@@ -550,7 +550,9 @@ void qKivoLayoutManagerTest::factoriesLiveAsLongAsTheManager()
   QCOMPARE(adopted->parent(), manager);
   QCOMPARE(adopted->layoutManager(), manager);
   QCOMPARE(owned->parent(), &owner);
-  QCOMPARE(manager->kivoViewFactories(),
+  // After the manager's own factories.
+  const QList<qKivoLayoutViewFactory*> factories = manager->kivoViewFactories();
+  QCOMPARE(factories.mid(factories.size() - 2),
            (QList<qKivoLayoutViewFactory*>{ adopted.data(), owned.data() }));
   QCOMPARE(manager->kivoViewFactory("vtkKivoSliceNode"), owned.data());
   QVERIFY(!manager->kivoViewFactory("vtkKivoSlice"));

@@ -1,0 +1,24 @@
+#ifndef qOrvexGUIApplicationLookup_h
+#define qOrvexGUIApplicationLookup_h
+
+// Not part of the library's API: what the dialogs of this library need of the GUI
+// application, found at run time because the GUI application is built on this library.
+
+class QMainWindow;
+class QObject;
+class QWidget;
+class qOrvexIOManager;
+
+namespace qOrvexGUIApplicationLookup
+{
+/// The running application when it is the GUI application, else null.
+QObject* guiApplication();
+/// The GUI application's first top-level main window; null without GUI application or window.
+QMainWindow* mainWindow();
+/// The viewport of the GUI application's layout manager; null while there is none.
+QWidget* layoutManagerViewport();
+/// The application's IO manager when it is the GUI IO manager, else null.
+qOrvexIOManager* ioManager();
+} // namespace qOrvexGUIApplicationLookup
+
+#endif

@@ -7,10 +7,11 @@
 #include "vtkNew.h"
 #include "vtkSmartPointer.h"
 
-#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <map>
+#include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -39,15 +40,228 @@ bool Matches(vtkObservation* observation, vtkObject* subject, unsigned long even
 }
 } // namespace
 
+// The observations in broker order, and indexes by subject (and event), by observer object
+// and by callback, so that finding, adding and removing one costs what the observations of
+// its own subject, observer or callback cost, never a walk through all of them.
 class vtkEventBroker::vtkInternals
 {
 public:
-  std::vector<vtkSmartPointer<vtkObservation>> Observations;
+  /// Observations of one key in broker order (keyed by creation sequence).
+  using Ordered = std::map<vtkTypeUInt64, vtkObservation*>;
+  struct SubjectEntry
+  {
+    Ordered All;
+    std::unordered_map<unsigned long, Ordered> ByEvent;
+  };
+
+  /// Broker order. A removed observation leaves an empty slot until the list is compacted;
+  /// empty slots at either end are dropped at once.
+  std::vector<vtkSmartPointer<vtkObservation>> Slots;
+  /// First slot in use, and the number of empty slots after it.
+  size_t Front = 0;
+  size_t Holes = 0;
+  vtkTypeUInt64 NextSequence = 0;
+
+  std::unordered_map<vtkObject*, SubjectEntry> BySubject;
+  std::unordered_map<vtkObject*, Ordered> ByObserver;
+  std::unordered_map<vtkCallbackCommand*, Ordered> ByCallback;
+
   std::map<vtkObject*, unsigned long> DeleteWatchTags;
   vtkNew<vtkCallbackCommand> DeleteCommand;
   vtkSmartPointer<vtkCallbackCommand> RequestModifiedCallback;
   ScriptHandlerType ScriptHandler = nullptr;
   void* ScriptHandlerClientData = nullptr;
+
+  size_t Count() const { return this->Slots.size() - this->Front - this->Holes; }
+
+  void Insert(vtkObservation* observation)
+  {
+    observation->Sequence = this->NextSequence++;
+    observation->Slot = this->Slots.size();
+    this->Slots.emplace_back(observation);
+    const vtkTypeUInt64 key = observation->Sequence;
+    // New observations come last: the end is the right place in every index.
+    SubjectEntry& subject = this->BySubject[observation->GetSubject()];
+    subject.All.emplace_hint(subject.All.end(), key, observation);
+    Ordered& byEvent = subject.ByEvent[observation->GetEvent()];
+    byEvent.emplace_hint(byEvent.end(), key, observation);
+    if (vtkObject* observer = observation->GetObserver())
+    {
+      Ordered& byObserver = this->ByObserver[observer];
+      byObserver.emplace_hint(byObserver.end(), key, observation);
+    }
+    if (vtkCallbackCommand* notify = observation->GetCallbackCommand())
+    {
+      Ordered& byCallback = this->ByCallback[notify];
+      byCallback.emplace_hint(byCallback.end(), key, observation);
+    }
+  }
+
+  bool Contains(vtkObservation* observation) const
+  {
+    return observation->Slot < this->Slots.size() &&
+           this->Slots[observation->Slot].GetPointer() == observation;
+  }
+
+  /// Takes the observation out of the list and the indexes (the caller holds a reference).
+  void Erase(vtkObservation* observation)
+  {
+    const vtkTypeUInt64 key = observation->Sequence;
+    auto subject = this->BySubject.find(observation->GetSubject());
+    if (subject != this->BySubject.end())
+    {
+      subject->second.All.erase(key);
+      auto byEvent = subject->second.ByEvent.find(observation->GetEvent());
+      if (byEvent != subject->second.ByEvent.end())
+      {
+        byEvent->second.erase(key);
+        if (byEvent->second.empty())
+        {
+          subject->second.ByEvent.erase(byEvent);
+        }
+      }
+      if (subject->second.All.empty())
+      {
+        this->BySubject.erase(subject);
+      }
+    }
+    EraseFrom(this->ByObserver, observation->GetObserver(), key);
+    EraseFrom(this->ByCallback, observation->GetCallbackCommand(), key);
+
+    this->Slots[observation->Slot] = nullptr;
+    ++this->Holes;
+    while (!this->Slots.empty() && !this->Slots.back())
+    {
+      this->Slots.pop_back();
+      --this->Holes;
+    }
+    while (this->Front < this->Slots.size() && !this->Slots[this->Front])
+    {
+      ++this->Front;
+      --this->Holes;
+    }
+    if (this->Slots.empty())
+    {
+      this->Front = 0;
+    }
+    // Compacting when half the list is empty keeps removal cheap on average.
+    if (this->Holes + this->Front > this->Count() + 16)
+    {
+      this->Compact();
+    }
+  }
+
+  void Compact()
+  {
+    size_t used = 0;
+    for (size_t slot = this->Front; slot < this->Slots.size(); ++slot)
+    {
+      if (this->Slots[slot])
+      {
+        this->Slots[slot]->Slot = used;
+        this->Slots[used++] = std::move(this->Slots[slot]);
+      }
+    }
+    this->Slots.resize(used);
+    this->Front = 0;
+    this->Holes = 0;
+  }
+
+  /// The n-th observation in broker order.
+  vtkObservation* Nth(size_t n)
+  {
+    if (this->Holes > 0)
+    {
+      this->Compact();
+    }
+    return n < this->Count() ? this->Slots[this->Front + n].GetPointer() : nullptr;
+  }
+
+  /// Calls visit for every observation in broker order until it returns false.
+  template<class Visit>
+  void ForEach(Visit visit) const
+  {
+    for (size_t slot = this->Front; slot < this->Slots.size(); ++slot)
+    {
+      if (this->Slots[slot] && !visit(this->Slots[slot].GetPointer()))
+      {
+        return;
+      }
+    }
+  }
+
+  /// The smallest index list that holds every match; null with all set to true when no
+  /// index applies (no subject, observer or callback given), null alone when nothing can match.
+  const Ordered* Candidates(vtkObject* subject, unsigned long event, vtkObject* observer,
+                            vtkCallbackCommand* notify, bool& all) const
+  {
+    all = false;
+    const Ordered* best = nullptr;
+    bool indexed = false;
+    auto consider = [&](const Ordered* list)
+    {
+      if (!indexed || !list || (best && list->size() < best->size()))
+      {
+        best = list;
+      }
+      indexed = true;
+    };
+    if (subject)
+    {
+      auto found = this->BySubject.find(subject);
+      const Ordered* list = nullptr;
+      if (found != this->BySubject.end())
+      {
+        if (event == 0)
+        {
+          list = &found->second.All;
+        }
+        else
+        {
+          auto byEvent = found->second.ByEvent.find(event);
+          list = byEvent == found->second.ByEvent.end() ? nullptr : &byEvent->second;
+        }
+      }
+      consider(list);
+    }
+    if (observer && (!indexed || best))
+    {
+      auto found = this->ByObserver.find(observer);
+      consider(found == this->ByObserver.end() ? nullptr : &found->second);
+    }
+    if (notify && (!indexed || best))
+    {
+      auto found = this->ByCallback.find(notify);
+      consider(found == this->ByCallback.end() ? nullptr : &found->second);
+    }
+    all = !indexed;
+    return best;
+  }
+
+  bool IsInUse(vtkObject* object) const
+  {
+    return this->BySubject.count(object) || this->ByObserver.count(object);
+  }
+
+private:
+  template<class Key>
+  static void EraseFrom(std::unordered_map<Key*, Ordered>& index, Key* key, vtkTypeUInt64 sequence)
+  {
+    if (!key)
+    {
+      return;
+    }
+    auto found = index.find(key);
+    if (found == index.end())
+    {
+      return;
+    }
+    found->second.erase(sequence);
+    if (found->second.empty())
+    {
+      index.erase(found);
+    }
+  }
 };
 
 //----------------------------------------------------------------------------
@@ -80,9 +294,9 @@ vtkEventBroker::vtkEventBroker()
 //----------------------------------------------------------------------------
 vtkEventBroker::~vtkEventBroker()
 {
-  while (!this->Internals->Observations.empty())
+  while (!this->Internals->Slots.empty())
   {
-    this->Detach(this->Internals->Observations.back());
+    this->Detach(this->Internals->Slots.back());
   }
   for (const auto& watched : this->Internals->DeleteWatchTags)
   {
@@ -94,12 +308,14 @@ vtkEventBroker::~vtkEventBroker()
 void vtkEventBroker::PrintSelf(ostream& os, vtkIndent indent)
 {
   this->Superclass::PrintSelf(os, indent);
-  os << indent << "NumberOfObservations: " << this->Internals->Observations.size() << "\n";
-  for (const auto& observation : this->Internals->Observations)
-  {
-    os << indent.GetNextIndent() << "subject " << observation->GetSubject() << " event "
-       << observation->GetEvent() << " observer " << observation->GetObserver() << "\n";
-  }
+  os << indent << "NumberOfObservations: " << this->Internals->Count() << "\n";
+  this->Internals->ForEach(
+    [&](vtkObservation* observation)
+    {
+      os << indent.GetNextIndent() << "subject " << observation->GetSubject() << " event "
+         << observation->GetEvent() << " observer " << observation->GetObserver() << "\n";
+      return true;
+    });
   os << indent << "RequestModifiedCallback: " << this->Internals->RequestModifiedCallback.Get()
      << "\n";
 }
@@ -151,7 +367,7 @@ vtkObservation* vtkEventBroker::Attach(vtkObservation* observation)
   observation->DeliveryCommand = delivery;
   observation->SubjectTag =
     observation->Subject->AddObserver(observation->Event, delivery, observation->Priority);
-  this->Internals->Observations.emplace_back(observation);
+  this->Internals->Insert(observation);
   this->WatchDeletion(observation->Subject);
   this->WatchDeletion(observation->Observer);
   return observation;
@@ -160,14 +376,12 @@ vtkObservation* vtkEventBroker::Attach(vtkObservation* observation)
 //----------------------------------------------------------------------------
 void vtkEventBroker::Detach(vtkObservation* observation)
 {
-  vtkSmartPointer<vtkObservation> hold = observation;
-  auto& list = this->Internals->Observations;
-  auto it = std::find(list.begin(), list.end(), observation);
-  if (it == list.end())
+  if (!this->Internals->Contains(observation))
   {
     return;
   }
-  list.erase(it);
+  vtkSmartPointer<vtkObservation> hold = observation;
+  this->Internals->Erase(observation);
   observation->Subject->RemoveObserver(observation->SubjectTag);
   this->UnwatchDeletionIfUnused(observation->Subject);
   this->UnwatchDeletionIfUnused(observation->Observer);
@@ -188,16 +402,9 @@ void vtkEventBroker::WatchDeletion(vtkObject* object)
 //----------------------------------------------------------------------------
 void vtkEventBroker::UnwatchDeletionIfUnused(vtkObject* object)
 {
-  if (!object)
+  if (!object || this->Internals->IsInUse(object))
   {
     return;
-  }
-  for (const auto& observation : this->Internals->Observations)
-  {
-    if (observation->GetSubject() == object || observation->GetObserver() == object)
-    {
-      return;
-    }
   }
   auto it = this->Internals->DeleteWatchTags.find(object);
   if (it != this->Internals->DeleteWatchTags.end())
@@ -240,13 +447,22 @@ void vtkEventBroker::Deliver(vtkObject* caller, unsigned long event, void* clien
 void vtkEventBroker::OnObjectDeleted(vtkObject* caller, unsigned long, void* clientData, void*)
 {
   vtkEventBroker* self = static_cast<vtkEventBroker*>(clientData);
-  std::vector<vtkSmartPointer<vtkObservation>> dropped;
-  for (const auto& observation : self->Internals->Observations)
+  // Those of the object as subject or as observer, each once, in broker order.
+  vtkInternals::Ordered own;
+  auto subject = self->Internals->BySubject.find(caller);
+  if (subject != self->Internals->BySubject.end())
   {
-    if (observation->GetSubject() == caller || observation->GetObserver() == caller)
-    {
-      dropped.push_back(observation);
-    }
+    own = subject->second.All;
+  }
+  auto observer = self->Internals->ByObserver.find(caller);
+  if (observer != self->Internals->ByObserver.end())
+  {
+    own.insert(observer->second.begin(), observer->second.end());
+  }
+  std::vector<vtkSmartPointer<vtkObservation>> dropped;
+  for (const auto& entry : own)
+  {
+    dropped.emplace_back(entry.second);
   }
   for (const auto& observation : dropped)
   {
@@ -306,12 +522,26 @@ std::vector<vtkObservation*> vtkEventBroker::GetObservations(vtkObject* subject,
                                                              unsigned int maxReturn)
 {
   std::vector<vtkObservation*> found;
-  for (const auto& observation : this->Internals->Observations)
+  auto collect = [&](vtkObservation* observation)
   {
     if (Matches(observation, subject, event, observer, notify))
     {
       found.push_back(observation);
-      if (maxReturn > 0 && found.size() >= maxReturn)
+    }
+    return maxReturn == 0 || found.size() < maxReturn;
+  };
+  bool all = false;
+  const vtkInternals::Ordered* candidates =
+    this->Internals->Candidates(subject, event, observer, notify, all);
+  if (all)
+  {
+    this->Internals->ForEach(collect);
+  }
+  else if (candidates)
+  {
+    for (const auto& entry : *candidates)
+    {
+      if (!collect(entry.second))
       {
         break;
       }
@@ -330,17 +560,17 @@ bool vtkEventBroker::GetObservationExist(vtkObject* subject, unsigned long event
 //----------------------------------------------------------------------------
 int vtkEventBroker::GetNumberOfObservations()
 {
-  return static_cast<int>(this->Internals->Observations.size());
+  return static_cast<int>(this->Internals->Count());
 }
 
 //----------------------------------------------------------------------------
 vtkObservation* vtkEventBroker::GetNthObservation(int n)
 {
-  if (n < 0 || n >= this->GetNumberOfObservations())
+  if (n < 0)
   {
     return nullptr;
   }
-  return this->Internals->Observations[static_cast<size_t>(n)];
+  return this->Internals->Nth(static_cast<size_t>(n));
 }
 
 //----------------------------------------------------------------------------

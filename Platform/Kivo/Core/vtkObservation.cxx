@@ -48,4 +48,5 @@ void vtkObservation::PrintSelf(ostream& os, vtkIndent indent)
   os << indent << "Priority: " << this->Priority << "\n";
   os << indent << "LastElapsedTime: " << this->LastElapsedTime << "\n";
   os << indent << "TotalElapsedTime: " << this->TotalElapsedTime << "\n";
+  os << indent << "Sequence: " << this->Sequence << "\n";
 }

@@ -70,6 +70,10 @@ private:
   /// The broker's command attached to the subject, and its observer tag there.
   vtkCallbackCommand* DeliveryCommand = nullptr;
   unsigned long SubjectTag = 0;
+  /// Order of creation within the broker, and the slot of the broker's list that holds the
+  /// observation while the broker has it.
+  vtkTypeUInt64 Sequence = 0;
+  size_t Slot = 0;
 };
 
 #endif

@@ -3,8 +3,10 @@
 #include <QAtomicInt>
 #include <QDebug>
 #include <QHash>
+#include <QMetaMethod>
 #include <QMutex>
 #include <QPointer>
+#include <QVector>
 
 #include <vtkCallbackCommand.h>
 #include <vtkCommand.h>
@@ -72,12 +74,39 @@ QByteArray normalizedMethod(const char* method)
   {
     return QByteArray();
   }
+  // The texts come from a handful of SLOT() uses: normalizing each once saves
+  // that work at every connection made and every connection looked for.
+  thread_local QHash<QByteArray, QByteArray> normalized;
+  const QByteArray raw = QByteArray::fromRawData(method, static_cast<int>(qstrlen(method)));
+  auto known = normalized.constFind(raw);
+  if (known != normalized.constEnd())
+  {
+    return known.value();
+  }
   QByteArray text(method);
   if (!text.isEmpty() && (text.at(0) == '1' || text.at(0) == '2'))
   {
     text = text.mid(1);
   }
-  return QMetaObject::normalizedSignature(text.constData());
+  const QByteArray result = QMetaObject::normalizedSignature(text.constData());
+  normalized.insert(QByteArray(method), result);
+  return result;
+}
+
+/// The method index of the connection's signal for a slot kind.
+int signalIndexOf(SlotKind kind)
+{
+  static const QVector<int> indexes = []()
+  {
+    QVector<int> found;
+    for (int k = NoArgument; k < Unsupported; ++k)
+    {
+      found << ctkVTKConnection::staticMetaObject.indexOfSignal(
+        normalizedMethod(signalOf(static_cast<SlotKind>(k))).constData());
+    }
+    return found;
+  }();
+  return kind < Unsupported ? indexes.at(kind) : -1;
 }
 
 QMutex RegistryMutex;
@@ -105,6 +134,11 @@ public:
   Qt::ConnectionType ConnectionType = Qt::AutoConnection;
   QAtomicInt Blocked;
   QAtomicInt Executing;
+  /// The link from this connection's signal to the receiver's slot.
+  QMetaObject::Connection Forward;
+  /// The link to the receiver's destroyed(); ended through this handle, which Qt does at
+  /// once, where a disconnect by signal and slot walks all the receiver's such links.
+  QMetaObject::Connection ReceiverDestroyed;
   bool Connected = false;
   QString Id;
 };
@@ -212,7 +246,8 @@ bool ctkVTKConnection::setup(vtkObject* vtk_obj, unsigned long vtk_event, const 
                << qt_obj->metaObject()->className();
     return false;
   }
-  if (qt_obj->metaObject()->indexOfMethod(method.constData()) < 0)
+  const int methodIndex = qt_obj->metaObject()->indexOfMethod(method.constData());
+  if (methodIndex < 0)
   {
     qWarning() << Q_FUNC_INFO << "failed:" << qt_obj->metaObject()->className() << "has no slot"
                << method;
@@ -221,7 +256,17 @@ bool ctkVTKConnection::setup(vtkObject* vtk_obj, unsigned long vtk_event, const 
   // Uniqueness is the events observer's business.
   const Qt::ConnectionType connectionType =
     static_cast<Qt::ConnectionType>(type & ~Qt::UniqueConnection);
-  if (!QObject::connect(this, signalOf(kind), qt_obj, qt_slot, connectionType))
+  // By method index when the text names a method of its own kind (a slot or invokable for
+  // SLOT(), a signal for SIGNAL()), which spares Qt parsing the texts again; anything else
+  // goes through Qt's own checks and messages.
+  const QMetaMethod::MethodType methodType = qt_obj->metaObject()->method(methodIndex).methodType();
+  const bool slotText = qt_slot[0] == '1' && methodType != QMetaMethod::Signal;
+  const bool signalText = qt_slot[0] == '2' && methodType == QMetaMethod::Signal;
+  d->Forward =
+    slotText || signalText
+      ? QMetaObject::connect(this, signalIndexOf(kind), qt_obj, methodIndex, connectionType)
+      : QObject::connect(this, signalOf(kind), qt_obj, qt_slot, connectionType);
+  if (!d->Forward)
   {
     return false;
   }
@@ -238,8 +283,9 @@ bool ctkVTKConnection::setup(vtkObject* vtk_obj, unsigned long vtk_event, const 
   // Last of all the observers of the deletion, and attached directly: the
   // object is gone for everyone once it fires.
   vtk_obj->AddObserver(vtkCommand::DeleteEvent, d->DeleteCallback, -1.0e30f);
-  QObject::connect(qt_obj, &QObject::destroyed, this, &ctkVTKConnection::onReceiverDestroyed,
-                   Qt::DirectConnection);
+  d->ReceiverDestroyed =
+    QObject::connect(qt_obj, &QObject::destroyed, this, &ctkVTKConnection::onReceiverDestroyed,
+                     Qt::DirectConnection);
   return true;
 }
 
@@ -256,12 +302,8 @@ void ctkVTKConnection::disconnect()
     this->removeObserver(d->VTKObject, d->VTKEvent, d->Callback);
     d->VTKObject->RemoveObserver(d->DeleteCallback);
   }
-  QObject::disconnect(this, signalOf(d->Kind), nullptr, nullptr);
-  if (d->Receiver)
-  {
-    QObject::disconnect(d->Receiver, &QObject::destroyed, this,
-                        &ctkVTKConnection::onReceiverDestroyed);
-  }
+  QObject::disconnect(d->Forward);
+  QObject::disconnect(d->ReceiverDestroyed);
 }
 
 void ctkVTKConnection::addObserver(vtkObject* caller, unsigned long vtk_event,

@@ -4,6 +4,7 @@
 #include "ctkVTKObjectEventsObserver.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
@@ -75,11 +76,15 @@ public Q_SLOTS:
   void onHighPriority() { this->record("high"); }
   void onLowPriority() { this->record("low"); }
   void onUnsupported(int) {}
+  Q_INVOKABLE void invokable(vtkObject* caller) { this->onCaller(caller); }
   void clearObserver()
   {
     this->record("clear");
     this->ObserverToClear->removeAllConnections();
   }
+
+Q_SIGNALS:
+  void relayed(vtkObject* caller);
 
 private:
   void record(const QString& what)
@@ -171,6 +176,7 @@ private Q_SLOTS:
   void slotSignatures_data();
   void slotSignatures();
   void refusedSlots();
+  void receiverMethodsOfEachKind();
   void uniqueConnections();
   void uniqueConnectionsAmongManyObjectsStayCheap();
   void movingAndReconnecting();
@@ -243,6 +249,28 @@ void ctkVTKObjectEventsObserverTest::refusedSlots()
   QVERIFY(observer.addConnection(nullptr, TestEvent, &receiver, SLOT(onNoArgument())).isEmpty());
   QVERIFY(observer.addConnection(subject, TestEvent, nullptr, SLOT(onNoArgument())).isEmpty());
   QVERIFY(!observer.containsConnection(nullptr));
+}
+
+void ctkVTKObjectEventsObserverTest::receiverMethodsOfEachKind()
+{
+  // As with QObject::connect: SLOT() names a slot or invokable method, SIGNAL() a signal,
+  // which then relays the event.
+  vtkNew<vtkObject> subject;
+  ctkVTKTestReceiver receiver;
+  ctkVTKObjectEventsObserver observer;
+  QSignalSpy relayed(&receiver, SIGNAL(relayed(vtkObject*)));
+  QVERIFY(
+    !observer.addConnection(subject, TestEvent, &receiver, SIGNAL(relayed(vtkObject*))).isEmpty());
+  QVERIFY(
+    !observer.addConnection(subject, TestEvent, &receiver, SLOT(invokable(vtkObject*))).isEmpty());
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No such slot"));
+  QVERIFY(
+    observer.addConnection(subject, TestEvent, &receiver, SLOT(relayed(vtkObject*))).isEmpty());
+  subject->InvokeEvent(TestEvent);
+  QCOMPARE(relayed.count(), 1);
+  QCOMPARE(relayed.at(0).at(0).value<vtkObject*>(), subject.GetPointer());
+  QCOMPARE(receiver.Count, 1);
+  QCOMPARE(receiver.Caller, subject.GetPointer());
 }
 
 void ctkVTKObjectEventsObserverTest::uniqueConnections()

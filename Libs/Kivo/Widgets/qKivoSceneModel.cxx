@@ -3,8 +3,13 @@
 
 #include <QDebug>
 #include <QMimeData>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
+
+#include <typeinfo>
+
+#include <ctkVTKConnection.h>
 
 #include <vtkCallbackCommand.h>
 #include <vtkCollection.h>
@@ -52,6 +57,27 @@ QString nodeID(vtkKivoNode* node)
 {
   return node && node->GetID() ? QString::fromUtf8(node->GetID()) : QString();
 }
+
+/// Calls visit for \a item and every column-0 item under it.
+template<class Visit>
+void visitRowItems(QStandardItem* item, const Visit& visit)
+{
+  if (!item)
+  {
+    return;
+  }
+  visit(item);
+  for (int row = 0; row < item->rowCount(); ++row)
+  {
+    visitRowItems(item->child(row, 0), visit);
+  }
+}
+
+vtkKivoNode* addressedNode(QStandardItem* item)
+{
+  const QVariant address = item->data(qKivoSceneModel::NodeAddressRole);
+  return address.isValid() ? reinterpret_cast<vtkKivoNode*>(address.toLongLong()) : nullptr;
+}
 } // namespace
 
 //----------------------------------------------------------------------------
@@ -86,6 +112,16 @@ void qKivoSceneModelPrivate::init()
   this->SceneObserver->SetClientData(q);
   this->SceneObserver->SetCallback(qKivoSceneModel::onKivoSceneEvent);
   QObject::connect(q, SIGNAL(itemChanged(QStandardItem*)), q, SLOT(onItemChanged(QStandardItem*)));
+  QObject::connect(q, &QAbstractItemModel::rowsAboutToBeRemoved, q,
+                   [this](const QModelIndex& parent, int first, int last)
+                   { this->trackRows(parent, first, last, false); });
+  QObject::connect(q, &QAbstractItemModel::rowsInserted, q,
+                   [this](const QModelIndex& parent, int first, int last)
+                   { this->trackRows(parent, first, last, true); });
+  QObject::connect(q, &QAbstractItemModel::columnsAboutToBeRemoved, q,
+                   [this]() { this->forgetAllRows(); });
+  QObject::connect(q, &QAbstractItemModel::modelAboutToBeReset, q,
+                   [this]() { this->forgetAllRows(); });
   q->setNameColumn(0);
   q->setListenNodeModifiedEvent(qKivoSceneModel::OnlyVisibleNodes);
 }
@@ -164,19 +200,56 @@ QStandardItem* qKivoSceneModelPrivate::insertNode(vtkKivoNode* node, int row)
 //----------------------------------------------------------------------------
 QModelIndexList qKivoSceneModelPrivate::indexes(const QString& nodeID) const
 {
+  return this->indexes(nullptr, nodeID);
+}
+
+//----------------------------------------------------------------------------
+QModelIndex qKivoSceneModelPrivate::rowIndex(vtkKivoNode* node, const QString& nodeID) const
+{
   Q_Q(const qKivoSceneModel);
-  const QModelIndex sceneIndex = q->kivoSceneIndex();
-  if (!sceneIndex.isValid() || nodeID.isEmpty())
+  if (nodeID.isEmpty())
   {
-    return QModelIndexList();
+    return QModelIndex();
+  }
+  auto cached = node ? this->IndexCache.constFind(node) : this->IndexCache.constEnd();
+  if (cached != this->IndexCache.constEnd() && cached.value())
+  {
+    const QModelIndex index = cached.value()->index();
+    if (index.isValid() && index.data(qKivoSceneModel::NodeIDRole).toString() == nodeID)
+    {
+      return index;
+    }
+  }
+  const QModelIndex sceneIndex = q->kivoSceneIndex();
+  if (!sceneIndex.isValid())
+  {
+    return QModelIndex();
   }
   const QModelIndexList found = q->match(sceneIndex, qKivoSceneModel::NodeIDRole, nodeID, 1,
                                          Qt::MatchExactly | Qt::MatchRecursive);
   if (found.isEmpty())
   {
+    return QModelIndex();
+  }
+  QStandardItem* item = q->itemFromIndex(found.first());
+  if (cached != this->IndexCache.constEnd() && item &&
+      item->data(qKivoSceneModel::NodeAddressRole).toLongLong() ==
+        reinterpret_cast<qlonglong>(node))
+  {
+    const_cast<qKivoSceneModelPrivate*>(this)->IndexCache[node] = item;
+  }
+  return found.first();
+}
+
+//----------------------------------------------------------------------------
+QModelIndexList qKivoSceneModelPrivate::indexes(vtkKivoNode* node, const QString& nodeID) const
+{
+  Q_Q(const qKivoSceneModel);
+  const QModelIndex first = this->rowIndex(node, nodeID);
+  if (!first.isValid())
+  {
     return QModelIndexList();
   }
-  const QModelIndex first = found.first();
   QModelIndexList cells;
   cells << first;
   const int columns = q->columnCount(first.parent());
@@ -185,6 +258,46 @@ QModelIndexList qKivoSceneModelPrivate::indexes(const QString& nodeID) const
     cells << q->index(first.row(), column, first.parent());
   }
   return cells;
+}
+
+//----------------------------------------------------------------------------
+void qKivoSceneModelPrivate::trackRows(const QModelIndex& parent, int first, int last, bool inModel)
+{
+  Q_Q(qKivoSceneModel);
+  if (this->IndexCache.isEmpty())
+  {
+    return;
+  }
+  QStandardItem* parentItem = parent.isValid() ? q->itemFromIndex(parent) : q->invisibleRootItem();
+  for (int row = first; parentItem && row <= last; ++row)
+  {
+    visitRowItems(parentItem->child(row, 0),
+                  [this, inModel](QStandardItem* item)
+                  {
+                    auto cached = this->IndexCache.find(addressedNode(item));
+                    if (cached == this->IndexCache.end())
+                    {
+                      return;
+                    }
+                    if (!inModel && cached.value() == item)
+                    {
+                      cached.value() = nullptr;
+                    }
+                    else if (inModel && !cached.value())
+                    {
+                      cached.value() = item;
+                    }
+                  });
+  }
+}
+
+//----------------------------------------------------------------------------
+void qKivoSceneModelPrivate::forgetAllRows()
+{
+  for (auto cached = this->IndexCache.begin(); cached != this->IndexCache.end(); ++cached)
+  {
+    cached.value() = nullptr;
+  }
 }
 
 //----------------------------------------------------------------------------
@@ -399,7 +512,7 @@ QModelIndex qKivoSceneModel::indexFromNode(vtkKivoNode* node, int column) const
     return QModelIndex(); // never inserted, whatever rows exist
   }
   const QString id = QString::fromUtf8(node->GetID());
-  QModelIndex index = cached.value();
+  QModelIndex index = cached.value() ? cached.value()->index() : QModelIndex();
   if (!index.isValid() || index.data(NodeIDRole).toString() != id)
   {
     const QModelIndex sceneIndex = this->kivoSceneIndex();
@@ -414,7 +527,7 @@ QModelIndex qKivoSceneModel::indexFromNode(vtkKivoNode* node, int column) const
       return QModelIndex();
     }
     index = found.first();
-    mutableD->IndexCache[node] = index;
+    mutableD->IndexCache[node] = this->itemFromIndex(index);
   }
   if (column == 0)
   {
@@ -427,7 +540,7 @@ QModelIndex qKivoSceneModel::indexFromNode(vtkKivoNode* node, int column) const
 QModelIndexList qKivoSceneModel::indexes(vtkKivoNode* node) const
 {
   Q_D(const qKivoSceneModel);
-  return d->indexes(nodeID(node));
+  return d->indexes(node, nodeID(node));
 }
 
 //----------------------------------------------------------------------------
@@ -627,9 +740,30 @@ void qKivoSceneModel::onKivoSceneEvent(vtkObject* caller, unsigned long event, v
 void qKivoSceneModel::updateScene()
 {
   Q_D(qKivoSceneModel);
-  this->qvtkDisconnect(nullptr, vtkCommand::ModifiedEvent, SLOT(onKivoNodeModified(vtkObject*)));
-  this->qvtkDisconnect(nullptr, vtkKivoNode::IDChangedEvent,
-                       SLOT(onKivoNodeIDChanged(vtkObject*, void*)));
+  // Both kinds of node observation go in one pass, in the order they were made: Qt finds each
+  // connection among its parent's children by a walk from the first, which stays short when
+  // the earlier ones are gone already (two passes would leave every other one in the way).
+  const char* const modifiedSlot = SLOT(onKivoNodeModified(vtkObject*));
+  const char* const idChangedSlot = SLOT(onKivoNodeIDChanged(vtkObject*, void*));
+  QList<QPointer<ctkVTKConnection>> observations;
+  for (ctkVTKConnection* connection :
+       this->qvtkObserver()->findConnections(nullptr, vtkCommand::NoEvent, this, nullptr))
+  {
+    if (connection->isEqual(nullptr, vtkCommand::ModifiedEvent, this, modifiedSlot) ||
+        connection->isEqual(nullptr, vtkKivoNode::IDChangedEvent, this, idChangedSlot))
+    {
+      observations << connection;
+    }
+  }
+  for (const QPointer<ctkVTKConnection>& connection : observations)
+  {
+    if (connection && connection->isConnected())
+    {
+      const bool modified = connection->vtkEvent() == vtkCommand::ModifiedEvent;
+      this->qvtkDisconnect(connection->vtkobject(), connection->vtkEvent(),
+                           modified ? modifiedSlot : idChangedSlot);
+    }
+  }
   d->IndexCache.clear();
   this->invisibleRootItem()->setFlags(Qt::ItemIsEnabled);
 
@@ -712,7 +846,7 @@ QStandardItem* qKivoSceneModel::insertNode(vtkKivoNode* node, QStandardItem* par
     this->updateItemFromNode(item, node, column);
     items << item;
   }
-  d->IndexCache[node] = QPersistentModelIndex();
+  d->IndexCache[node] = nullptr;
   if (parent)
   {
     parent->insertRow(row, items);
@@ -721,7 +855,8 @@ QStandardItem* qKivoSceneModel::insertNode(vtkKivoNode* node, QStandardItem* par
   {
     this->insertRow(row, items);
   }
-  d->IndexCache[node] = items.first()->index();
+  // A row put under an item outside the model has no index, so no cached row either.
+  d->IndexCache[node] = items.first()->model() == this ? items.first() : nullptr;
   if (d->ListenMode == AllNodes)
   {
     this->observeNode(node);
@@ -743,6 +878,13 @@ int qKivoSceneModel::nodeIndex(vtkKivoNode* node) const
   if (!node || !d->Scene || !node->GetID())
   {
     return -1;
+  }
+  // This class puts every node under the scene: the position among the siblings is the
+  // position in the scene, which the scene knows without a walk.
+  const int position = d->Scene->IsNodePresent(node) - 1;
+  if (position >= 0 && typeid(*this) == typeid(qKivoSceneModel))
+  {
+    return position;
   }
   vtkKivoNode* parent = this->parentNode(node);
   const int count = d->Scene->GetNumberOfNodes();
@@ -976,7 +1118,7 @@ void qKivoSceneModel::updateNodeItems(vtkKivoNode* node, const QString& nodeID)
   }
   // Persistent: refreshing one cell may move the row (and write back).
   QList<QPersistentModelIndex> cells;
-  for (const QModelIndex& index : d->indexes(nodeID))
+  for (const QModelIndex& index : d->indexes(node, nodeID))
   {
     cells << index;
   }
@@ -1044,18 +1186,12 @@ void qKivoSceneModel::onKivoSceneNodeAboutToBeRemoved(vtkKivoScene* scene, vtkKi
       d->DetachedRows.removeAt(row);
     }
   }
-  const QModelIndex sceneIndex = this->kivoSceneIndex();
-  if (!sceneIndex.isValid() || id.isEmpty())
+  const QModelIndex found = d->rowIndex(node, id);
+  if (!found.isValid())
   {
     return;
   }
-  const QModelIndexList found =
-    this->match(sceneIndex, NodeIDRole, id, 1, Qt::MatchExactly | Qt::MatchRecursive);
-  if (found.isEmpty())
-  {
-    return;
-  }
-  QStandardItem* nodeItem = this->itemFromIndex(found.first().sibling(found.first().row(), 0));
+  QStandardItem* nodeItem = this->itemFromIndex(found.sibling(found.row(), 0));
   if (!nodeItem)
   {
     return;

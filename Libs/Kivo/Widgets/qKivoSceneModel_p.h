@@ -40,6 +40,19 @@ public:
   QStandardItem* insertNode(vtkKivoNode* node, int row);
   /// Every cell of the row filed under \a nodeID.
   QModelIndexList indexes(const QString& nodeID) const;
+  /// The same, found through the node's cached row when that row carries \a nodeID.
+  QModelIndexList indexes(vtkKivoNode* node, const QString& nodeID) const;
+  /// The column-0 index of the first row filed under \a nodeID, looked up through the node's
+  /// cached row first; the cache follows the answer.
+  QModelIndex rowIndex(vtkKivoNode* node, const QString& nodeID) const;
+
+  ///@{
+  /// Keep IndexCache in step with the rows: rows leaving the model (with the rows under them)
+  /// leave their nodes known but without a row, and a known node's row coming back (inModel)
+  /// is found again.
+  void trackRows(const QModelIndex& parent, int first, int last, bool inModel);
+  void forgetAllRows();
+  ///@}
 
   QStringList extraItems(QStandardItem* parent, const QString& kind) const;
   void insertExtraItem(int row, QStandardItem* parent, const QString& text, const QString& kind,
@@ -80,7 +93,10 @@ public:
   QList<vtkKivoNode*> NodesBeingDragged;
   QList<vtkKivoNode*> NodesToReposition;
   QList<QList<QStandardItem*>> DetachedRows;
-  QHash<vtkKivoNode*, QPersistentModelIndex> IndexCache;
+  /// The column-0 item of every node row inserted; null while the node's row is out of the
+  /// model. Items rather than persistent indexes: the model would update every persistent
+  /// index at each row inserted or removed above them.
+  QHash<vtkKivoNode*, QStandardItem*> IndexCache;
 };
 
 #endif

@@ -19,6 +19,8 @@ public:
 
   /// The node's parent transform node.
   vtkKivoNode* parentNode(vtkKivoNode* node) const override;
+  /// The node's position among the nodes of its parent transform, in scene order.
+  int nodeIndex(vtkKivoNode* node) const override;
   /// Transformable nodes.
   bool canBeAChild(vtkKivoNode* node) const override;
   /// Transform nodes.

@@ -88,6 +88,8 @@ private Q_SLOTS:
   void refreshOfAPartlyVisibleNodeKeepsItsDisplayNodes();
   void idChangeKeepsTheRow();
   void nodeNeverInsertedHasNoIndex();
+  void nodeIndexIsThePositionInTheScene();
+  void rowsMovedBehindTheModelAreFoundAgain();
   void importEndsInOneRebuild_data();
   void importEndsInOneRebuild();
   void lazyBatchChangesNoRowUntilItEnds();
@@ -478,6 +480,57 @@ void qKivoSceneModelTest::nodeNeverInsertedHasNoIndex()
   QVERIFY(!model.indexFromNode(lookalike).isValid());
   QVERIFY(!model.indexFromNode(nullptr).isValid());
   QCOMPARE(model.nodeIndex(nullptr), -1);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSceneModelTest::nodeIndexIsThePositionInTheScene()
+{
+  vtkNew<vtkKivoScene> scene;
+  vtkKivoNode* a = addNode(scene, "A");
+  vtkKivoNode* b = addNode(scene, "B");
+  vtkKivoNode* c = addNode(scene, "C");
+  qKivoSceneModel model;
+  model.setKivoScene(scene);
+  QCOMPARE(model.nodeIndex(c), 2);
+  scene->RemoveNode(b);
+  QCOMPARE(model.nodeIndex(a), 0);
+  QCOMPARE(model.nodeIndex(c), 1);
+  QCOMPARE(rowTexts(model), QStringList({ "A", "C" }));
+}
+
+//----------------------------------------------------------------------------
+void qKivoSceneModelTest::rowsMovedBehindTheModelAreFoundAgain()
+{
+  vtkNew<vtkKivoScene> scene;
+  addNode(scene, "A");
+  vtkKivoNode* b = addNode(scene, "B");
+  addNode(scene, "C");
+  qKivoSceneModel model;
+  model.setKivoScene(scene);
+  QStandardItem* sceneItem = model.kivoSceneItem();
+
+  // A row taken out and put back elsewhere is the node's row there.
+  QList<QStandardItem*> row = sceneItem->takeRow(1);
+  sceneItem->insertRow(2, row);
+  QCOMPARE(model.indexFromNode(b).row(), 2);
+  QCOMPARE(model.itemFromNode(b), row.first());
+  b->SetName("B2");
+  model.updateNodeItems(b, b->GetID());
+  QCOMPARE(rowTexts(model), QStringList({ "A", "C", "B2" }));
+
+  // Asked for while its row is out, the node is forgotten: a row put back later is not its.
+  row = sceneItem->takeRow(2);
+  QVERIFY(!model.indexFromNode(b).isValid());
+  sceneItem->insertRow(0, row);
+  QVERIFY(!model.indexFromNode(b).isValid());
+
+  // A row removed for good leaves the node without a row until the next rebuild.
+  sceneItem->removeRow(0);
+  QVERIFY(!model.indexFromNode(b).isValid());
+  scene->StartState(vtkKivoScene::ImportState);
+  scene->EndState(vtkKivoScene::ImportState);
+  QCOMPARE(model.indexFromNode(b).row(), 1);
+  QCOMPARE(rowTexts(model), QStringList({ "A", "B2", "C" }));
 }
 
 //----------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <vtkKivoDiffusionTensorVolumeNode.h>
 #include <vtkKivoDisplayNode.h>
 #include <vtkKivoLinearTransformNode.h>
+#include <vtkKivoModelDisplayNode.h>
 #include <vtkKivoModelNode.h>
 #include <vtkKivoScalarVolumeNode.h>
 #include <vtkKivoScene.h>
@@ -25,6 +26,7 @@ class qKivoSceneTransformModelTest : public QObject
 private Q_SLOTS:
   void initTestCase();
   void rowsNestUnderTheirTransforms();
+  void nodeIndexCountsSiblingsInSceneOrder();
   void onlyTransformsTakeDropsAndOnlyTransformablesAreDragged();
   void dropOntoATransformTransformsTheNode();
   void dropOntoTheSceneRemovesTheTransform();
@@ -58,6 +60,41 @@ void qKivoSceneTransformModelTest::rowsNestUnderTheirTransforms()
   camera->SetAndObserveTransformNodeID(outer->GetID());
   QCOMPARE(rowPaths(model.kivoSceneItem()),
            QStringList({ "outer", "outer/inner", "outer/inner/model", "outer/camera" }));
+}
+
+//----------------------------------------------------------------------------
+void qKivoSceneTransformModelTest::nodeIndexCountsSiblingsInSceneOrder()
+{
+  vtkNew<vtkKivoScene> scene;
+  auto* a = addTransformedNode<vtkKivoModelNode>(scene, "a");
+  auto* t1 = addTransformedNode<vtkKivoLinearTransformNode>(scene, "t1");
+  auto* b = addTransformedNode<vtkKivoModelNode>(scene, "b", t1);
+  auto* c = addTransformedNode<vtkKivoCameraNode>(scene, "c");
+  auto* t2 = addTransformedNode<vtkKivoLinearTransformNode>(scene, "t2", t1);
+  auto* d = addTransformedNode<vtkKivoModelNode>(scene, "d", t2);
+  auto* e = addTransformedNode<vtkKivoModelNode>(scene, "e", t1);
+  auto* f = addNewNode<vtkKivoModelDisplayNode>(scene, "f"); // not transformable
+  qKivoSceneTransformModel model;
+  model.setKivoScene(scene);
+  const QList<vtkKivoNode*> nodes{ a, t1, b, c, t2, d, e, f };
+  QList<int> indexes;
+  for (vtkKivoNode* node : nodes)
+  {
+    indexes << model.nodeIndex(node);
+  }
+  QCOMPARE(indexes, QList<int>({ 0, 1, 0, 2, 1, 0, 2, 3 }));
+
+  // Leaving the scene, or a transform, moves the later siblings up.
+  scene->RemoveNode(c);
+  b->SetAndObserveTransformNodeID(nullptr);
+  indexes.clear();
+  for (vtkKivoNode* node : QList<vtkKivoNode*>{ a, t1, b, t2, d, e, f })
+  {
+    indexes << model.nodeIndex(node);
+  }
+  QCOMPARE(indexes, QList<int>({ 0, 1, 2, 0, 0, 1, 3 }));
+  vtkNew<vtkKivoModelNode> elsewhere;
+  QCOMPARE(model.nodeIndex(elsewhere), -1);
 }
 
 //----------------------------------------------------------------------------

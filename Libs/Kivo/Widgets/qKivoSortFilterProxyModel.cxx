@@ -345,8 +345,9 @@ qKivoSortFilterProxyModel::FilterAnswer qKivoSortFilterProxyModel::filterAccepts
       return AcceptIfTextMatches;
     }
     // A later change of the node's attributes must re-run the filter.
-    this->qvtkObserver()->addConnection(node, vtkCommand::ModifiedEvent, this, SLOT(invalidate()),
-                                        0.0f, Qt::UniqueConnection);
+    this->qvtkObserver()->addConnection(node, vtkCommand::ModifiedEvent, this,
+                                        SLOT(onWatchedNodeModified(vtkObject*)), 0.0f,
+                                        Qt::UniqueConnection);
     const char* attribute = node->GetAttribute(filter->first.toUtf8().constData());
     if (!attribute)
     {
@@ -407,6 +408,32 @@ bool qKivoSortFilterProxyModel::filterAcceptsRow(int sourceRow,
     sceneModel->observeNode(node);
   }
   return accepted;
+}
+
+//----------------------------------------------------------------------------
+void qKivoSortFilterProxyModel::onWatchedNodeModified(vtkObject* object)
+{
+  Q_D(qKivoSortFilterProxyModel);
+  qKivoSceneModel* sceneModel = this->sceneModel();
+  vtkKivoNode* node = vtkKivoNode::SafeDownCast(object);
+  // With the affiliation filter other rows may follow this node: only a full pass sees them.
+  if (!sceneModel || !node || !d->HideNodesUnaffiliatedWithNodeID.isEmpty())
+  {
+    this->invalidate();
+    return;
+  }
+  // Otherwise only the node's own row can change, and a full pass (every row filtered again)
+  // is needed only when its answer does; its data changes reach the sorting by themselves.
+  const QModelIndex sourceIndex = sceneModel->indexFromNode(node);
+  if (!sourceIndex.isValid())
+  {
+    return;
+  }
+  const bool shown = this->mapFromSource(sourceIndex).isValid();
+  if (this->filterAcceptsRow(sourceIndex.row(), sourceIndex.parent()) != shown)
+  {
+    this->invalidate();
+  }
 }
 
 #include "moc_qKivoSortFilterProxyModel.cpp"

@@ -130,6 +130,11 @@ protected:
 
   QScopedPointer<qKivoSortFilterProxyModelPrivate> d_ptr;
 
+protected Q_SLOTS:
+  /// A watched node changed: its row is filtered again, and the other rows only when their
+  /// answer may depend on it.
+  void onWatchedNodeModified(vtkObject* node);
+
 private:
   Q_DECLARE_PRIVATE(qKivoSortFilterProxyModel);
   Q_DISABLE_COPY(qKivoSortFilterProxyModel);

@@ -5,6 +5,7 @@
 #include "qKivoWidgetsTesting.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <vtkKivoCameraNode.h>
@@ -54,6 +55,7 @@ private Q_SLOTS:
   void filterAnswers_data();
   void filterAnswers();
   void attributeFilterFollowsAttributeChanges();
+  void watchedChangeKeepingTheAnswerFiltersNothingAgain();
   void attributeFilterWithoutValueAsksForTheAttribute();
   void showAllAndHideAllSwitchTheFilterType();
   void textFilterIgnoresCase();
@@ -211,6 +213,26 @@ void qKivoSortFilterProxyModelTest::attributeFilterFollowsAttributeChanges()
   QCOMPARE(shownNames(proxy), QStringList{ "table" });
   proxy.removeAttribute("vtkKivoColorTableNode", "Shape");
   QCOMPARE(shownNames(proxy), QStringList({ "table", "labels" }));
+}
+
+//----------------------------------------------------------------------------
+void qKivoSortFilterProxyModelTest::watchedChangeKeepingTheAnswerFiltersNothingAgain()
+{
+  // Watched nodes are modified far more often than their answer changes: such a change must
+  // not filter every row again.
+  vtkKivoNode* table = this->Scene->GetFirstNodeByName("table");
+  table->SetAttribute("LabelMap", "1");
+  qKivoSortFilterProxyModel& proxy = *this->Proxy;
+  proxy.setNodeTypes({ "vtkKivoColorTableNode" });
+  proxy.addAttribute("vtkKivoColorTableNode", "LabelMap", 1);
+  QCOMPARE(shownNames(proxy), QStringList{ "table" });
+  QSignalSpy refiltered(&proxy, SIGNAL(layoutChanged()));
+  table->SetAttribute("Other", "value");
+  this->Scene->GetFirstNodeByName("hidden")->SetAttribute("LabelMap", "0");
+  QCOMPARE(refiltered.count(), 0);
+  QCOMPARE(shownNames(proxy), QStringList{ "table" });
+  table->SetAttribute("LabelMap", "2");
+  QCOMPARE(shownNames(proxy), QStringList{});
 }
 
 //----------------------------------------------------------------------------

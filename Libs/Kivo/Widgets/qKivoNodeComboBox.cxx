@@ -172,6 +172,32 @@ QModelIndexList qKivoNodeComboBoxPrivate::indexesFromKivoNodeID(const QString& n
   {
     return QModelIndexList();
   }
+  // The scene model knows the node's row, and the proxies between it and the combo box map
+  // it; the search through every row stays for what that does not find.
+  vtkKivoScene* scene = this->SceneModel ? this->SceneModel->kivoScene() : nullptr;
+  vtkKivoNode* node = scene ? scene->GetNodeByID(nodeID.toUtf8().constData()) : nullptr;
+  QModelIndex index = node ? this->SceneModel->indexFromNode(node) : QModelIndex();
+  QList<QAbstractProxyModel*> proxies;
+  for (QAbstractItemModel* current = model; index.isValid() && current != this->SceneModel;)
+  {
+    QAbstractProxyModel* proxy = qobject_cast<QAbstractProxyModel*>(current);
+    if (!proxy)
+    {
+      index = QModelIndex();
+      break;
+    }
+    proxies.prepend(proxy);
+    current = proxy->sourceModel();
+  }
+  for (int level = 0; index.isValid() && level < proxies.count(); ++level)
+  {
+    index = proxies.at(level)->mapFromSource(index);
+  }
+  if (index.isValid() && index.column() == start.column() &&
+      index.data(qKivoSceneModel::NodeIDRole).toString() == nodeID)
+  {
+    return QModelIndexList() << index;
+  }
   return model->match(start, qKivoSceneModel::NodeIDRole, nodeID, 1,
                       Qt::MatchExactly | Qt::MatchRecursive | Qt::MatchWrap);
 }

@@ -1,5 +1,7 @@
 #include "qKivoEventBrokerWidget.h"
 
+#include <QHash>
+#include <QPair>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -58,17 +60,6 @@ void setTime(QTreeWidgetItem* item, int column, double seconds)
   item->setToolTip(column, QString::number(1.0 / seconds, 'g', 6) + " fps");
 }
 
-QTreeWidgetItem* childWithText(QTreeWidgetItem* parent, const QString& text)
-{
-  for (int i = 0; i < parent->childCount(); ++i)
-  {
-    if (parent->child(i)->text(ObjectColumn) == text)
-    {
-      return parent->child(i);
-    }
-  }
-  return nullptr;
-}
 } // namespace
 
 class qKivoEventBrokerWidgetPrivate
@@ -76,35 +67,27 @@ class qKivoEventBrokerWidgetPrivate
 public:
   QTreeWidget* Tree = nullptr;
 
-  QTreeWidgetItem* subjectItem(vtkObject* subject) const;
-  QTreeWidgetItem* eventItem(vtkObservation* observation) const;
-  void addObservation(vtkObservation* observation);
+  /// The rows of the last refresh by what finds them, so that neither building the tree nor
+  /// finding an observation's row walks it.
+  struct EventRows
+  {
+    QTreeWidgetItem* Item = nullptr;
+    /// First observation row of each observer object.
+    QHash<vtkObject*, QTreeWidgetItem*> ByObserver;
+    /// First observation row without observer object of each tooltip.
+    QHash<QString, QTreeWidgetItem*> WithoutObserverByToolTip;
+  };
+  QHash<vtkObject*, QTreeWidgetItem*> SubjectRows;
+  QHash<QPair<vtkObject*, unsigned long>, EventRows> EventRowsOf;
+
+  /// Builds the observation's rows; subject rows new to the tree go to \a newSubjects.
+  void addObservation(vtkObservation* observation, QList<QTreeWidgetItem*>& newSubjects);
   QTreeWidgetItem* observationItem(vtkObservation* observation) const;
 };
 
 //----------------------------------------------------------------------------
-QTreeWidgetItem* qKivoEventBrokerWidgetPrivate::subjectItem(vtkObject* subject) const
-{
-  for (int i = 0; i < this->Tree->topLevelItemCount(); ++i)
-  {
-    QTreeWidgetItem* item = this->Tree->topLevelItem(i);
-    if (objectOf(item) == subject)
-    {
-      return item;
-    }
-  }
-  return nullptr;
-}
-
-//----------------------------------------------------------------------------
-QTreeWidgetItem* qKivoEventBrokerWidgetPrivate::eventItem(vtkObservation* observation) const
-{
-  QTreeWidgetItem* subject = this->subjectItem(observation->GetSubject());
-  return subject ? childWithText(subject, QString::number(observation->GetEvent())) : nullptr;
-}
-
-//----------------------------------------------------------------------------
-void qKivoEventBrokerWidgetPrivate::addObservation(vtkObservation* observation)
+void qKivoEventBrokerWidgetPrivate::addObservation(vtkObservation* observation,
+                                                   QList<QTreeWidgetItem*>& newSubjects)
 {
   QTreeWidgetItem* item = new QTreeWidgetItem;
   item->setFlags(item->flags() | Qt::ItemIsEditable);
@@ -143,47 +126,58 @@ void qKivoEventBrokerWidgetPrivate::addObservation(vtkObservation* observation)
   item->setText(CommentColumn,
                 QString::fromUtf8(observation->GetComment() ? observation->GetComment() : ""));
 
-  QTreeWidgetItem* subject = this->subjectItem(observation->GetSubject());
+  QTreeWidgetItem*& subject = this->SubjectRows[observation->GetSubject()];
   if (!subject)
   {
     subject = new QTreeWidgetItem;
     describeObject(subject, observation->GetSubject());
-    this->Tree->addTopLevelItem(subject);
+    newSubjects << subject;
   }
-  const QString eventText = QString::number(observation->GetEvent());
-  QTreeWidgetItem* event = childWithText(subject, eventText);
-  if (!event)
+  EventRows& event =
+    this->EventRowsOf[qMakePair(observation->GetSubject(), observation->GetEvent())];
+  if (!event.Item)
   {
-    event = new QTreeWidgetItem;
-    event->setText(ObjectColumn, eventText);
-    event->setToolTip(ObjectColumn,
-                      QString::fromUtf8(vtkCommand::GetStringFromEventId(observation->GetEvent())));
-    subject->addChild(event);
+    event.Item = new QTreeWidgetItem;
+    event.Item->setText(ObjectColumn, QString::number(observation->GetEvent()));
+    event.Item->setToolTip(
+      ObjectColumn, QString::fromUtf8(vtkCommand::GetStringFromEventId(observation->GetEvent())));
+    subject->addChild(event.Item);
   }
-  event->addChild(item);
+  event.Item->addChild(item);
+  if (vtkObject* observer = objectOf(item))
+  {
+    if (!event.ByObserver.contains(observer))
+    {
+      event.ByObserver.insert(observer, item);
+    }
+  }
+  else if (!event.WithoutObserverByToolTip.contains(item->toolTip(ObjectColumn)))
+  {
+    event.WithoutObserverByToolTip.insert(item->toolTip(ObjectColumn), item);
+  }
 }
 
 //----------------------------------------------------------------------------
 QTreeWidgetItem* qKivoEventBrokerWidgetPrivate::observationItem(vtkObservation* observation) const
 {
-  QTreeWidgetItem* event = this->eventItem(observation);
-  if (!event)
+  auto event =
+    this->EventRowsOf.constFind(qMakePair(observation->GetSubject(), observation->GetEvent()));
+  if (event == this->EventRowsOf.constEnd())
   {
     return nullptr;
   }
+  // The first row that either test accepts.
   const char* script = observation->GetScript();
   vtkObject* observer = observation->GetObserver();
-  for (int i = 0; i < event->childCount(); ++i)
+  QTreeWidgetItem* byScript =
+    script ? event->WithoutObserverByToolTip.value(QString::fromUtf8(script)) : nullptr;
+  QTreeWidgetItem* byObserver = observer ? event->ByObserver.value(observer) : nullptr;
+  if (!byScript || !byObserver)
   {
-    QTreeWidgetItem* item = event->child(i);
-    vtkObject* rowObserver = objectOf(item);
-    if ((!rowObserver && script && item->toolTip(ObjectColumn) == QString::fromUtf8(script)) ||
-        (observer && rowObserver == observer))
-    {
-      return item;
-    }
+    return byScript ? byScript : byObserver;
   }
-  return nullptr;
+  return event->Item->indexOfChild(byScript) < event->Item->indexOfChild(byObserver) ? byScript
+                                                                                     : byObserver;
 }
 
 //----------------------------------------------------------------------------
@@ -214,6 +208,8 @@ void qKivoEventBrokerWidget::refresh()
 {
   Q_D(qKivoEventBrokerWidget);
   d->Tree->clear();
+  d->SubjectRows.clear();
+  d->EventRowsOf.clear();
   vtkEventBroker* broker = vtkEventBroker::GetInstance();
   if (!broker)
   {
@@ -221,10 +217,13 @@ void qKivoEventBrokerWidget::refresh()
   }
   const bool sorting = d->Tree->isSortingEnabled();
   d->Tree->setSortingEnabled(false);
+  // Built aside and added at once: the tree takes its rows in one insertion.
+  QList<QTreeWidgetItem*> subjects;
   for (int i = 0; i < broker->GetNumberOfObservations(); ++i)
   {
-    d->addObservation(broker->GetNthObservation(i));
+    d->addObservation(broker->GetNthObservation(i), subjects);
   }
+  d->Tree->addTopLevelItems(subjects);
   d->Tree->setSortingEnabled(sorting);
   d->Tree->resizeColumnToContents(ObjectColumn);
 }

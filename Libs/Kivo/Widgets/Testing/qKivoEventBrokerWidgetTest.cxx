@@ -112,6 +112,7 @@ private Q_SLOTS:
 
   void newWidgetShowsAnEmptyTree();
   void observationsAreListedUnderObjectAndEvent();
+  void rowsComeInTheOrderObjectsAndEventsAreFirstObserved();
   void editedTimeReachesTheObservation_data();
   void editedTimeReachesTheObservation();
   void editsOutsideObservationRowsChangeNothing();
@@ -200,6 +201,45 @@ void qKivoEventBrokerWidgetTest::observationsAreListedUnderObjectAndEvent()
   QCOMPARE(byNode->toolTip(1), QString("8 fps"));
   QCOMPARE(byNode->text(2), QString("0.333333 s"));
   QCOMPARE(byNode->toolTip(2), QString("3 fps"));
+}
+
+//----------------------------------------------------------------------------
+void qKivoEventBrokerWidgetTest::rowsComeInTheOrderObjectsAndEventsAreFirstObserved()
+{
+  vtkEventBroker* broker = vtkEventBroker::GetInstance();
+  vtkNew<vtkCallbackCommand> callback;
+  callback->SetCallback(doNothing);
+  vtkNew<vtkObject> first;
+  vtkNew<vtkObject> second;
+  vtkNew<vtkObject> observer;
+  const unsigned long one = vtkCommand::UserEvent + 1;
+  const unsigned long two = vtkCommand::UserEvent + 2;
+  broker->AddObservation(first, one, observer, callback);
+  broker->AddObservation(second, one, nullptr, callback);
+  broker->AddObservation(first, two, nullptr, callback);
+  vtkObservation* again = broker->AddObservation(first, one, observer, callback);
+  again->SetTotalElapsedTime(0.5);
+
+  qKivoEventBrokerWidget widget;
+  QTreeWidget* tree = widget.findChild<QTreeWidget*>();
+  widget.expandElapsedTimeItems();
+  QTreeWidgetItem* firstRow = rowOf(tree, first);
+  QVERIFY(tree->indexOfTopLevelItem(firstRow) < tree->indexOfTopLevelItem(rowOf(tree, second)));
+  QCOMPARE(firstRow->childCount(), 2);
+  QCOMPARE(firstRow->child(0)->text(0), QString::number(one));
+  QCOMPARE(firstRow->child(1)->text(0), QString::number(two));
+  QTreeWidgetItem* eventRow = firstRow->child(0);
+  QCOMPARE(eventRow->childCount(), 2);
+  QCOMPARE(eventRow->child(1)->text(2), QString("0.5 s"));
+
+  // The row unfolded for an observation is the first one of its observer under its event.
+  QVERIFY(firstRow->isExpanded());
+  QVERIFY(eventRow->isExpanded());
+  QVERIFY(eventRow->child(0)->isExpanded());
+  QVERIFY(!eventRow->child(1)->isExpanded());
+  QVERIFY(!rowOf(tree, second)->isExpanded());
+  broker->RemoveObservations(first);
+  broker->RemoveObservations(second);
 }
 
 //----------------------------------------------------------------------------

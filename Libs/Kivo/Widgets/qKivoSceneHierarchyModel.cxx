@@ -97,6 +97,14 @@ int qKivoSceneHierarchyModel::nodeIndex(vtkKivoNode* node) const
   {
     return -1;
   }
+  // Without hierarchy nodes no node has an associated one, and a node without parent counts
+  // every node before it: its position, which the scene knows without the walk below.
+  const int position = scene->IsNodePresent(node) - 1;
+  if (position >= 0 && scene->GetNumberOfNodesByClass("vtkKivoHierarchyNode") == 0 &&
+      !this->parentNode(node))
+  {
+    return position;
+  }
   // An associated node's row directly follows its hierarchy node's row.
   if (vtkKivoHierarchyNode* associatedHierarchyNode =
         vtkKivoHierarchyNode::GetAssociatedHierarchyNode(scene, node->GetID()))

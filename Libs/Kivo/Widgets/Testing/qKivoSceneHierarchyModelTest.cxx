@@ -43,6 +43,7 @@ private Q_SLOTS:
   void initTestCase();
   void rowsNestUnderTheirHierarchyNodes();
   void childWithAnAssociatedNodeCountsTwoRows();
+  void withoutHierarchyNodesRowsFollowTheScene();
   void dropsAreRefusedByFullOrAssociatedHierarchyNodes();
   void droppingAHierarchyNodeReparentsIt();
   void droppingAPlainNodeCreatesItsHierarchyNode();
@@ -91,6 +92,33 @@ void qKivoSceneHierarchyModelTest::rowsNestUnderTheirHierarchyNodes()
   model.setKivoScene(scene);
   QCOMPARE(rowPaths(model.kivoSceneItem()),
            QStringList({ "top", "top/child", "top/camera", "top/late", "loose" }));
+}
+
+//----------------------------------------------------------------------------
+void qKivoSceneHierarchyModelTest::withoutHierarchyNodesRowsFollowTheScene()
+{
+  vtkNew<vtkKivoScene> scene;
+  auto* a = addNode<vtkKivoCameraNode>(scene, "a");
+  auto* b = addNode<vtkKivoModelNode>(scene, "b");
+  qKivoSceneHierarchyModel hierarchyModel;
+  hierarchyModel.setKivoScene(scene);
+  qKivoSceneDisplayableModel displayableModel;
+  displayableModel.setKivoScene(scene);
+  auto* c = addNode<vtkKivoModelNode>(scene, "c");
+  for (qKivoSceneModel* model : QList<qKivoSceneModel*>{ &hierarchyModel, &displayableModel })
+  {
+    QCOMPARE(model->nodeIndex(a), 0);
+    QCOMPARE(model->nodeIndex(c), 2);
+    QCOMPARE(rowPaths(model->kivoSceneItem()), QStringList({ "a", "b", "c" }));
+  }
+  scene->RemoveNode(b);
+  QCOMPARE(hierarchyModel.nodeIndex(c), 1);
+
+  // The first hierarchy node brings the full count back: it comes after the nodes without.
+  auto* group = addNode<vtkKivoDisplayableHierarchyNode>(scene, "group");
+  QCOMPARE(hierarchyModel.nodeIndex(group), 2);
+  QCOMPARE(hierarchyModel.nodeIndex(c), 1);
+  QCOMPARE(rowPaths(hierarchyModel.kivoSceneItem()), QStringList({ "a", "c", "group" }));
 }
 
 //----------------------------------------------------------------------------

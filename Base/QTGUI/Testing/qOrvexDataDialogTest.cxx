@@ -17,6 +17,7 @@
 #include "vtkKivoScalarVolumeNode.h"
 
 #include "vtkKivoTestingArchives.h" // archives written as given, hostile ones too
+#include "vtkKivoTestingFiles.h"    // folder listings
 #include "vtkKivoTestingVolumes.h"  // the scene library tests' volume fixtures
 
 #include <vtkCollection.h>
@@ -25,7 +26,6 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDirIterator>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -112,41 +112,10 @@ public:
   double Confidence;
 };
 
-/// Answers the result boxes of loads while it lives, keeping their titles and details.
-class ResultBoxWatcher
-{
-public:
-  ResultBoxWatcher()
-  {
-    QObject::connect(&this->Timer, &QTimer::timeout,
-                     [this]()
-                     {
-                       auto* box = qobject_cast<ctkMessageBox*>(QApplication::activeModalWidget());
-                       if (box && box->isVisible())
-                       {
-                         this->Titles << box->windowTitle();
-                         this->Details << box->detailedText();
-                         box->accept();
-                       }
-                     });
-    this->Timer.start(20);
-  }
-  QTimer Timer;
-  QStringList Titles;
-  QStringList Details;
-};
-
 /// The window of the add-data dialog (there is one at a time here).
 QDialog* dialogWindow()
 {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-  {
-    if (widget->objectName() == "qOrvexDataDialog")
-    {
-      return qobject_cast<QDialog*>(widget);
-    }
-  }
-  return nullptr;
+  return qOrvexTestingTopLevelWidgets<QDialog>("qOrvexDataDialog").value(0);
 }
 
 QTableWidget* table()
@@ -219,19 +188,6 @@ void answerArchiveQuestion(QMessageBox::StandardButton answer, QString* title = 
     });
 }
 
-/// Writes one 2x2 slice of a series at the height, in a plane of 0.5 mm pixels.
-bool writeSeriesSlice(const QString& path, int instance)
-{
-  const QString series = "1.2.3.1";
-  ctkDICOMTesting::Values values =
-    ctkDICOMTesting::ctSlice("P1", "1.2.3", series, series + "." + QString::number(instance));
-  values["InstanceNumber"] = QString::number(instance);
-  values["ImagePositionPatient"] = QString("0\\0\\%1").arg(2 * instance);
-  values["ImageOrientationPatient"] = "1\\0\\0\\0\\1\\0";
-  values["PixelSpacing"] = "0.5\\0.5";
-  return ctkDICOMTesting::writeSlice(path, values);
-}
-
 QList<QUrl> localUrls(const QStringList& paths)
 {
   QList<QUrl> urls;
@@ -240,20 +196,6 @@ QList<QUrl> localUrls(const QStringList& paths)
     urls << QUrl::fromLocalFile(path);
   }
   return urls;
-}
-
-/// Every file and folder below the folder, relative to it and sorted.
-QStringList filesBelow(const QString& folder)
-{
-  QStringList files;
-  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext())
-  {
-    files << QDir(folder).relativeFilePath(it.next());
-  }
-  files.sort();
-  return files;
 }
 
 /// Picks an entry of the row's combo box as the user does with the arrow keys, Shift held
@@ -333,10 +275,13 @@ void qOrvexDataDialogTest::init()
   recordingManager()->Requests.clear();
   recordingManager()->FailWith.clear();
   qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::TestingAttribute, true);
+  // Result boxes answer at once, as if Ok were clicked, and stay until the clean-up.
+  ctkMessageBox::setAutoAnswer(QMessageBox::Ok);
 }
 
 void qOrvexDataDialogTest::cleanup()
 {
+  ctkMessageBox::clearAutoAnswer();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   this->Folder.reset();
 }
@@ -396,7 +341,8 @@ void qOrvexDataDialogTest::realFilesLoadInOneRequest()
   QVERIFY(QDir(this->Folder->path()).mkdir("series"));
   for (int i = 1; i <= 3; ++i)
   {
-    QVERIFY(writeSeriesSlice(this->path(QString("series/slice%1").arg(i)), i));
+    QVERIFY(ctkDICOMTesting::writeSlice(this->path(QString("series/slice%1").arg(i)),
+                                        ctkDICOMTesting::seriesSlice("1.2.3.1", i)));
   }
   QVERIFY(this->writeVolume("series/extra.nrrd"));
   {
@@ -416,7 +362,6 @@ void qOrvexDataDialogTest::realFilesLoadInOneRequest()
   QStringList listed;
   QStringList archiveRows;
   QString question;
-  ResultBoxWatcher resultBoxes;
   const bool loaded = runDialog(
     dialog, {}, QDialogButtonBox::Ok,
     [&](QDialog* window)
@@ -451,7 +396,7 @@ void qOrvexDataDialogTest::realFilesLoadInOneRequest()
   QVERIFY(loaded);
   QCOMPARE(recordingManager()->Requests.size(), 1);
   QCOMPARE(recordingManager()->Requests[0].size(), 7);
-  QVERIFY(resultBoxes.Titles.isEmpty());
+  QVERIFY(qOrvexTestingTopLevelWidgets<ctkMessageBox>().isEmpty());
   QCOMPARE(table()->rowCount(), 0);
   // Files loaded from the archive stay readable while the dialog lives.
   for (const QString& file : archiveRows)
@@ -573,7 +518,7 @@ void qOrvexDataDialogTest::unsafeArchiveIsListedAsAFile()
   const QString archive = this->path("hostile.zip");
   QVERIFY(WriteArchive(archive, entries));
   // Temporary folders, this test's own among them, live under a folder of this test run.
-  const QStringList before = filesBelow(QDir::tempPath());
+  const QStringList before = FilesBelow(QDir::tempPath());
 
   qOrvexDataDialog dialog;
   answerArchiveQuestion(QMessageBox::Yes);
@@ -586,7 +531,7 @@ void qOrvexDataDialogTest::unsafeArchiveIsListedAsAFile()
   QCOMPARE(warnings.warnings().size(), 1);
   QVERIFY2(warnings.warnings()[0].contains("unsafe entry \"" + unsafeEntry + "\""),
            qPrintable(warnings.warnings()[0]));
-  QCOMPARE(filesBelow(QDir::tempPath()), before);
+  QCOMPARE(FilesBelow(QDir::tempPath()), before);
   QVERIFY(outside.isEmpty() || !QFile::exists(outside));
 }
 
@@ -747,31 +692,32 @@ void qOrvexDataDialogTest::headerCheckBoxTicksAllRows()
 void qOrvexDataDialogTest::acceptWithoutTickedRows_data()
 {
   QTest::addColumn<bool>("testing");
-  QTest::addColumn<QStringList>("resultBoxes");
+  QTest::addColumn<QString>("resultBox");
 
-  QTest::newRow("the result box tells the failure") << false << QStringList("Adding data failed");
-  QTest::newRow("no result box in testing mode") << true << QStringList();
+  QTest::newRow("the result box tells the failure") << false << QString("Adding data failed");
+  QTest::newRow("no result box in testing mode") << true << QString();
 }
 
 void qOrvexDataDialogTest::acceptWithoutTickedRows()
 {
   QFETCH(bool, testing);
-  QFETCH(QStringList, resultBoxes);
+  QFETCH(QString, resultBox);
   qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::TestingAttribute, testing);
   QVERIFY(this->writeVolume("head.nrrd"));
   recordingManager()->FailWith = "Nothing to load.";
 
   qOrvexDataDialog dialog;
   dialog.addFile(this->path("head.nrrd"));
-  ResultBoxWatcher watcher;
   QVERIFY(!runDialog(dialog, {}, QDialogButtonBox::Ok,
                      [](QDialog*) { table()->item(0, 0)->setCheckState(Qt::Unchecked); }));
   QCOMPARE(recordingManager()->Requests.size(), 1);
   QVERIFY(recordingManager()->Requests[0].isEmpty());
-  QCOMPARE(watcher.Titles, resultBoxes);
-  if (!testing)
+  const QList<ctkMessageBox*> boxes = qOrvexTestingTopLevelWidgets<ctkMessageBox>();
+  QCOMPARE(boxes.size(), resultBox.isEmpty() ? 0 : 1);
+  if (!boxes.isEmpty())
   {
-    QVERIFY(watcher.Details[0].contains("Nothing to load."));
+    QCOMPARE(boxes[0]->windowTitle(), resultBox);
+    QVERIFY(boxes[0]->detailedText().contains("Nothing to load."));
   }
   QCOMPARE(appScene()->GetNumberOfNodesByClass("vtkKivoVolumeNode"), 0);
 }

@@ -60,20 +60,6 @@ void recreateManager(const std::function<void()>& betweenManagers = {})
   qOrvexCoreApplication::application()->setCoreIOManager(new qOrvexIOManager);
 }
 
-template<class T>
-QList<T*> topLevel()
-{
-  QList<T*> widgets;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-  {
-    if (auto* found = qobject_cast<T*>(widget))
-    {
-      widgets << found;
-    }
-  }
-  return widgets;
-}
-
 /// What a load saw of the progress dialog.
 struct ProgressSnapshot
 {
@@ -99,7 +85,7 @@ public:
   bool load(const qOrvexIO::IOProperties& properties) override
   {
     ProgressSnapshot snapshot;
-    QList<QProgressDialog*> dialogs = topLevel<QProgressDialog>();
+    QList<QProgressDialog*> dialogs = qOrvexTestingTopLevelWidgets<QProgressDialog>();
     if (dialogs.size() == 1)
     {
       QProgressDialog* dialog = dialogs.first();
@@ -464,7 +450,7 @@ void qOrvexIOManagerTest::singleFileProgress()
   QCOMPARE(snapshot.Label, QString("Loading file file0 ..."));
   QVERIFY(snapshot.WindowModal);
   QCOMPARE(this->Reader->Values, values);
-  QVERIFY(topLevel<QProgressDialog>().isEmpty());
+  QVERIFY(qOrvexTestingTopLevelWidgets<QProgressDialog>().isEmpty());
 }
 
 void qOrvexIOManagerTest::listProgress()
@@ -482,7 +468,7 @@ void qOrvexIOManagerTest::listProgress()
   }
   // One step per file (not per node), at most 2 before the end.
   QCOMPARE(this->Reader->Values, QList<int>({ 1, 2, 3 }));
-  QVERIFY(topLevel<QProgressDialog>().isEmpty());
+  QVERIFY(qOrvexTestingTopLevelWidgets<QProgressDialog>().isEmpty());
 }
 
 void qOrvexIOManagerTest::cancelLeavesTheRestUnloaded()
@@ -493,7 +479,7 @@ void qOrvexIOManagerTest::cancelLeavesTheRestUnloaded()
   QVERIFY(!ioManager()->loadNodes(files, loadedNodes));
   QCOMPARE(this->Reader->Snapshots.size(), 1);
   QCOMPARE(loadedNodes->GetNumberOfItems(), 1);
-  QVERIFY(topLevel<QProgressDialog>().isEmpty());
+  QVERIFY(qOrvexTestingTopLevelWidgets<QProgressDialog>().isEmpty());
 }
 
 void qOrvexIOManagerTest::nestedLoadOnlySetsItsLabel()
@@ -565,7 +551,7 @@ void qOrvexIOManagerTest::resultBox()
   qOrvexIOManager::showLoadNodesResultDialog(success, withCollection ? messages.Get() : nullptr);
   ctkMessageBox::clearAutoAnswer();
 
-  const QList<ctkMessageBox*> boxes = topLevel<ctkMessageBox>();
+  const QList<ctkMessageBox*> boxes = qOrvexTestingTopLevelWidgets<ctkMessageBox>();
   QCOMPARE(boxes.size(), title.isEmpty() ? 0 : 1);
   if (!title.isEmpty())
   {
@@ -584,7 +570,7 @@ void qOrvexIOManagerTest::resultBox()
     QVERIFY(warnings.warnings().first().contains("voxel spacing is zero"));
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QVERIFY(topLevel<ctkMessageBox>().isEmpty());
+  QVERIFY(qOrvexTestingTopLevelWidgets<ctkMessageBox>().isEmpty());
 }
 
 void qOrvexIOManagerTest::noResultBoxInTestingMode()
@@ -596,7 +582,7 @@ void qOrvexIOManagerTest::noResultBoxInTestingMode()
   qOrvexIOManager::showLoadNodesResultDialog(false, messages);
   qOrvexIOManager::showLoadNodesResultDialog(true, messages);
   qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::TestingAttribute, false);
-  QVERIFY(topLevel<ctkMessageBox>().isEmpty());
+  QVERIFY(qOrvexTestingTopLevelWidgets<ctkMessageBox>().isEmpty());
 }
 
 //-----------------------------------------------------------------------------
@@ -740,7 +726,7 @@ void qOrvexIOManagerTest::screenshotDialogWithoutAnnotationsModule()
                         "(annotations), using the CTK screen shot dialog.";
   QTest::ignoreMessage(QtWarningMsg, warning);
   ioManager()->openScreenshotDialog();
-  QList<ctkScreenshotDialog*> dialogs = topLevel<ctkScreenshotDialog>();
+  QList<ctkScreenshotDialog*> dialogs = qOrvexTestingTopLevelWidgets<ctkScreenshotDialog>();
   QCOMPARE(dialogs.size(), 1);
   QVERIFY(dialogs.first()->isVisible());
   // Without a GUI application there is no layout to grab.
@@ -749,12 +735,12 @@ void qOrvexIOManagerTest::screenshotDialogWithoutAnnotationsModule()
   dialogs.first()->hide();
   QTest::ignoreMessage(QtWarningMsg, warning);
   ioManager()->openScreenshotDialog();
-  QCOMPARE(topLevel<ctkScreenshotDialog>(), dialogs);
+  QCOMPARE(qOrvexTestingTopLevelWidgets<ctkScreenshotDialog>(), dialogs);
   QVERIFY(dialogs.first()->isVisible());
 
   // The manager owns the fallback dialog.
   recreateManager();
-  QVERIFY(topLevel<ctkScreenshotDialog>().isEmpty());
+  QVERIFY(qOrvexTestingTopLevelWidgets<ctkScreenshotDialog>().isEmpty());
 }
 
 void qOrvexIOManagerTest::screenshotDialogOfTheAnnotationsModule()
@@ -772,7 +758,7 @@ void qOrvexIOManagerTest::screenshotDialogOfTheAnnotationsModule()
   halvaneWarningCollector warnings;
   ioManager()->openScreenshotDialog();
   QCOMPARE(module->ScreenshotDialogs, 1);
-  QVERIFY(topLevel<ctkScreenshotDialog>().isEmpty());
+  QVERIFY(qOrvexTestingTopLevelWidgets<ctkScreenshotDialog>().isEmpty());
   QVERIFY(warnings.warnings().isEmpty());
 
   // No scene views module here: only the warning.

@@ -34,14 +34,7 @@ void useNewManager(bool withModelReader)
 
 QDialog* dialogWindow()
 {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-  {
-    if (widget->objectName() == "qOrvexModelsDialog")
-    {
-      return qobject_cast<QDialog*>(widget);
-    }
-  }
-  return nullptr;
+  return qOrvexTestingTopLevelWidgets<QDialog>("qOrvexModelsDialog").value(0);
 }
 
 QToolButton* fileButton()
@@ -70,30 +63,6 @@ bool runDialog(qOrvexModelsDialog& dialog, const qOrvexIO::IOProperties& propert
     });
   return dialog.exec(properties);
 }
-
-/// Answers the result boxes of loads while it lives, keeping their titles and details.
-class ResultBoxWatcher
-{
-public:
-  ResultBoxWatcher()
-  {
-    QObject::connect(&this->Timer, &QTimer::timeout,
-                     [this]()
-                     {
-                       auto* box = qobject_cast<ctkMessageBox*>(QApplication::activeModalWidget());
-                       if (box && box->isVisible())
-                       {
-                         this->Titles << box->windowTitle();
-                         this->Details << box->detailedText();
-                         box->accept();
-                       }
-                     });
-    this->Timer.start(20);
-  }
-  QTimer Timer;
-  QStringList Titles;
-  QStringList Details;
-};
 
 /// Names and point counts of the nodes, "<name>:<points>".
 QStringList models(const QStringList& nodeIDs)
@@ -152,10 +121,13 @@ void qOrvexModelsDialogTest::init()
   QVERIFY(this->Folder->isValid());
   appScene()->Clear(0);
   qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::TestingAttribute, true);
+  // Result boxes answer at once, as if Ok were clicked, and stay until the clean-up.
+  ctkMessageBox::setAutoAnswer(QMessageBox::Ok);
 }
 
 void qOrvexModelsDialogTest::cleanup()
 {
+  ctkMessageBox::clearAutoAnswer();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   this->Folder.reset();
 }
@@ -240,7 +212,6 @@ void qOrvexModelsDialogTest::folderWithoutModels()
   QVERIFY(this->writeModel("empty/sub/deeper.vtk", 1));
   qOrvexModelsDialog dialog;
   bool closed = false;
-  ResultBoxWatcher watcher;
   QVERIFY(!runDialog(dialog, {},
                      [&](QDialog* window)
                      {
@@ -251,7 +222,7 @@ void qOrvexModelsDialogTest::folderWithoutModels()
   QVERIFY(closed);
   QVERIFY(dialog.loadedNodes().isEmpty());
   QCOMPARE(appScene()->GetNumberOfNodesByClass("vtkKivoModelNode"), 0);
-  QVERIFY(watcher.Titles.isEmpty());
+  QVERIFY(qOrvexTestingTopLevelWidgets<ctkMessageBox>().isEmpty());
 }
 
 //-----------------------------------------------------------------------------
@@ -326,23 +297,23 @@ void qOrvexModelsDialogTest::failedFilesAreReported_data()
 {
   QTest::addColumn<QStringList>("files");
   QTest::addColumn<bool>("result");
-  QTest::addColumn<QStringList>("resultBoxes");
+  QTest::addColumn<QString>("resultBox");
   QTest::addColumn<QStringList>("loaded");
 
   QTest::newRow("loads that all succeed show nothing")
-    << QStringList({ "a.vtk", "b.vtk" }) << true << QStringList() << QStringList({ "a:2", "b:2" });
+    << QStringList({ "a.vtk", "b.vtk" }) << true << QString() << QStringList({ "a:2", "b:2" });
   QTest::newRow("a failed file is told, the others still load")
-    << QStringList({ "a.vtk", "broken.vtk", "b.vtk" }) << true << QStringList("Adding data failed")
+    << QStringList({ "a.vtk", "broken.vtk", "b.vtk" }) << true << QString("Adding data failed")
     << QStringList({ "a:2", "b:2" });
   QTest::newRow("nothing loaded is a failure")
-    << QStringList({ "broken.vtk" }) << false << QStringList("Adding data failed") << QStringList();
+    << QStringList({ "broken.vtk" }) << false << QString("Adding data failed") << QStringList();
 }
 
 void qOrvexModelsDialogTest::failedFilesAreReported()
 {
   QFETCH(QStringList, files);
   QFETCH(bool, result);
-  QFETCH(QStringList, resultBoxes);
+  QFETCH(QString, resultBox);
   QFETCH(QStringList, loaded);
   qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::TestingAttribute, false);
   QVERIFY(this->writeModel("a.vtk", 2));
@@ -358,7 +329,6 @@ void qOrvexModelsDialogTest::failedFilesAreReported()
   }
 
   qOrvexModelsDialog dialog;
-  ResultBoxWatcher watcher;
   QCOMPARE(runDialog(dialog, {},
                      [&](QDialog*)
                      {
@@ -367,10 +337,13 @@ void qOrvexModelsDialogTest::failedFilesAreReported()
                      }),
            result);
   QCOMPARE(models(dialog.loadedNodes()), loaded);
-  QCOMPARE(watcher.Titles, resultBoxes);
-  if (!resultBoxes.isEmpty())
+  const QList<ctkMessageBox*> boxes = qOrvexTestingTopLevelWidgets<ctkMessageBox>();
+  QCOMPARE(boxes.size(), resultBox.isEmpty() ? 0 : 1);
+  if (!boxes.isEmpty())
   {
-    QVERIFY2(watcher.Details[0].contains(this->path("broken.vtk")), qPrintable(watcher.Details[0]));
+    QCOMPARE(boxes[0]->windowTitle(), resultBox);
+    QVERIFY2(boxes[0]->detailedText().contains(this->path("broken.vtk")),
+             qPrintable(boxes[0]->detailedText()));
   }
 }
 

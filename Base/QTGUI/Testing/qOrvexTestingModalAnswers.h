@@ -15,6 +15,23 @@
 #include <functional>
 #include <memory>
 
+/// The top-level widgets of class T (hidden ones too), those named \a objectName when a name
+/// is given; dialogs without parent are found here.
+template<class T>
+QList<T*> qOrvexTestingTopLevelWidgets(const QString& objectName = QString())
+{
+  QList<T*> widgets;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+  {
+    auto* found = qobject_cast<T*>(widget);
+    if (found && (objectName.isEmpty() || found->objectName() == objectName))
+    {
+      widgets << found;
+    }
+  }
+  return widgets;
+}
+
 /// Runs \a answer on the next modal dialog of class T once it is shown. Nothing is done when
 /// none shows within \a timeoutMs, so a test that expected one fails on its own checks
 /// instead of waiting forever.

@@ -30,13 +30,7 @@ qOrvexCoreIOManager* ioManager()
 /// Writes one 2x2 slice of a series at the height, in a plane of 0.5 mm pixels.
 bool writeSeriesSlice(const QString& path, const QString& series, int instance)
 {
-  ctkDICOMTesting::Values values =
-    ctkDICOMTesting::ctSlice("P1", "1.2.3", series, series + "." + QString::number(instance));
-  values["InstanceNumber"] = QString::number(instance);
-  values["ImagePositionPatient"] = QString("0\\0\\%1").arg(2 * instance);
-  values["ImageOrientationPatient"] = "1\\0\\0\\0\\1\\0";
-  values["PixelSpacing"] = "0.5\\0.5";
-  return ctkDICOMTesting::writeSlice(path, values);
+  return ctkDICOMTesting::writeSlice(path, ctkDICOMTesting::seriesSlice(series, instance));
 }
 } // namespace
 

@@ -34,6 +34,18 @@ inline Values ctSlice(const QString& patient, const QString& study, const QStrin
                  { "SOPInstanceUID", instance } };
 }
 
+/// The header of slice \a instance of an axial CT series whose slices stack into a volume:
+/// 0.5 mm pixels, slices 2 mm apart along z.
+inline Values seriesSlice(const QString& series, int instance)
+{
+  Values values = ctSlice("P1", "1.2.3", series, series + "." + QString::number(instance));
+  values["InstanceNumber"] = QString::number(instance);
+  values["ImagePositionPatient"] = QString("0\\0\\%1").arg(2 * instance);
+  values["ImageOrientationPatient"] = "1\\0\\0\\0\\1\\0";
+  values["PixelSpacing"] = "0.5\\0.5";
+  return values;
+}
+
 /// Writes a 2x2 CT slice with \a values (keywords or "gggg,eeee"; an empty
 /// value leaves the element out) as a DICOM file with a meta header. Texts
 /// are encoded in UTF-8 when the character set is "ISO_IR 192", else Latin-1.

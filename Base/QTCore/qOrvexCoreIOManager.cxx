@@ -519,8 +519,10 @@ QString qOrvexCoreIOManager::completeOrvexWritableFileNameSuffix(vtkKivoStorable
     qWarning() << Q_FUNC_INFO << " failed: no storage node is available";
     return QString(".");
   }
+  // Null asks about the storage node's own file name; its default extension answers when that
+  // name has no writable one.
   const QString extension =
-    QString::fromStdString(storageNode->GetSupportedFileExtension("", false, true));
+    QString::fromStdString(storageNode->GetSupportedFileExtension(nullptr, false, true));
   return extension.isEmpty() ? QString(".") : extension;
 }
 

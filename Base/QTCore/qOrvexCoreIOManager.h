@@ -89,7 +89,8 @@ public:
   Q_INVOKABLE QString extractKnownExtension(const QString& fileName, vtkObject* object);
   /// The file name without its known extensions, repeated ones included ("a.nrrd.nrrd": "a").
   Q_INVOKABLE QString stripKnownExtension(const QString& fileName, vtkObject* object);
-  /// The default write extension of the node's storage node, "." when there is none.
+  /// The writable extension of the file name of the node's storage node, else that storage
+  /// node's default write extension; "." when there is none.
   Q_INVOKABLE QString completeOrvexWritableFileNameSuffix(vtkKivoStorableNode* node) const;
 
   /// Extensions of the write (read) formats of every storage node class of the scene.

@@ -548,6 +548,11 @@ void qOrvexCoreIOManagerTest::storageNodeHelpers()
   QVERIFY(table->GetStorageNode());
   QVERIFY(!unsaved->GetStorageNode());
   QCOMPARE(manager.completeOrvexWritableFileNameSuffix(table), QString(".csv"));
+  // The extension of the storage node's file wins over its default one.
+  table->GetStorageNode()->SetFileName("/data/Results.TSV");
+  QCOMPARE(manager.completeOrvexWritableFileNameSuffix(table), QString(".tsv"));
+  table->GetStorageNode()->SetFileName("/data/Results.txt");
+  QCOMPARE(manager.completeOrvexWritableFileNameSuffix(table), QString(".csv"));
 
   QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("failed: invalid input node"));
   QVERIFY(!qOrvexCoreIOManager::createAndAddDefaultStorageNode(nullptr));

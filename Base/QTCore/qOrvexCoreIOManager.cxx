@@ -11,6 +11,7 @@
 #include "vtkKivoDisplayableNode.h"
 #include "vtkKivoMessageCollection.h"
 #include "vtkKivoScene.h"
+#include "vtkKivoSceneViewNode.h"
 #include "vtkKivoStorableNode.h"
 #include "vtkKivoStorageNode.h"
 #include "vtkKivoTransformNode.h"
@@ -29,6 +30,8 @@
 #include <QMetaType>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -149,7 +152,8 @@ QList<qOrvexFileWriter*> qOrvexCoreIOManagerPrivate::writers(
   vtkKivoNode* node = nullptr;
   if (!nodeID.isEmpty())
   {
-    node = scene ? scene->GetNodeByID(nodeID.toStdString()) : nullptr;
+    // A node kept only by a scene view is written like any other.
+    node = qOrvexCoreIOManager::nodeByID(nodeID.toUtf8().constData(), scene);
     if (!node)
     {
       qWarning() << Q_FUNC_INFO << "warning: Unable to find node with ID" << nodeID
@@ -595,6 +599,54 @@ void qOrvexCoreIOManager::addDefaultStorageNodes()
     }
     node->AddDefaultStorageNode();
   }
+}
+
+QList<vtkKivoNode*> qOrvexCoreIOManager::sceneViewStorableNodes(vtkKivoScene* scene)
+{
+  QList<vtkKivoNode*> storedNodes;
+  std::vector<vtkKivoNode*> sceneViews;
+  if (scene)
+  {
+    scene->GetNodesByClass("vtkKivoSceneViewNode", sceneViews);
+  }
+  for (vtkKivoNode* node : sceneViews)
+  {
+    auto* sceneView = vtkKivoSceneViewNode::SafeDownCast(node);
+    if (!sceneView || (sceneView->GetName() && !strcmp(sceneView->GetName(), "Master Scene View")))
+    {
+      continue;
+    }
+    std::vector<vtkKivoNode*> nodes;
+    if (vtkKivoScene* storedScene = sceneView->GetStoredScene())
+    {
+      storedScene->GetNodesByClass("vtkKivoStorableNode", nodes);
+    }
+    for (vtkKivoNode* storedNode : nodes)
+    {
+      storedNodes << storedNode;
+    }
+  }
+  return storedNodes;
+}
+
+vtkKivoNode* qOrvexCoreIOManager::nodeByID(const char* nodeID, vtkKivoScene* scene)
+{
+  if (!scene || !nodeID)
+  {
+    return nullptr;
+  }
+  if (vtkKivoNode* node = scene->GetNodeByID(nodeID))
+  {
+    return node;
+  }
+  for (vtkKivoNode* storedNode : sceneViewStorableNodes(scene))
+  {
+    if (storedNode->GetID() && !strcmp(storedNode->GetID(), nodeID))
+    {
+      return storedNode;
+    }
+  }
+  return nullptr;
 }
 
 //-----------------------------------------------------------------------------

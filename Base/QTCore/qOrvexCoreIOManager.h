@@ -111,6 +111,13 @@ public:
   /// node its default one.
   Q_INVOKABLE void addDefaultStorageNodes();
 
+  /// The storable nodes kept by the scene's scene views other than the "Master Scene View",
+  /// view by view in scene order; a node kept by several views comes once per view.
+  static QList<vtkKivoNode*> sceneViewStorableNodes(vtkKivoScene* scene);
+  /// The scene's node of that ID, else the first of `sceneViewStorableNodes` with that ID;
+  /// null when none.
+  static vtkKivoNode* nodeByID(const char* nodeID, vtkKivoScene* scene);
+
   QString defaultSceneFileType() const;
 
   // Loading. Every load attempt emits newFileLoaded with "fileType" and "nodeIDs".

@@ -5,17 +5,12 @@
 #include "qOrvexNodeWriterOptionsWidget.h"
 
 #include <vtkKivoMessageCollection.h>
-#include <vtkKivoScene.h>
-#include <vtkKivoSceneViewNode.h>
 #include <vtkKivoStorableNode.h>
 #include <vtkKivoStorageNode.h>
 
 #include <vtkStringArray.h>
 
 #include <QDebug>
-
-#include <cstring>
-#include <vector>
 
 class qOrvexNodeWriterPrivate : public qOrvexFileWriterPrivate
 {
@@ -182,41 +177,7 @@ bool qOrvexNodeWriter::write(const qOrvexIO::IOProperties& properties)
 //-----------------------------------------------------------------------------
 vtkKivoNode* qOrvexNodeWriter::getNodeByID(const char* id) const
 {
-  vtkKivoScene* scene = this->kivoScene();
-  if (!scene || !id)
-  {
-    return nullptr;
-  }
-  if (vtkKivoNode* node = scene->GetNodeByID(id))
-  {
-    return node;
-  }
-  // The node may live only in the stored copy of a scene view.
-  std::vector<vtkKivoNode*> sceneViews;
-  scene->GetNodesByClass("vtkKivoSceneViewNode", sceneViews);
-  for (vtkKivoNode* node : sceneViews)
-  {
-    auto* sceneView = vtkKivoSceneViewNode::SafeDownCast(node);
-    if (!sceneView || (sceneView->GetName() && !strcmp(sceneView->GetName(), "Master Scene View")))
-    {
-      continue;
-    }
-    vtkKivoScene* storedScene = sceneView->GetStoredScene();
-    if (!storedScene)
-    {
-      continue;
-    }
-    std::vector<vtkKivoNode*> storedNodes;
-    storedScene->GetNodesByClass("vtkKivoStorableNode", storedNodes);
-    for (vtkKivoNode* storedNode : storedNodes)
-    {
-      if (storedNode->GetID() && !strcmp(storedNode->GetID(), id))
-      {
-        return storedNode;
-      }
-    }
-  }
-  return nullptr;
+  return qOrvexCoreIOManager::nodeByID(id, this->kivoScene());
 }
 
 #include "moc_qOrvexNodeWriter.cpp"

@@ -434,6 +434,15 @@ void qOrvexNodeWriterTest::nodeOnlyInSceneView()
   {
     QCOMPARE(node->GetScene(), sceneViews.last()->GetStoredScene());
     QCOMPARE(this->Writer->writtenNodes(), QStringList(QString::fromStdString(id)));
+
+    // The IO manager finds the writer of such a node too.
+    qOrvexCoreIOManager manager;
+    manager.registerIO(new qOrvexNodeWriter("Volumes", "VolumeFile", { VolumeClasses }, true));
+    const QString savedFileName = this->path("saved/stored.nrrd");
+    QVERIFY(manager.saveNodes(
+      "VolumeFile", { { "nodeID", QString::fromStdString(id) }, { "fileName", savedFileName } },
+      nullptr, this->Scene));
+    QVERIFY(QFile::exists(savedFileName));
   }
 }
 

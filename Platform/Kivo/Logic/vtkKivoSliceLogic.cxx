@@ -1,11 +1,13 @@
 #include "vtkKivoSliceLogic.h"
 
+#include "vtkKivoApplicationLogic.h"
 #include "vtkKivoModelNode.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoSliceCompositeNode.h"
 #include "vtkKivoSliceDisplayNode.h"
 #include "vtkKivoSliceImageExtent_p.h"
 #include "vtkKivoSliceLayerLogic.h"
+#include "vtkKivoSliceLinking_p.h"
 #include "vtkKivoSliceNode.h"
 #include "vtkKivoTransformNode.h"
 #include "vtkKivoVolumeNode.h"
@@ -167,11 +169,9 @@ void SliceAxes(vtkKivoSliceNode* sliceNode, double axes[3][3], double center[3])
   }
 }
 
-/// Distance between neighbouring voxel-centre planes of the volume along each slice axis,
-/// the finest of its three index directions.
-bool VolumeSliceSpacing(vtkKivoVolumeNode* volume, vtkKivoSliceNode* sliceNode, double spacing[3])
+/// The volume's IJK-to-RAS matrix followed by its parent transform when that is linear.
+void VolumeIJKToWorld(vtkKivoVolumeNode* volume, vtkMatrix4x4* ijkToWorld)
 {
-  vtkNew<vtkMatrix4x4> ijkToWorld;
   volume->GetIJKToRASMatrix(ijkToWorld);
   vtkKivoTransformNode* parent = volume->GetParentTransformNode();
   vtkNew<vtkMatrix4x4> toWorld;
@@ -179,12 +179,49 @@ bool VolumeSliceSpacing(vtkKivoVolumeNode* volume, vtkKivoSliceNode* sliceNode, 
   {
     vtkMatrix4x4::Multiply4x4(toWorld, ijkToWorld, ijkToWorld);
   }
-  vtkNew<vtkMatrix4x4> worldToIJK;
+}
+
+bool VolumeWorldToIJK(vtkKivoVolumeNode* volume, vtkMatrix4x4* worldToIJK)
+{
+  vtkNew<vtkMatrix4x4> ijkToWorld;
+  VolumeIJKToWorld(volume, ijkToWorld);
   if (ijkToWorld->Determinant() == 0.0)
   {
     return false;
   }
   vtkMatrix4x4::Invert(ijkToWorld, worldToIJK);
+  return true;
+}
+
+/// Whether the point lies within the volume's voxels (their outer faces included).
+bool VolumeCoversPoint(vtkKivoVolumeNode* volume, const double world[3])
+{
+  double ras[4] = { 0.0, 0.0, 0.0, 1.0 };
+  volume->TransformPointFromWorld(world, ras);
+  vtkNew<vtkMatrix4x4> rasToIJK;
+  volume->GetRASToIJKMatrix(rasToIJK);
+  double ijk[4];
+  rasToIJK->MultiplyPoint(ras, ijk);
+  const int* extent = volume->GetImageData()->GetExtent();
+  for (int axis = 0; axis < 3; ++axis)
+  {
+    if (!(ijk[axis] >= extent[2 * axis] - 0.5 && ijk[axis] <= extent[2 * axis + 1] + 0.5))
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
+/// Distance between neighbouring voxel-centre planes of the volume along each slice axis,
+/// the finest of its three index directions.
+bool VolumeSliceSpacing(vtkKivoVolumeNode* volume, vtkKivoSliceNode* sliceNode, double spacing[3])
+{
+  vtkNew<vtkMatrix4x4> worldToIJK;
+  if (!VolumeWorldToIJK(volume, worldToIJK))
+  {
+    return false;
+  }
   double axes[3][3], center[3];
   SliceAxes(sliceNode, axes, center);
   for (int axis = 0; axis < 3; ++axis)
@@ -251,6 +288,22 @@ void CentreSlice(vtkKivoSliceNode* sliceNode, const double center[3], double fov
   sliceNode->UpdateMatrices();
   sliceNode->EndModify(wasModifying);
 }
+
+/// Depth of edits being passed on to linked views; a view receiving one passes nothing on.
+/// Logics live on the GUI thread only.
+int LinkedEditDepth = 0;
+
+struct LinkedEditScope
+{
+  LinkedEditScope() { ++LinkedEditDepth; }
+  ~LinkedEditScope() { --LinkedEditDepth; }
+  LinkedEditScope(const LinkedEditScope&) = delete;
+  LinkedEditScope& operator=(const LinkedEditScope&) = delete;
+};
+
+const unsigned int SliceNodeActionFlags = vtkKivoSliceLogic::ResetFieldOfViewFlag |
+                                          vtkKivoSliceLogic::ResetOrientationFlag |
+                                          vtkKivoSliceLogic::RotateToBackgroundVolumePlaneFlag;
 
 struct BlendInput
 {
@@ -653,13 +706,28 @@ void vtkKivoSliceLogic::ProcessKivoNodesEvents(vtkObject* caller, unsigned long 
 {
   this->Superclass::ProcessKivoNodesEvents(caller, event, callData);
   vtkInternals& d = *this->Internals;
-  if (d.Updating || (caller != d.SliceNode && caller != d.CompositeNode) ||
-      this->DeferWhileBatchProcessing())
+  if (d.Updating || (caller != d.SliceNode && caller != d.CompositeNode))
   {
     return;
   }
-  this->UpdatePipeline();
-  this->Modified();
+  if (!this->DeferWhileBatchProcessing())
+  {
+    this->UpdatePipeline();
+    this->Modified();
+  }
+  if (event != vtkCommand::ModifiedEvent || !this->IsHotLinked())
+  {
+    return;
+  }
+  // Hot-linked: every step of an edit reaches the linked views at once.
+  if (caller == d.SliceNode)
+  {
+    this->CopyToLinkedViews(this->CurrentSliceNodeFlags() & ~SliceNodeActionFlags, 0);
+  }
+  else
+  {
+    this->CopyToLinkedViews(0, d.CompositeNodeInteractionFlags);
+  }
 }
 
 //----------------------------------------------------------------------------
@@ -1088,7 +1156,13 @@ void vtkKivoSliceLogic::StartSliceOffsetInteraction()
 
 void vtkKivoSliceLogic::EndSliceOffsetInteraction()
 {
-  this->Internals->SliceOffsetInteracting = false;
+  vtkInternals& d = *this->Internals;
+  const bool wasInteracting = d.SliceOffsetInteracting;
+  d.SliceOffsetInteracting = false;
+  if (wasInteracting && !this->IsHotLinked())
+  {
+    this->CopyToLinkedViews(SliceToRASFlag, 0);
+  }
 }
 
 bool vtkKivoSliceLogic::IsSliceOffsetInteracting()
@@ -1103,7 +1177,14 @@ void vtkKivoSliceLogic::StartSliceNodeInteraction(unsigned int flags)
 
 void vtkKivoSliceLogic::EndSliceNodeInteraction()
 {
-  this->Internals->SliceNodeInteractionFlags = 0;
+  vtkInternals& d = *this->Internals;
+  const unsigned int flags = d.SliceNodeInteractionFlags;
+  d.SliceNodeInteractionFlags = 0;
+  if (!this->IsHotLinked())
+  {
+    this->CopyToLinkedViews(flags & ~SliceNodeActionFlags, 0);
+  }
+  this->RunLinkedActions(flags & SliceNodeActionFlags);
 }
 
 unsigned int vtkKivoSliceLogic::GetSliceNodeInteractionFlags()
@@ -1118,10 +1199,164 @@ void vtkKivoSliceLogic::StartSliceCompositeNodeInteraction(unsigned int flags)
 
 void vtkKivoSliceLogic::EndSliceCompositeNodeInteraction()
 {
-  this->Internals->CompositeNodeInteractionFlags = 0;
+  vtkInternals& d = *this->Internals;
+  const unsigned int flags = d.CompositeNodeInteractionFlags;
+  d.CompositeNodeInteractionFlags = 0;
+  if (!this->IsHotLinked())
+  {
+    this->CopyToLinkedViews(0, flags);
+  }
 }
 
 unsigned int vtkKivoSliceLogic::GetSliceCompositeNodeInteractionFlags()
 {
   return this->Internals->CompositeNodeInteractionFlags;
+}
+
+//----------------------------------------------------------------------------
+// Linked views
+
+unsigned int vtkKivoSliceLogic::CurrentSliceNodeFlags()
+{
+  vtkInternals& d = *this->Internals;
+  return d.SliceNodeInteractionFlags |
+         (d.SliceOffsetInteracting ? static_cast<unsigned int>(SliceToRASFlag) : 0u);
+}
+
+bool vtkKivoSliceLogic::IsHotLinked()
+{
+  vtkKivoSliceCompositeNode* composite = this->Internals->Composite();
+  return composite && composite->GetLinkedControl() && composite->GetHotLinkedControl();
+}
+
+void vtkKivoSliceLogic::CopyToLinkedViews(unsigned int sliceFlags, unsigned int compositeFlags)
+{
+  vtkInternals& d = *this->Internals;
+  if (LinkedEditDepth > 0 || (!sliceFlags && !compositeFlags))
+  {
+    return;
+  }
+  const std::vector<vtkKivoLinkedSliceView> views =
+    vtkKivoLinkedSliceViews(this->GetKivoScene(), d.Slice(), d.Composite());
+  LinkedEditScope scope;
+  for (const vtkKivoLinkedSliceView& view : views)
+  {
+    if (sliceFlags)
+    {
+      vtkKivoCopyLinkedSliceProperties(d.Slice(), view.SliceNode, sliceFlags);
+    }
+    if (compositeFlags)
+    {
+      vtkKivoCopyLinkedCompositeProperties(d.Composite(), view.CompositeNode, compositeFlags);
+    }
+  }
+}
+
+void vtkKivoSliceLogic::RunLinkedActions(unsigned int sliceFlags)
+{
+  vtkInternals& d = *this->Internals;
+  if (LinkedEditDepth > 0 || !(sliceFlags & SliceNodeActionFlags))
+  {
+    return;
+  }
+  const std::vector<vtkKivoLinkedSliceView> views =
+    vtkKivoLinkedSliceViews(this->GetKivoScene(), d.Slice(), d.Composite());
+  vtkKivoApplicationLogic* application = this->GetKivoApplicationLogic();
+  LinkedEditScope scope;
+  for (const vtkKivoLinkedSliceView& view : views)
+  {
+    // A view without a logic of its own (not in the layout) only gets the node's part.
+    vtkKivoSliceLogic* logic = application ? application->GetSliceLogic(view.SliceNode) : nullptr;
+    if (sliceFlags & ResetOrientationFlag)
+    {
+      view.SliceNode->SetOrientationToDefault();
+    }
+    if (logic && (sliceFlags & RotateToBackgroundVolumePlaneFlag))
+    {
+      logic->RotateSliceToLowestVolumeAxes(true);
+    }
+    if (logic && (sliceFlags & ResetFieldOfViewFlag))
+    {
+      logic->FitSliceToAll();
+    }
+  }
+}
+
+//----------------------------------------------------------------------------
+// Volume axes and editable layers
+
+void vtkKivoSliceLogic::RotateSliceToLowestVolumeAxes(bool forceSlicePlaneToSingleSlice)
+{
+  vtkKivoSliceNode* sliceNode = this->Internals->Slice();
+  vtkKivoVolumeNode* volume = VolumeWithImage(this->GetLayerVolumeNode(LayerBackground));
+  if (!sliceNode || !volume)
+  {
+    return;
+  }
+  vtkNew<vtkMatrix4x4> ijkToWorld;
+  VolumeIJKToWorld(volume, ijkToWorld);
+  const int wasModifying = sliceNode->StartModify();
+  sliceNode->RotateToAxes(ijkToWorld);
+  if (forceSlicePlaneToSingleSlice)
+  {
+    this->SnapSliceOffsetToIJK();
+  }
+  sliceNode->EndModify(wasModifying);
+}
+
+void vtkKivoSliceLogic::SnapSliceOffsetToIJK()
+{
+  vtkKivoSliceNode* sliceNode = this->Internals->Slice();
+  vtkKivoVolumeNode* volume = VolumeWithImage(this->GetLayerVolumeNode(LayerBackground));
+  vtkNew<vtkMatrix4x4> worldToIJK;
+  if (!sliceNode || !volume || !VolumeWorldToIJK(volume, worldToIJK))
+  {
+    return;
+  }
+  double axes[3][3], center[3];
+  SliceAxes(sliceNode, axes, center);
+  for (int k = 0; k < 3; ++k)
+  {
+    // Planes of equal index k are perpendicular to the gradient of k (a row of world-to-IJK),
+    // which also holds for volumes whose index axes are not orthogonal.
+    const double gradient[3] = { worldToIJK->GetElement(k, 0), worldToIJK->GetElement(k, 1),
+                                 worldToIJK->GetElement(k, 2) };
+    const double indexPerMillimetre = vtkMath::Dot(gradient, axes[2]);
+    if (std::fabs(indexPerMillimetre) < vtkMath::Norm(gradient) * (1.0 - vtkKivoParallelTolerance))
+    {
+      continue;
+    }
+    const double index = vtkMath::Dot(gradient, center) + worldToIJK->GetElement(k, 3);
+    const double step = (std::floor(index + 0.5) - index) / indexPerMillimetre;
+    if (step != 0.0)
+    {
+      this->SetSliceOffset(this->GetSliceOffset() + step);
+    }
+    return;
+  }
+}
+
+int vtkKivoSliceLogic::GetEditableLayerAtWorldPosition(double worldPos[3], bool backgroundEditable,
+                                                       bool foregroundEditable)
+{
+  if (!worldPos)
+  {
+    return LayerNone;
+  }
+  vtkKivoVolumeNode* label = VolumeWithImage(this->GetLayerVolumeNode(LayerLabel));
+  if (label && VolumeCoversPoint(label, worldPos))
+  {
+    return LayerLabel;
+  }
+  vtkKivoSliceCompositeNode* composite = this->Internals->Composite();
+  if (foregroundEditable && composite && composite->GetForegroundOpacity() > 0.0 &&
+      VolumeWithImage(this->GetLayerVolumeNode(LayerForeground)))
+  {
+    return LayerForeground;
+  }
+  if (backgroundEditable && VolumeWithImage(this->GetLayerVolumeNode(LayerBackground)))
+  {
+    return LayerBackground;
+  }
+  return LayerNone;
 }

@@ -25,6 +25,14 @@
  * ModifiedEvent is fired when the slice node, the composite node, a layer's volume or display
  * or the image changes. While the scene is batch processing nothing is rebuilt; the logic
  * catches up once when the batch ends.
+ *
+ * Linked views: when this view's composite node has linked control on, an edit made inside an
+ * interaction bracket reaches the other slice views of the same view group whose composite
+ * node has linked control on. The properties the flags name are copied to their nodes at once
+ * on every modification of this view's node while its composite node has hot-linked control
+ * on, otherwise once when the interaction ends; the actions (fit, default orientation, rotation
+ * to the volume axes) run on the linked views when it ends, through the slice logics of the
+ * application logic. A view never passes on what it receives from a linked view.
  */
 
 #ifndef vtkKivoSliceLogic_h
@@ -152,6 +160,21 @@ public:
   /// ignored.
   void ResizeSliceNode(double width, double height);
 
+  /// Turns the slice axes to the background volume's closest index axes (each keeping its
+  /// direction) and, when forced, moves the slice onto the nearest plane of voxel centres.
+  /// Nothing without a background volume.
+  void RotateSliceToLowestVolumeAxes(bool forceSlicePlaneToSingleSlice = true);
+
+  /// Moves the slice along its normal onto the nearest plane of the background volume's voxel
+  /// centres, when the normal is parallel to one of the volume's index axes; nothing otherwise.
+  void SnapSliceOffsetToIJK();
+
+  /// The layer an edit at a world position goes to: LayerLabel when the label volume's voxels
+  /// cover the point; else LayerForeground when editable, shown and not fully transparent;
+  /// else LayerBackground when editable and shown; else LayerNone.
+  int GetEditableLayerAtWorldPosition(double worldPos[3], bool backgroundEditable = true,
+                                      bool foregroundEditable = true);
+
   /// Smallest voxel spacing of the layer volumes along the slice x, y and normal axes; 1, 1, 1
   /// without volumes.
   double* GetLowestVolumeSliceSpacing() VTK_SIZEHINT(3);
@@ -192,6 +215,13 @@ private:
   void UpdatePipeline();
   void UpdateSliceSpacing();
   void UpdateBlend();
+
+  /// The flags of the slice-node interaction, the offset interaction's included.
+  unsigned int CurrentSliceNodeFlags();
+  bool IsHotLinked();
+  /// Copies the flagged properties to the linked views; runs the flagged actions on them.
+  void CopyToLinkedViews(unsigned int sliceFlags, unsigned int compositeFlags);
+  void RunLinkedActions(unsigned int sliceFlags);
 
   class vtkInternals;
   std::unique_ptr<vtkInternals> Internals;

@@ -14,6 +14,84 @@
 
 vtkStandardNewMacro(vtkKivoViewLogic);
 
+namespace
+{
+/// The other 3D view nodes of the scene in the view's group with link flag on, in scene order;
+/// none when the view itself is not linked.
+std::vector<vtkKivoViewNode*> LinkedViews(vtkKivoScene* scene, vtkKivoViewNode* view)
+{
+  std::vector<vtkKivoViewNode*> linked;
+  if (!scene || !view || !view->GetLinkedControl())
+  {
+    return linked;
+  }
+  std::vector<vtkKivoNode*> nodes;
+  scene->GetNodesByClass("vtkKivoViewNode", nodes);
+  for (vtkKivoNode* node : nodes)
+  {
+    auto* other = vtkKivoViewNode::SafeDownCast(node);
+    if (other && other != view && other->GetLinkedControl() &&
+        other->GetViewGroup() == view->GetViewGroup())
+    {
+      linked.push_back(other);
+    }
+  }
+  return linked;
+}
+
+/// Copies the one property that a view-node interaction kind names, in one modification.
+void CopyViewProperty(vtkKivoViewNode* from, vtkKivoViewNode* to, unsigned int kind)
+{
+  const int wasModifying = to->StartModify();
+  switch (kind)
+  {
+    case vtkKivoViewLogic::AnimationModeInteraction:
+      to->SetAnimationMode(from->GetAnimationMode());
+      break;
+    case vtkKivoViewLogic::RenderModeInteraction:
+      to->SetRenderMode(from->GetRenderMode());
+      break;
+    case vtkKivoViewLogic::BoxVisibilityInteraction:
+      to->SetBoxVisible(from->GetBoxVisible());
+      break;
+    case vtkKivoViewLogic::BoxColorInteraction:
+      to->SetBoxColor(from->GetBoxColor());
+      break;
+    case vtkKivoViewLogic::AxisLabelVisibilityInteraction:
+      to->SetAxisLabelsVisible(from->GetAxisLabelsVisible());
+      break;
+    case vtkKivoViewLogic::BackgroundColorInteraction:
+      to->SetBackgroundColor(from->GetBackgroundColor());
+      to->SetBackgroundColor2(from->GetBackgroundColor2());
+      break;
+    case vtkKivoViewLogic::StereoTypeInteraction:
+      to->SetStereoType(from->GetStereoType());
+      break;
+    case vtkKivoViewLogic::OrientationMarkerTypeInteraction:
+      to->SetOrientationMarkerType(from->GetOrientationMarkerType());
+      break;
+    case vtkKivoViewLogic::OrientationMarkerSizeInteraction:
+      to->SetOrientationMarkerSize(from->GetOrientationMarkerSize());
+      break;
+    case vtkKivoViewLogic::RulerTypeInteraction:
+      to->SetRulerType(from->GetRulerType());
+      break;
+    case vtkKivoViewLogic::RulerColorInteraction:
+      to->SetRulerColor(from->GetRulerColor());
+      break;
+    case vtkKivoViewLogic::UseDepthPeelingInteraction:
+      to->SetUseDepthPeeling(from->GetUseDepthPeeling());
+      break;
+    case vtkKivoViewLogic::FPSVisibleInteraction:
+      to->SetFPSVisible(from->GetFPSVisible());
+      break;
+    default:
+      break;
+  }
+  to->EndModify(wasModifying);
+}
+} // namespace
+
 //----------------------------------------------------------------------------
 class vtkKivoViewLogic::vtkInternals
 {
@@ -240,7 +318,13 @@ void vtkKivoViewLogic::StartViewNodeInteraction(unsigned int kind)
 
 void vtkKivoViewLogic::EndViewNodeInteraction()
 {
+  const unsigned int kind = this->Internals->ViewNodeInteractionKind;
   this->Internals->ViewNodeInteractionKind = 0;
+  vtkKivoViewNode* view = this->GetViewNode();
+  for (vtkKivoViewNode* linked : LinkedViews(this->GetKivoScene(), view))
+  {
+    CopyViewProperty(view, linked, kind);
+  }
 }
 
 unsigned int vtkKivoViewLogic::GetViewNodeInteractionKind()
@@ -255,7 +339,27 @@ void vtkKivoViewLogic::StartCameraNodeInteraction(unsigned int kind)
 
 void vtkKivoViewLogic::EndCameraNodeInteraction()
 {
+  const unsigned int kind = this->Internals->CameraNodeInteractionKind;
   this->Internals->CameraNodeInteractionKind = 0;
+  vtkKivoCameraNode* camera = this->GetCameraNode();
+  if (!camera || kind < LookFromAxisInteraction || kind > CameraChangedInteraction)
+  {
+    return;
+  }
+  vtkKivoScene* scene = this->GetKivoScene();
+  for (vtkKivoViewNode* linked : LinkedViews(scene, this->GetViewNode()))
+  {
+    vtkKivoCameraNode* other = vtkKivoViewLogic::GetCameraNode(scene, linked->GetLayoutName());
+    if (!other || other == camera)
+    {
+      continue;
+    }
+    const int wasModifying = other->StartModify();
+    other->SetPosition(camera->GetPosition());
+    other->SetFocalPoint(camera->GetFocalPoint());
+    other->SetViewUp(camera->GetViewUp());
+    other->EndModify(wasModifying);
+  }
 }
 
 unsigned int vtkKivoViewLogic::GetCameraNodeInteractionKind()

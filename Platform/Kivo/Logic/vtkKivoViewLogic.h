@@ -8,6 +8,11 @@
  * are observed; ModifiedEvent is fired when either is modified or another one is selected. The
  * selection follows nodes added to and removed from the scene; while the scene is batch
  * processing it waits for the end of the batch.
+ *
+ * Linked views: when an interaction bracket ends and the view node's link flag is on, the
+ * property that the kind names is copied to the other 3D view nodes of the scene in the same
+ * view group whose link flag is on; camera kinds copy the camera's position, focal point and
+ * view-up to the cameras of those views.
  */
 
 #ifndef vtkKivoViewLogic_h

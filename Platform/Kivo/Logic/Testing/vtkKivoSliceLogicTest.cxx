@@ -12,6 +12,7 @@
 #include <vtkAlgorithmOutput.h>
 #include <vtkImageReslice.h>
 #include <vtkLookupTable.h>
+#include <vtkMath.h>
 #include <vtkObjectFactory.h>
 #include <vtkOutputWindow.h>
 #include <vtkTransform.h>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -67,6 +69,47 @@ QList<int> ImagePixel(vtkKivoSliceLogic* logic, int x, int y)
   return { pixel[0], pixel[1], pixel[2] };
 }
 
+/// Sets the slice axes (columns x, y, normal) keeping the centre.
+void SetSliceAxes(vtkKivoSliceNode* node, const QString& orientation)
+{
+  if (orientation != "AxialFromBelow")
+  {
+    node->SetOrientation(orientation.toUtf8().constData());
+    return;
+  }
+  const double fromBelow[3][3] = { { 1, 0, 0 }, { 0, -1, 0 }, { 0, 0, -1 } };
+  for (int i = 0; i < 9; ++i)
+  {
+    node->GetSliceToRAS()->SetElement(i / 3, i % 3, fromBelow[i / 3][i % 3]);
+  }
+  node->UpdateMatrices();
+}
+
+std::array<double, 3> SliceAxis(vtkKivoSliceNode* node, int axis)
+{
+  std::array<double, 3> direction;
+  for (int row = 0; row < 3; ++row)
+  {
+    direction[row] = node->GetSliceToRAS()->GetElement(row, axis);
+  }
+  vtkMath::Normalize(direction.data());
+  return direction;
+}
+
+/// The voxel index of the slice centre.
+std::array<double, 3> CenterIndex(vtkKivoSliceNode* node, vtkKivoVolumeNode* volume)
+{
+  vtkNew<vtkMatrix4x4> rasToIJK;
+  volume->GetRASToIJKMatrix(rasToIJK);
+  double center[4] = { 0.0, 0.0, 0.0, 1.0 }, ijk[4];
+  for (int row = 0; row < 3; ++row)
+  {
+    center[row] = node->GetSliceToRAS()->GetElement(row, 3);
+  }
+  rasToIJK->MultiplyPoint(center, ijk);
+  return { ijk[0], ijk[1], ijk[2] };
+}
+
 double PlaneOffset(vtkKivoSliceNode* node, int axis)
 {
   vtkMatrix4x4* sliceToRAS = node->GetSliceToRAS();
@@ -103,6 +146,12 @@ private Q_SLOTS:
   void brokenCompositeIDsGiveEmptyLayers_data();
   void brokenCompositeIDsGiveEmptyLayers();
   void interactionBracketsKeepTheirFlags();
+  void rotateToLowestVolumeAxes_data();
+  void rotateToLowestVolumeAxes();
+  void snapSliceOffsetToIJK_data();
+  void snapSliceOffsetToIJK();
+  void editableLayerAtWorldPosition_data();
+  void editableLayerAtWorldPosition();
   void oversizedSliceNodeShowsOnePixel();
   void slabIsBoundedByTheVolume();
 };
@@ -650,6 +699,173 @@ void vtkKivoSliceLogicTest::slabIsBoundedByTheVolume()
   QCOMPARE(ImagePixel(red.Logic, 20, 15).size(), 3);
   // A label layer takes no slab.
   QCOMPARE(red.Logic->GetLabelLayer()->GetReslice()->GetSlabNumberOfSlices(), 1);
+}
+
+void vtkKivoSliceLogicTest::rotateToLowestVolumeAxes_data()
+{
+  QTest::addColumn<QString>("orientation");
+  QTest::addColumn<bool>("force");
+  QTest::newRow("axial, forced") << "Axial" << true;
+  QTest::newRow("axial from below, forced") << "AxialFromBelow" << true;
+  QTest::newRow("sagittal, forced") << "Sagittal" << true;
+  QTest::newRow("coronal, not forced") << "Coronal" << false;
+}
+
+void vtkKivoSliceLogicTest::rotateToLowestVolumeAxes()
+{
+  QFETCH(QString, orientation);
+  QFETCH(bool, force);
+  vtkKivoTestingSliceScene red;
+  vtkKivoScalarVolumeNode* volume = AddSpacedVolume(red.Scene);
+  volume->SetOrigin(3.3, -7.1, 2.2);
+  vtkKivoTestingMakeOblique(volume);
+  SetSliceAxes(red.SliceNode, orientation);
+  red.ShowBackground(volume);
+  red.Logic->SetSliceOffset(1.7);
+  const std::array<double, 3> normalBefore = SliceAxis(red.SliceNode, 2);
+  double centerBefore[3];
+  for (int row = 0; row < 3; ++row)
+  {
+    centerBefore[row] = red.SliceNode->GetSliceToRAS()->GetElement(row, 3);
+  }
+
+  // The volume axis nearest to the normal, pointing the same way.
+  double directions[3][3];
+  volume->GetIJKToRASDirections(directions);
+  int nearest = 0;
+  double best = 0.0;
+  for (int axis = 0; axis < 3; ++axis)
+  {
+    const double direction[3] = { directions[0][axis], directions[1][axis], directions[2][axis] };
+    const double dot = vtkMath::Dot(direction, normalBefore.data());
+    if (std::fabs(dot) > std::fabs(best))
+    {
+      best = dot;
+      nearest = axis;
+    }
+  }
+
+  red.Logic->RotateSliceToLowestVolumeAxes(force);
+  const std::array<double, 3> normal = SliceAxis(red.SliceNode, 2);
+  for (int row = 0; row < 3; ++row)
+  {
+    QVERIFY(std::fabs(normal[row] - (best > 0 ? 1 : -1) * directions[row][nearest]) < 1e-9);
+  }
+  const double index = CenterIndex(red.SliceNode, volume)[nearest];
+  if (force)
+  {
+    QVERIFY2(std::fabs(index - std::round(index)) < 1e-9, qPrintable(QString::number(index)));
+  }
+  else
+  {
+    for (int row = 0; row < 3; ++row)
+    {
+      QCOMPARE(red.SliceNode->GetSliceToRAS()->GetElement(row, 3), centerBefore[row]);
+    }
+    QVERIFY(std::fabs(index - std::round(index)) > 1e-3);
+  }
+}
+
+void vtkKivoSliceLogicTest::snapSliceOffsetToIJK_data()
+{
+  QTest::addColumn<bool>("background");
+  QTest::addColumn<bool>("oblique");
+  QTest::addColumn<QString>("orientation");
+  QTest::addColumn<double>("offset");
+  QTest::addColumn<double>("expected");
+  // Voxel centres at R -1 + 4 i, S 0.5 + 3 k.
+  QTest::newRow("axial") << true << false << "Axial" << 1.3 << 0.5;
+  QTest::newRow("axial, nearer the next plane") << true << false << "Axial" << 2.3 << 3.5;
+  QTest::newRow("sagittal") << true << false << "Sagittal" << 5.9 << 7.0;
+  QTest::newRow("axial from below") << true << false << "AxialFromBelow" << -4.0 << -3.5;
+  QTest::newRow("oblique volume: no snap") << true << true << "Axial" << 1.3 << 1.3;
+  QTest::newRow("no background: no snap") << false << false << "Axial" << 1.3 << 1.3;
+}
+
+void vtkKivoSliceLogicTest::snapSliceOffsetToIJK()
+{
+  QFETCH(bool, background);
+  QFETCH(bool, oblique);
+  QFETCH(QString, orientation);
+  QFETCH(double, offset);
+  QFETCH(double, expected);
+  vtkKivoTestingSliceScene red;
+  vtkKivoScalarVolumeNode* volume = vtkKivoTestingAddVolume(
+    red.Scene, { 10, 5, 3 }, { 4.0, 4.0, 3.0 }, [](int, int, int) { return 1.0; });
+  volume->SetOrigin(-1.0, 2.0, 0.5);
+  if (oblique)
+  {
+    vtkKivoTestingMakeOblique(volume);
+  }
+  SetSliceAxes(red.SliceNode, orientation);
+  red.ShowBackground(background ? volume : nullptr);
+  red.Logic->SetSliceOffset(offset);
+  red.Logic->SnapSliceOffsetToIJK();
+  QVERIFY2(std::fabs(red.Logic->GetSliceOffset() - expected) < 1e-9,
+           qPrintable(QString::number(red.Logic->GetSliceOffset())));
+}
+
+void vtkKivoSliceLogicTest::editableLayerAtWorldPosition_data()
+{
+  QTest::addColumn<bool>("label");
+  QTest::addColumn<bool>("foreground");
+  QTest::addColumn<double>("foregroundOpacity");
+  QTest::addColumn<bool>("background");
+  QTest::addColumn<bool>("foregroundEditable");
+  QTest::addColumn<bool>("backgroundEditable");
+  QTest::addColumn<double>("r");
+  QTest::addColumn<int>("expected");
+  // The label map covers R -0.5 .. 3.5.
+  QTest::newRow("inside the label map, nothing else editable")
+    << true << true << 1.0 << true << false << false << 1.0 << 2;
+  QTest::newRow("on the label map's outer face")
+    << true << true << 1.0 << true << true << true << 3.5 << 2;
+  QTest::newRow("outside the label map: foreground")
+    << true << true << 1.0 << true << true << true << 3.6 << 1;
+  QTest::newRow("transparent foreground: background")
+    << false << true << 0.0 << true << true << true << 10.0 << 0;
+  QTest::newRow("foreground not editable: background")
+    << false << true << 1.0 << true << false << true << 10.0 << 0;
+  QTest::newRow("no foreground: background")
+    << false << false << 1.0 << true << true << true << 10.0 << 0;
+  QTest::newRow("transparent foreground, background not editable")
+    << false << true << 0.0 << true << true << false << 10.0 << -1;
+  QTest::newRow("editable but nothing shown")
+    << false << false << 1.0 << false << true << true << 10.0 << -1;
+}
+
+void vtkKivoSliceLogicTest::editableLayerAtWorldPosition()
+{
+  QFETCH(bool, label);
+  QFETCH(bool, foreground);
+  QFETCH(double, foregroundOpacity);
+  QFETCH(bool, background);
+  QFETCH(bool, foregroundEditable);
+  QFETCH(bool, backgroundEditable);
+  QFETCH(double, r);
+  QFETCH(int, expected);
+  vtkKivoTestingSliceScene red;
+  vtkKivoSliceCompositeNode* composite = red.Logic->GetSliceCompositeNode();
+  if (label)
+  {
+    vtkKivoScalarVolumeNode* labelMap = vtkKivoTestingAddVolume(
+      red.Scene, { 4, 4, 4 }, { 1.0, 1.0, 1.0 }, [](int, int, int) { return 1.0; }, true,
+      "Label map");
+    composite->SetLabelVolumeID(labelMap->GetID());
+  }
+  if (foreground)
+  {
+    composite->SetForegroundVolumeID(vtkKivoTestingAddUniformVolume(red.Scene, 5.0, "F")->GetID());
+  }
+  composite->SetForegroundOpacity(foregroundOpacity);
+  if (background)
+  {
+    red.ShowBackground(vtkKivoTestingAddUniformVolume(red.Scene, 9.0, "B"));
+  }
+  double position[3] = { r, 1.0, 1.0 };
+  QCOMPARE(
+    red.Logic->GetEditableLayerAtWorldPosition(position, backgroundEditable, foregroundEditable),
+    expected);
 }
 
 QTEST_GUILESS_MAIN(vtkKivoSliceLogicTest)

@@ -16,6 +16,7 @@
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkSmartPointer.h>
+#include <vtkTransform.h>
 
 #include <array>
 #include <functional>
@@ -83,6 +84,23 @@ inline vtkKivoScalarVolumeNode* vtkKivoTestingAddUniformVolume(vtkKivoScene* sce
 inline vtkKivoScalarVolumeDisplayNode* vtkKivoTestingDisplay(vtkKivoVolumeNode* volume)
 {
   return vtkKivoScalarVolumeDisplayNode::SafeDownCast(volume->GetDisplayNode());
+}
+
+/// Turns the volume's index axes 20 degrees about S, then 10 degrees about R.
+inline void vtkKivoTestingMakeOblique(vtkKivoVolumeNode* volume)
+{
+  vtkNew<vtkTransform> rotation;
+  rotation->RotateZ(20.0);
+  rotation->RotateX(10.0);
+  double directions[3][3];
+  for (int row = 0; row < 3; ++row)
+  {
+    for (int column = 0; column < 3; ++column)
+    {
+      directions[row][column] = rotation->GetMatrix()->GetElement(row, column);
+    }
+  }
+  volume->SetIJKToRASDirections(directions);
 }
 
 /// A scene with the default colour tables, a slice node of a view and its slice logic.

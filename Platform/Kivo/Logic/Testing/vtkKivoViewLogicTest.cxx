@@ -7,10 +7,12 @@
 
 #include <vtkCommand.h>
 #include <vtkNew.h>
+#include <vtkSmartPointer.h>
 
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -36,6 +38,98 @@ int CountCameras(vtkKivoScene* scene, const char* layoutName)
   return count;
 }
 
+/// The property that each view-node interaction kind names, as text.
+QString ViewProperty(vtkKivoViewNode* view, unsigned int kind)
+{
+  auto triple = [](const double* v) { return QString("%1 %2 %3").arg(v[0]).arg(v[1]).arg(v[2]); };
+  switch (kind)
+  {
+    case 1:
+      return QString::number(view->GetAnimationMode());
+    case 2:
+      return QString::number(view->GetRenderMode());
+    case 3:
+      return QString::number(view->GetBoxVisible());
+    case 4:
+      return triple(view->GetBoxColor());
+    case 5:
+      return QString::number(view->GetAxisLabelsVisible());
+    case 6:
+      return triple(view->GetBackgroundColor()) + " / " + triple(view->GetBackgroundColor2());
+    case 7:
+      return QString::number(view->GetStereoType());
+    case 8:
+      return QString::number(view->GetOrientationMarkerType());
+    case 9:
+      return QString::number(view->GetOrientationMarkerSize());
+    case 10:
+      return QString::number(view->GetRulerType());
+    case 11:
+      return QString::number(view->GetRulerColor());
+    case 12:
+      return QString::number(view->GetUseDepthPeeling());
+    case 13:
+      return QString::number(view->GetFPSVisible());
+    default:
+      return QString();
+  }
+}
+
+/// Gives every property of the 13 kinds a value other than its default.
+void ChangeEveryViewProperty(vtkKivoViewNode* view)
+{
+  const int wasModifying = view->StartModify();
+  view->SetAnimationMode(2);
+  view->SetRenderMode(1);
+  view->SetBoxVisible(!view->GetBoxVisible());
+  view->SetBoxColor(0.1, 0.2, 0.3);
+  view->SetAxisLabelsVisible(!view->GetAxisLabelsVisible());
+  view->SetBackgroundColor(0.4, 0.5, 0.6);
+  view->SetBackgroundColor2(0.7, 0.8, 0.9);
+  view->SetStereoType(view->GetStereoType() + 3);
+  view->SetOrientationMarkerType(view->GetOrientationMarkerType() + 1);
+  view->SetOrientationMarkerSize(view->GetOrientationMarkerSize() + 1);
+  view->SetRulerType(view->GetRulerType() + 1);
+  view->SetRulerColor(view->GetRulerColor() + 1);
+  view->SetUseDepthPeeling(!view->GetUseDepthPeeling());
+  view->SetFPSVisible(!view->GetFPSVisible());
+  view->EndModify(wasModifying);
+}
+
+/// 3D views "1", "2", "3" and "5" in view group 0, "4" in group 1, all linked but "5".
+struct LinkedThreeDViews
+{
+  LinkedThreeDViews()
+  {
+    for (const char* name : { "1", "2", "3", "4", "5" })
+    {
+      vtkKivoViewNode* view = AddView(this->Scene, name);
+      view->SetViewGroup(QString(name) == "4" ? 1 : 0);
+      view->SetLinkedControl(QString(name) == "5" ? 0 : 1);
+      auto logic = vtkSmartPointer<vtkKivoViewLogic>::New();
+      logic->SetKivoScene(this->Scene);
+      logic->SetName(name);
+      this->Logics.push_back(logic);
+    }
+  }
+  vtkKivoViewLogic* Logic(const QString& name) { return this->Logics[name.toInt() - 1]; }
+  vtkKivoViewNode* View(const QString& name) { return this->Logic(name)->GetViewNode(); }
+  vtkKivoCameraNode* Camera(const QString& name) { return this->Logic(name)->GetCameraNode(); }
+
+  vtkNew<vtkKivoScene> Scene;
+  std::vector<vtkSmartPointer<vtkKivoViewLogic>> Logics;
+};
+
+QString CameraText(vtkKivoCameraNode* camera)
+{
+  QStringList values;
+  for (const double* v : { camera->GetPosition(), camera->GetFocalPoint(), camera->GetViewUp() })
+  {
+    values << QString("%1 %2 %3").arg(v[0]).arg(v[1]).arg(v[2]);
+  }
+  return values.join(" / ");
+}
+
 int CountModified(vtkObject* object, const std::function<void()>& action)
 {
   halvaneVTKEventCounter modified(object, vtkCommand::ModifiedEvent);
@@ -56,6 +150,10 @@ private Q_SLOTS:
   void cameraIsMadeAgainAfterSceneClose();
   void importedCameraIsTakenAtTheEndOfTheBatch();
   void interactionBracketsKeepTheirKind();
+  void viewKindCopiesOnlyItsProperty_data();
+  void viewKindCopiesOnlyItsProperty();
+  void cameraKindsCopyTheCamera_data();
+  void cameraKindsCopyTheCamera();
 };
 
 void vtkKivoViewLogicTest::nameSelectsTheViewAndCreatesItsCameraOnce()
@@ -203,6 +301,90 @@ void vtkKivoViewLogicTest::interactionBracketsKeepTheirKind()
   QCOMPARE(logic->GetCameraNodeInteractionKind(), 5u);
   logic->EndCameraNodeInteraction();
   QCOMPARE(logic->GetCameraNodeInteractionKind(), 0u);
+}
+
+void vtkKivoViewLogicTest::viewKindCopiesOnlyItsProperty_data()
+{
+  QTest::addColumn<uint>("kind");
+  QTest::addColumn<bool>("linked");
+  for (unsigned int kind = 1; kind <= 13; ++kind)
+  {
+    QTest::addRow("kind %u", kind) << kind << true;
+  }
+  QTest::newRow("edited view not linked") << 6u << false;
+}
+
+void vtkKivoViewLogicTest::viewKindCopiesOnlyItsProperty()
+{
+  QFETCH(uint, kind);
+  QFETCH(bool, linked);
+  LinkedThreeDViews views;
+  views.View("1")->SetLinkedControl(linked ? 1 : 0);
+  vtkNew<vtkKivoViewNode> defaults;
+  std::vector<std::unique_ptr<halvaneVTKEventCounter>> modified;
+  for (const char* name : { "2", "3", "4", "5" })
+  {
+    modified.push_back(
+      std::make_unique<halvaneVTKEventCounter>(views.View(name), vtkCommand::ModifiedEvent));
+  }
+
+  views.Logic("1")->StartViewNodeInteraction(kind);
+  ChangeEveryViewProperty(views.View("1"));
+  QCOMPARE(ViewProperty(views.View("2"), kind), ViewProperty(defaults, kind));
+  views.Logic("1")->EndViewNodeInteraction();
+
+  int index = 0;
+  for (const char* name : { "2", "3", "4", "5" })
+  {
+    const bool reached = linked && (QString(name) == "2" || QString(name) == "3");
+    for (unsigned int other = 1; other <= 13; ++other)
+    {
+      const QString expected = reached && other == kind ? ViewProperty(views.View("1"), kind)
+                                                        : ViewProperty(defaults, other);
+      QCOMPARE(ViewProperty(views.View(name), other), expected);
+    }
+    QCOMPARE(modified[index++]->Count, reached ? 1 : 0);
+  }
+}
+
+void vtkKivoViewLogicTest::cameraKindsCopyTheCamera_data()
+{
+  QTest::addColumn<uint>("kind");
+  for (unsigned int kind = 1; kind <= 5; ++kind)
+  {
+    QTest::addRow("kind %u", kind) << kind;
+  }
+}
+
+void vtkKivoViewLogicTest::cameraKindsCopyTheCamera()
+{
+  QFETCH(uint, kind);
+  LinkedThreeDViews views;
+  const QString initial = CameraText(views.Camera("2"));
+  std::vector<std::unique_ptr<halvaneVTKEventCounter>> modified;
+  for (const char* name : { "2", "3", "4", "5" })
+  {
+    modified.push_back(
+      std::make_unique<halvaneVTKEventCounter>(views.Camera(name), vtkCommand::ModifiedEvent));
+  }
+
+  vtkKivoCameraNode* camera = views.Camera("1");
+  views.Logic("1")->StartCameraNodeInteraction(kind);
+  const double position[3] = { 100.0, -200.0, 50.0 };
+  const double focalPoint[3] = { 10.0, 20.0, 30.0 };
+  const double viewUp[3] = { 0.0, 1.0, 0.0 };
+  camera->SetPosition(position);
+  camera->SetFocalPoint(focalPoint);
+  camera->SetViewUp(viewUp);
+  views.Logic("1")->EndCameraNodeInteraction();
+
+  int index = 0;
+  for (const char* name : { "2", "3", "4", "5" })
+  {
+    const bool reached = QString(name) == "2" || QString(name) == "3";
+    QCOMPARE(CameraText(views.Camera(name)), reached ? CameraText(camera) : initial);
+    QCOMPARE(modified[index++]->Count, reached ? 1 : 0);
+  }
 }
 
 QTEST_GUILESS_MAIN(vtkKivoViewLogicTest)

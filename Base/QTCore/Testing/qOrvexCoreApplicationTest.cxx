@@ -32,6 +32,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -116,6 +118,17 @@ public:
   void RaiseEditNode(void*)
   {
     this->Logic->InvokeEvent(vtkKivoApplicationLogic::EditNodeEvent, this->Target);
+    this->Done = true;
+  }
+
+  std::string ReferencingID;
+  std::vector<std::string> ReferencedIDs;
+  void RaiseReadRequests(void*)
+  {
+    for (const std::string& id : this->ReferencedIDs)
+    {
+      this->Logic->RequestAddNodeReference(this->ReferencingID, id, "order");
+    }
     this->Done = true;
   }
 };
@@ -269,6 +282,7 @@ private Q_SLOTS:
   void requestTargetDeletedBeforeTheGuiThreadServesIt_data();
   void requestTargetDeletedBeforeTheGuiThreadServesIt();
   void modifiedRequestFromProcessingThreadRunsOnGuiThread();
+  void readRequestsFromProcessingThreadAreServedInOrder();
   void renderAndEditRequestsReachTheirSlots();
   void missingCertificateBundleKeepsTrustedCertificates();
   void loadFilesThroughTheIOManager();
@@ -636,6 +650,58 @@ void qOrvexCoreApplicationTest::modifiedRequestFromProcessingThreadRunsOnGuiThre
   runOnProcessingThread(raiser, &RequestRaiser::RaiseModified);
   QTRY_COMPARE(counter.Count.load(), 1);
   QCOMPARE(counter.Thread.load(), QThread::currentThread());
+}
+
+void qOrvexCoreApplicationTest::readRequestsFromProcessingThreadAreServedInOrder()
+{
+  qOrvexCoreApplication* app = qOrvexCoreApplication::application();
+  vtkKivoScene* scene = app->kivoScene();
+  vtkNew<RequestRaiser> raiser;
+  raiser->Logic = app->applicationLogic();
+  vtkKivoNode* output = scene->AddNewNodeByClass("vtkKivoModelNode", "Output");
+  raiser->ReferencingID = output->GetID();
+  for (const char* name : { "First", "Second", "Third" })
+  {
+    raiser->ReferencedIDs.push_back(scene->AddNewNodeByClass("vtkKivoModelNode", name)->GetID());
+  }
+  struct Processed
+  {
+    std::vector<vtkTypeUInt64> UIDs;
+    QList<QThread*> Threads;
+  } processed;
+  vtkNew<vtkCallbackCommand> callback;
+  callback->SetClientData(&processed);
+  callback->SetCallback(
+    [](vtkObject*, unsigned long, void* clientData, void* callData)
+    {
+      auto* self = static_cast<Processed*>(clientData);
+      self->UIDs.push_back(*static_cast<vtkTypeUInt64*>(callData));
+      self->Threads << QThread::currentThread();
+    });
+  const unsigned long tag =
+    raiser->Logic->AddObserver(vtkKivoApplicationLogic::RequestProcessedEvent, callback);
+
+  runOnProcessingThread(raiser, &RequestRaiser::RaiseReadRequests);
+  QTRY_COMPARE(processed.UIDs.size(), size_t(3));
+  raiser->Logic->RemoveObserver(tag);
+  QCOMPARE(processed.UIDs[1], processed.UIDs[0] + 1);
+  QCOMPARE(processed.UIDs[2], processed.UIDs[0] + 2);
+  for (QThread* thread : processed.Threads)
+  {
+    QCOMPARE(thread, QThread::currentThread());
+  }
+  QCOMPARE(raiser->Logic->GetReadDataQueueSize(), 0);
+  QCOMPARE(output->GetNumberOfNodeReferences("order"), 3);
+  for (int i = 0; i < 3; ++i)
+  {
+    QCOMPARE(std::string(output->GetNthNodeReferenceID("order", i)), raiser->ReferencedIDs[i]);
+  }
+  // The application's scene is shared by the tests: leave it as it was.
+  for (const std::string& id : raiser->ReferencedIDs)
+  {
+    scene->RemoveNode(scene->GetNodeByID(id));
+  }
+  scene->RemoveNode(output);
 }
 
 void qOrvexCoreApplicationTest::renderAndEditRequestsReachTheirSlots()

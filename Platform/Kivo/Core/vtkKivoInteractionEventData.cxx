@@ -22,6 +22,9 @@ void vtkKivoInteractionEventData::PrintSelf(ostream& os, vtkIndent indent)
      << " " << this->WorldPosition[2] << (this->WorldPositionValid ? "" : " (invalid)") << "\n";
   os << indent << "DisplayPosition: " << this->DisplayPosition[0] << " " << this->DisplayPosition[1]
      << "\n";
+  os << indent << "Modifiers: " << this->Modifiers << "\n";
+  os << indent << "KeyCode: " << static_cast<int>(this->KeyCode) << "\n";
+  os << indent << "KeySym: " << this->KeySym << "\n";
 }
 
 //----------------------------------------------------------------------------
@@ -70,5 +73,16 @@ void vtkKivoInteractionEventData::SetDisplayPosition(const int position[2])
 {
   this->DisplayPosition[0] = position[0];
   this->DisplayPosition[1] = position[1];
+  this->Modified();
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoInteractionEventData::SetKeySym(const std::string& keySym)
+{
+  if (this->KeySym == keySym)
+  {
+    return;
+  }
+  this->KeySym = keySym;
   this->Modified();
 }

@@ -1,7 +1,8 @@
 /**
  * @class vtkKivoInteractionEventData
  * @brief Call data of view interaction events (display-node menu events and the view context
- * menu): the triggering VTK event, the picked component, the view and the positions.
+ * menu): the triggering VTK event, the picked component, the view, the positions, the modifier
+ * keys and the key of key events.
  */
 
 #ifndef vtkKivoInteractionEventData_h
@@ -10,6 +11,8 @@
 #include "KivoCoreModule.h" // For export macro
 #include "vtkObject.h"
 #include "vtkWeakPointer.h" // For the view node reference
+
+#include <string> // For the key symbol
 
 class vtkKivoAbstractViewNode;
 
@@ -51,6 +54,20 @@ public:
   void SetDisplayPosition(const int position[2]);
   ///@}
 
+  ///@{
+  /// Modifier keys held during the event, as vtkEvent's modifier bits (1 Shift, 2 Ctrl, 4 Alt).
+  vtkGetMacro(Modifiers, int);
+  vtkSetMacro(Modifiers, int);
+  ///@}
+
+  ///@{
+  /// The key of a key event: its character (0 for keys without one) and its symbol ("Up", "r").
+  vtkGetMacro(KeyCode, char);
+  vtkSetMacro(KeyCode, char);
+  const std::string& GetKeySym() { return this->KeySym; }
+  void SetKeySym(const std::string& keySym);
+  ///@}
+
 protected:
   vtkKivoInteractionEventData();
   ~vtkKivoInteractionEventData() override;
@@ -62,6 +79,9 @@ protected:
   double WorldPosition[3] = { 0.0, 0.0, 0.0 };
   bool WorldPositionValid = false;
   int DisplayPosition[2] = { 0, 0 };
+  int Modifiers = 0;
+  char KeyCode = 0;
+  std::string KeySym;
 
 private:
   vtkKivoInteractionEventData(const vtkKivoInteractionEventData&) = delete;

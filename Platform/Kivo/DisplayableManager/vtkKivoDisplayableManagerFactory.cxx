@@ -1,8 +1,11 @@
 #include "vtkKivoDisplayableManagerFactory.h"
 
+#include "vtkKivoAbstractDisplayableManager.h"
 #include "vtkKivoApplicationLogic.h"
+#include "vtkKivoDisplayableManagerGroup.h"
 
 #include "vtkObjectFactory.h"
+#include "vtkSmartPointer.h"
 #include "vtkWeakPointer.h"
 
 #include <algorithm>
@@ -106,6 +109,27 @@ std::string vtkKivoDisplayableManagerFactory::GetRegisteredDisplayableManagerNam
     return std::string();
   }
   return this->Internals->ClassNames[static_cast<size_t>(n)];
+}
+
+//----------------------------------------------------------------------------
+vtkKivoDisplayableManagerGroup* vtkKivoDisplayableManagerFactory::InstantiateDisplayableManagers(
+  vtkRenderer* renderer)
+{
+  vtkKivoDisplayableManagerGroup* group = vtkKivoDisplayableManagerGroup::New();
+  group->Initialize(this, renderer);
+  for (const std::string& name : this->Internals->ClassNames)
+  {
+    vtkSmartPointer<vtkKivoAbstractDisplayableManager> manager =
+      vtkSmartPointer<vtkKivoAbstractDisplayableManager>::Take(
+        vtkKivoDisplayableManagerGroup::InstantiateDisplayableManager(name.c_str()));
+    if (!manager)
+    {
+      vtkWarningMacro("Failed to instantiate displayable manager " << name);
+      continue;
+    }
+    group->AddDisplayableManager(manager);
+  }
+  return group;
 }
 
 //----------------------------------------------------------------------------

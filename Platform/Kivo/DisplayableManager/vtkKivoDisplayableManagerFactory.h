@@ -23,6 +23,8 @@
 
 class vtkKivoAbstractDisplayableManager;
 class vtkKivoApplicationLogic;
+class vtkKivoDisplayableManagerGroup;
+class vtkRenderer;
 
 class KIVODISPLAYABLEMANAGER_EXPORT vtkKivoDisplayableManagerFactory : public vtkObject
 {
@@ -51,6 +53,12 @@ public:
   std::string GetRegisteredDisplayableManagerName(int n);
   ///@}
 
+  /// A new group (the caller owns it) for the renderer, holding a new instance of every
+  /// registered class in registration order. A name that cannot be instantiated is skipped with
+  /// a warning.
+  VTK_NEWINSTANCE
+  vtkKivoDisplayableManagerGroup* InstantiateDisplayableManagers(vtkRenderer* renderer);
+
   ///@{
   /// The application logic given to the managers (weak reference, null allowed).
   void SetKivoApplicationLogic(vtkKivoApplicationLogic* logic);
@@ -77,5 +85,12 @@ private:
   class vtkInternals;
   std::unique_ptr<vtkInternals> Internals;
 };
+
+#ifndef __VTK_WRAP__
+/// Registers the creators of this library's displayable managers (idempotent). The first
+/// GetInstance() of either view factory calls it; each library of displayable managers has a
+/// function of this form named after itself.
+KIVODISPLAYABLEMANAGER_EXPORT void vtkKivoDisplayableManager_AutoInit_Construct();
+#endif
 
 #endif

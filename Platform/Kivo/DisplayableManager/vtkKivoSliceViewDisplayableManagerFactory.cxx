@@ -23,6 +23,8 @@ vtkKivoSliceViewDisplayableManagerFactory* vtkKivoSliceViewDisplayableManagerFac
 {
   if (!Instance)
   {
+    // The managers of this library can be made by name from the first view on.
+    vtkKivoDisplayableManager_AutoInit_Construct();
     Instance = new vtkKivoSliceViewDisplayableManagerFactory;
     Instance->InitializeObjectBase();
   }

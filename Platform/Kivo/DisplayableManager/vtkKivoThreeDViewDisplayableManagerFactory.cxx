@@ -24,6 +24,8 @@ vtkKivoThreeDViewDisplayableManagerFactory::GetInstance()
 {
   if (!Instance)
   {
+    // The managers of this library can be made by name from the first view on.
+    vtkKivoDisplayableManager_AutoInit_Construct();
     Instance = new vtkKivoThreeDViewDisplayableManagerFactory;
     Instance->InitializeObjectBase();
   }

@@ -96,13 +96,19 @@ void vtkKivoCameraDisplayableManager::ProcessKivoNodesEvents(vtkObject* caller, 
   {
     return;
   }
+  this->ResetClippingRange();
+  this->RequestRender();
+}
+
+void vtkKivoCameraDisplayableManager::ResetClippingRange()
+{
+  vtkInternals& internals = *this->Internals;
   if (vtkRenderer* renderer = this->GetRenderer())
   {
     internals.UpdatingClippingRange = true;
     renderer->ResetCameraClippingRange();
     internals.UpdatingClippingRange = false;
   }
-  this->RequestRender();
 }
 
 //----------------------------------------------------------------------------
@@ -146,12 +152,7 @@ void vtkKivoCameraDisplayableManager::SetAndObserveCameraNode(vtkKivoCameraNode*
       renderer->SetActiveCamera(cameraNode->GetCamera());
     }
     this->UpdateProjection();
-    if (renderer)
-    {
-      internals.UpdatingClippingRange = true;
-      renderer->ResetCameraClippingRange();
-      internals.UpdatingClippingRange = false;
-    }
+    this->ResetClippingRange();
   }
   this->RequestRender();
 }

@@ -55,6 +55,8 @@ private:
   void SetAndObserveCameraNode(vtkKivoCameraNode* cameraNode);
   /// Projection from the view node's render mode.
   void UpdateProjection();
+  /// Fits the clipping range to the props, ignoring the camera change that causes.
+  void ResetClippingRange();
 
   class vtkInternals;
   std::unique_ptr<vtkInternals> Internals;

@@ -293,27 +293,29 @@ bool vtkKivoSliceViewInteractorStyle::StartWindowLevel(const int position[2])
 
 bool vtkKivoSliceViewInteractorStyle::StartPan(const int position[2])
 {
-  vtkInternals& internals = *this->Internals;
-  vtkKivoSliceNode* sliceNode = this->GetSliceNode();
-  if (!sliceNode)
+  if (!this->StartSliceNodeDrag(position, vtkKivoSliceLogic::SliceToRASFlag, VTKIS_PAN))
   {
     return false;
   }
-  internals.DragSliceNode = sliceNode;
-  internals.StartSliceToRAS->DeepCopy(sliceNode->GetSliceToRAS());
-  internals.StartXYToRAS->DeepCopy(sliceNode->GetXYToRAS());
-  internals.StartPosition[0] = position[0];
-  internals.StartPosition[1] = position[1];
-  if (vtkKivoSliceLogic* logic = internals.SliceLogic)
-  {
-    logic->StartSliceNodeInteraction(vtkKivoSliceLogic::SliceToRASFlag);
-    internals.SliceNodeInteraction = true;
-  }
-  this->State = VTKIS_PAN;
+  vtkInternals& internals = *this->Internals;
+  internals.StartSliceToRAS->DeepCopy(internals.DragSliceNode->GetSliceToRAS());
+  internals.StartXYToRAS->DeepCopy(internals.DragSliceNode->GetXYToRAS());
   return true;
 }
 
 bool vtkKivoSliceViewInteractorStyle::StartZoom(const int position[2])
+{
+  if (!this->StartSliceNodeDrag(position, vtkKivoSliceLogic::FieldOfViewFlag, VTKIS_ZOOM))
+  {
+    return false;
+  }
+  vtkInternals& internals = *this->Internals;
+  internals.DragSliceNode->GetFieldOfView(internals.StartFieldOfView);
+  return true;
+}
+
+bool vtkKivoSliceViewInteractorStyle::StartSliceNodeDrag(const int position[2], unsigned int flags,
+                                                         int state)
 {
   vtkInternals& internals = *this->Internals;
   vtkKivoSliceNode* sliceNode = this->GetSliceNode();
@@ -322,15 +324,14 @@ bool vtkKivoSliceViewInteractorStyle::StartZoom(const int position[2])
     return false;
   }
   internals.DragSliceNode = sliceNode;
-  sliceNode->GetFieldOfView(internals.StartFieldOfView);
   internals.StartPosition[0] = position[0];
   internals.StartPosition[1] = position[1];
   if (vtkKivoSliceLogic* logic = internals.SliceLogic)
   {
-    logic->StartSliceNodeInteraction(vtkKivoSliceLogic::FieldOfViewFlag);
+    logic->StartSliceNodeInteraction(flags);
     internals.SliceNodeInteraction = true;
   }
-  this->State = VTKIS_ZOOM;
+  this->State = state;
   return true;
 }
 

@@ -59,6 +59,8 @@ private:
   bool StartWindowLevel(const int position[2]);
   bool StartPan(const int position[2]);
   bool StartZoom(const int position[2]);
+  /// Starts a drag that edits the slice node inside a slice node interaction of the flags.
+  bool StartSliceNodeDrag(const int position[2], unsigned int flags, int state);
   void Drag(const int position[2]);
   void EndDrag();
   void MoveCrosshair(vtkKivoInteractionEventData* eventData);

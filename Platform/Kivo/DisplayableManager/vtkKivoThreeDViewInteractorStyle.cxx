@@ -54,19 +54,22 @@ void vtkKivoThreeDViewInteractorStyle::PrintSelf(ostream& os, vtkIndent indent)
 }
 
 //----------------------------------------------------------------------------
-vtkKivoCameraNode* vtkKivoThreeDViewInteractorStyle::GetCameraNode()
+vtkKivoCameraDisplayableManager* vtkKivoThreeDViewInteractorStyle::GetCameraManager()
 {
   vtkKivoDisplayableManagerGroup* group = this->GetDisplayableManagers();
-  auto* cameraManager = vtkKivoCameraDisplayableManager::SafeDownCast(
+  return vtkKivoCameraDisplayableManager::SafeDownCast(
     group ? group->GetDisplayableManagerByClassName("vtkKivoCameraDisplayableManager") : nullptr);
+}
+
+vtkKivoCameraNode* vtkKivoThreeDViewInteractorStyle::GetCameraNode()
+{
+  vtkKivoCameraDisplayableManager* cameraManager = this->GetCameraManager();
   return cameraManager ? cameraManager->GetCameraNode() : nullptr;
 }
 
 vtkKivoCameraWidget* vtkKivoThreeDViewInteractorStyle::GetCameraWidget()
 {
-  vtkKivoDisplayableManagerGroup* group = this->GetDisplayableManagers();
-  auto* cameraManager = vtkKivoCameraDisplayableManager::SafeDownCast(
-    group ? group->GetDisplayableManagerByClassName("vtkKivoCameraDisplayableManager") : nullptr);
+  vtkKivoCameraDisplayableManager* cameraManager = this->GetCameraManager();
   return cameraManager ? cameraManager->GetCameraWidget() : nullptr;
 }
 

@@ -20,6 +20,7 @@
 #include "vtkKivoViewInteractorStyle.h"
 
 class vtkCamera;
+class vtkKivoCameraDisplayableManager;
 class vtkKivoCameraNode;
 class vtkKivoCameraWidget;
 class vtkRenderer;
@@ -46,6 +47,7 @@ private:
   vtkKivoThreeDViewInteractorStyle(const vtkKivoThreeDViewInteractorStyle&) = delete;
   void operator=(const vtkKivoThreeDViewInteractorStyle&) = delete;
 
+  vtkKivoCameraDisplayableManager* GetCameraManager();
   vtkKivoCameraWidget* GetCameraWidget();
   /// The group's renderer, else the one under the pointer.
   vtkRenderer* GetViewRenderer();

@@ -22,6 +22,22 @@
 #include <array>
 #include <vector>
 
+/// The view's pixels after a render, also kept as a PNG named after the test's data row (or
+/// function) and the step.
+inline QImage vtkKivoTestingGrab(ctkVTKAbstractView& view, const QString& step = QString())
+{
+  view.forceRender();
+  QImage image = view.VTKWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  const char* tag = QTest::currentDataTag();
+  QString name = tag && *tag ? QString(tag) : QString(QTest::currentTestFunction());
+  if (!step.isEmpty())
+  {
+    name += " " + step;
+  }
+  image.save(name.replace(' ', '-').remove(':') + ".png");
+  return image;
+}
+
 /// Drives a view's render widget with Qt events, as a user would; positions are device pixels
 /// counted from the bottom left, as VTK counts them.
 class vtkKivoTestingUser

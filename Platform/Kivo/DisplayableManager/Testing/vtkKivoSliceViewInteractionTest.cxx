@@ -114,6 +114,29 @@ struct SliceView : vtkKivoTestingSliceScene
     return true;
   }
 
+  /// The test volume as background of a 200 x 150 view, fitted, the slice through a voxel.
+  vtkKivoScalarVolumeNode* ShowVolumeThrough(int i, int j, int k, bool labelMap = false)
+  {
+    vtkKivoScalarVolumeNode* volume = AddVolume(this->Scene, labelMap);
+    this->ShowBackground(volume);
+    if (!this->Show(QSize(200, 150)))
+    {
+      return nullptr;
+    }
+    this->Logic->FitSliceToAll();
+    this->MoveSliceThrough(VoxelInWorld(volume, i, j, k));
+    return volume;
+  }
+
+  /// The device pixel (pane 0) showing a voxel's centre.
+  QPoint PixelOf(vtkKivoVolumeNode* volume, int i, int j, int k)
+  {
+    Vector3 centre = VoxelInWorld(volume, i, j, k);
+    double xyz[3];
+    this->Crosshair()->ConvertRASToXYZ(centre.data(), xyz);
+    return QPoint(static_cast<int>(std::lround(xyz[0])), static_cast<int>(std::lround(xyz[1])));
+  }
+
   vtkKivoAbstractSliceViewDisplayableManager* Crosshair()
   {
     return vtkKivoAbstractSliceViewDisplayableManager::SafeDownCast(
@@ -143,14 +166,7 @@ struct SliceView : vtkKivoTestingSliceScene
     this->SliceNode->UpdateMatrices();
   }
 
-  QImage Grab()
-  {
-    QImage image = ctkReadBack(this->View);
-    const char* tag = QTest::currentDataTag();
-    image.save(QString("%1.png").arg(tag && *tag ? QString(tag).replace(' ', '-')
-                                                 : QString(QTest::currentTestFunction())));
-    return image;
-  }
+  QImage Grab(const QString& step = QString()) { return vtkKivoTestingGrab(this->View, step); }
 
   ctkVTKSliceView View;
   vtkNew<vtkKivoApplicationLogic> ApplicationLogic;
@@ -460,18 +476,12 @@ void vtkKivoSliceViewInteractionTest::wheelAndKeysMoveOneStep()
   QFETCH(int, action);
   QFETCH(int, steps);
   SliceView slice("Red");
-  vtkKivoScalarVolumeNode* volume = AddVolume(slice.Scene);
-  slice.ShowBackground(volume);
-  QVERIFY(slice.Show(QSize(200, 150)));
-  slice.Logic->FitSliceToAll();
-  slice.MoveSliceThrough(slice.VoxelInWorld(volume, 4, 3, 2));
+  vtkKivoScalarVolumeNode* volume = slice.ShowVolumeThrough(4, 3, 2);
+  QVERIFY(volume);
   const double offset = slice.Logic->GetSliceOffset();
-  const Vector3 voxel = slice.VoxelInWorld(volume, 4, 3, 2);
-  double xyz[3];
-  slice.Crosshair()->ConvertRASToXYZ(const_cast<double*>(voxel.data()), xyz);
-  const QPoint pixel(std::lround(xyz[0]), std::lround(xyz[1]));
-  QVERIFY(
-    ctkSameColor(ctkWindowPixel(slice.Grab(), pixel.x(), pixel.y()), Grey(VoxelValue(4, 3, 2)), 1));
+  const QPoint pixel = slice.PixelOf(volume, 4, 3, 2);
+  QVERIFY(ctkSameColor(ctkWindowPixel(slice.Grab("before"), pixel.x(), pixel.y()),
+                       Grey(VoxelValue(4, 3, 2)), 1));
 
   OffsetBrackets brackets(slice.Logic, slice.SliceNode);
   Perform(slice, action);
@@ -487,12 +497,8 @@ void vtkKivoSliceViewInteractionTest::wheelAndKeysMoveOneStep()
 void vtkKivoSliceViewInteractionTest::sliceStaysWithinTheVolumes()
 {
   SliceView slice("Red");
-  vtkKivoScalarVolumeNode* volume = AddVolume(slice.Scene);
-  slice.ShowBackground(volume);
-  QVERIFY(slice.Show(QSize(200, 150)));
-  slice.Logic->FitSliceToAll();
   // The last slice: no further forward, but back.
-  slice.MoveSliceThrough(slice.VoxelInWorld(volume, 0, 0, 5));
+  QVERIFY(slice.ShowVolumeThrough(0, 0, 5));
   const double last = slice.Logic->GetSliceOffset();
   slice.User.Wheel(true, 100, 75);
   QCOMPARE(slice.Logic->GetSliceOffset(), last);
@@ -527,11 +533,8 @@ void vtkKivoSliceViewInteractionTest::leftDragAdjustsWindowLevel()
   QFETCH(bool, labelMap);
   QFETCH(bool, adjusted);
   SliceView slice("Red");
-  vtkKivoScalarVolumeNode* volume = AddVolume(slice.Scene, labelMap);
-  slice.ShowBackground(volume);
-  QVERIFY(slice.Show(QSize(200, 150)));
-  slice.Logic->FitSliceToAll();
-  slice.MoveSliceThrough(slice.VoxelInWorld(volume, 5, 4, 2));
+  vtkKivoScalarVolumeNode* volume = slice.ShowVolumeThrough(5, 4, 2, labelMap);
+  QVERIFY(volume);
   vtkKivoInteractionNode* interaction = slice.ApplicationLogic->GetInteractionNode();
   interaction->SetCurrentInteractionMode(mode);
   if (!subMode.isEmpty())
@@ -540,11 +543,8 @@ void vtkKivoSliceViewInteractionTest::leftDragAdjustsWindowLevel()
   }
   vtkKivoScalarVolumeDisplayNode* display = vtkKivoTestingDisplay(volume);
   const double window = display->GetWindow(), level = display->GetLevel();
-  double xyz[3];
-  const Vector3 voxel = slice.VoxelInWorld(volume, 5, 4, 2);
-  slice.Crosshair()->ConvertRASToXYZ(const_cast<double*>(voxel.data()), xyz);
-  const QPoint pixel(std::lround(xyz[0]), std::lround(xyz[1]));
-  const QImage before = slice.Grab();
+  const QPoint pixel = slice.PixelOf(volume, 5, 4, 2);
+  const QImage before = slice.Grab("before");
 
   // 40 pixels right widens the window, 20 down lowers the level, each by the scalar range
   // (0 to 230) over 500 pixels.
@@ -584,13 +584,10 @@ void vtkKivoSliceViewInteractionTest::panFollowsThePointer()
   QFETCH(int, button);
   QFETCH(int, modifiers);
   SliceView slice("Red");
-  vtkKivoScalarVolumeNode* volume = AddVolume(slice.Scene);
-  slice.ShowBackground(volume);
-  QVERIFY(slice.Show(QSize(200, 150)));
-  slice.Logic->FitSliceToAll();
-  slice.MoveSliceThrough(slice.VoxelInWorld(volume, 5, 4, 2));
+  vtkKivoScalarVolumeNode* volume = slice.ShowVolumeThrough(5, 4, 2);
+  QVERIFY(volume);
   const double offset = slice.Logic->GetSliceOffset();
-  const QImage before = slice.Grab();
+  const QImage before = slice.Grab("before");
   const Vector3 grabbed = slice.DeviceToRAS(60, 50);
   const double window = vtkKivoTestingDisplay(volume)->GetWindow();
 
@@ -613,10 +610,7 @@ void vtkKivoSliceViewInteractionTest::panFollowsThePointer()
 void vtkKivoSliceViewInteractionTest::rightDragZooms()
 {
   SliceView slice("Red");
-  vtkKivoScalarVolumeNode* volume = AddVolume(slice.Scene);
-  slice.ShowBackground(volume);
-  QVERIFY(slice.Show(QSize(200, 150)));
-  slice.Logic->FitSliceToAll();
+  QVERIFY(slice.ShowVolumeThrough(5, 4, 2));
   vtkNew<vtkMatrix4x4> sliceToRAS;
   sliceToRAS->DeepCopy(slice.SliceNode->GetSliceToRAS());
   const Vector3 fov = { slice.SliceNode->GetFieldOfView()[0], slice.SliceNode->GetFieldOfView()[1],
@@ -644,9 +638,7 @@ void vtkKivoSliceViewInteractionTest::rightDragZooms()
 void vtkKivoSliceViewInteractionTest::rKeyFitsTheVolumes()
 {
   SliceView slice("Red");
-  vtkKivoScalarVolumeNode* volume = AddVolume(slice.Scene);
-  slice.ShowBackground(volume);
-  QVERIFY(slice.Show(QSize(200, 150)));
+  QVERIFY(slice.ShowVolumeThrough(5, 4, 2));
   slice.Logic->FitSliceToAll();
   vtkNew<vtkMatrix4x4> fitted;
   fitted->DeepCopy(slice.SliceNode->GetXYToRAS());
@@ -718,10 +710,7 @@ void vtkKivoSliceViewInteractionTest::rightClickAsksForTheContextMenu()
 void vtkKivoSliceViewInteractionTest::managersComeFirst()
 {
   SliceView slice("Red");
-  vtkKivoScalarVolumeNode* volume = AddVolume(slice.Scene);
-  slice.ShowBackground(volume);
-  QVERIFY(slice.Show(QSize(200, 150)));
-  slice.Logic->FitSliceToAll();
+  QVERIFY(slice.ShowVolumeThrough(5, 4, 2));
   vtkNew<vtkKivoTestingDisplayableManager> far, near, equal;
   for (vtkKivoTestingDisplayableManager* manager : { far.GetPointer(), near.GetPointer() })
   {

@@ -9,6 +9,7 @@
 #include "vtkKivoColorTableNode.h"
 #include "vtkKivoDisplayableManagerGroup.h"
 #include "vtkKivoDisplayableManagerTesting.h"
+#include "vtkKivoGridTransformNode.h"
 #include "vtkKivoLinearTransformNode.h"
 #include "vtkKivoModelDisplayNode.h"
 #include "vtkKivoModelNode.h"
@@ -21,6 +22,8 @@
 
 #include <vtkCamera.h>
 #include <vtkFloatArray.h>
+#include <vtkGridTransform.h>
+#include <vtkImageData.h>
 #include <vtkLookupTable.h>
 #include <vtkMath.h>
 #include <vtkMatrix4x4.h>
@@ -111,19 +114,7 @@ struct ThreeDView
     return model;
   }
 
-  /// The picture, also kept as a PNG named after the test (and the step).
-  QImage Grab(const QString& step = QString())
-  {
-    QImage image = ctkReadBack(this->View);
-    const char* tag = QTest::currentDataTag();
-    QString name = tag && *tag ? QString(tag) : QString(QTest::currentTestFunction());
-    if (!step.isEmpty())
-    {
-      name += " " + step;
-    }
-    image.save(name.replace(' ', '-').remove(':') + ".png");
-    return image;
-  }
+  QImage Grab(const QString& step = QString()) { return vtkKivoTestingGrab(this->View, step); }
 
   QColor Centre(const QString& step = QString())
   {
@@ -207,7 +198,8 @@ enum Change
   OtherView,
   OtherAndThisView,
   Remove,
-  MoveUp
+  MoveUp,
+  WarpUp
 };
 } // namespace
 
@@ -265,6 +257,7 @@ void vtkKivoThreeDViewInteractionTest::modelChangesShowInThePicture_data()
   QTest::newRow("view list naming this view too") << int(OtherAndThisView) << QColor(Qt::red);
   QTest::newRow("removed from the scene") << int(Remove) << MiddleBackground();
   QTest::newRow("under a linear transform") << int(MoveUp) << MiddleBackground();
+  QTest::newRow("under a warping transform") << int(WarpUp) << MiddleBackground();
 }
 
 void vtkKivoThreeDViewInteractionTest::modelChangesShowInThePicture()
@@ -308,12 +301,36 @@ void vtkKivoThreeDViewInteractionTest::modelChangesShowInThePicture()
       QVERIFY(model->SetAndObserveTransformNodeID(transform->GetID()));
       break;
     }
+    case WarpUp:
+    {
+      // A displacement field moving every point 120 mm towards S.
+      vtkNew<vtkImageData> field;
+      field->SetDimensions(5, 5, 5);
+      field->SetOrigin(-200.0, -200.0, -200.0);
+      field->SetSpacing(100.0, 100.0, 100.0);
+      field->AllocateScalars(VTK_DOUBLE, 3);
+      for (vtkIdType i = 0; i < field->GetNumberOfPoints(); ++i)
+      {
+        field->GetPointData()->GetScalars()->SetTuple3(i, 0.0, 0.0, 120.0);
+      }
+      vtkNew<vtkGridTransform> warp;
+      warp->SetDisplacementGridData(field);
+      vtkNew<vtkKivoGridTransformNode> grid;
+      view.Scene->AddNode(grid);
+      grid->SetAndObserveTransformToParent(warp);
+      QVERIFY(model->SetAndObserveTransformNodeID(grid->GetID()));
+      break;
+    }
     default:
       break;
   }
   const QImage window = view.Grab();
   const QColor shown = ctkWindowPixel(window, 100, 100);
   QVERIFY2(ctkSameColor(shown, centre, 3), qPrintable(shown.name()));
+  if (change == WarpUp)
+  {
+    QVERIFY(ctkSameColor(ctkWindowPixel(window, 100, 189), Qt::red, 3));
+  }
   if (change == MoveUp)
   {
     // 120 mm at 500 mm from a 30 degree camera: 89.6 pixels up.

@@ -51,6 +51,7 @@ vtkKivoThreeDViewInteractorStyle::~vtkKivoThreeDViewInteractorStyle() = default;
 void vtkKivoThreeDViewInteractorStyle::PrintSelf(ostream& os, vtkIndent indent)
 {
   this->Superclass::PrintSelf(os, indent);
+  os << indent << "DragPress: " << this->DragPress << "\n";
 }
 
 //----------------------------------------------------------------------------

@@ -222,6 +222,7 @@ private Q_SLOTS:
   void tiltLockKeepsTheElevation();
   void wheelDollies();
   void rKeyResetsTheCamera();
+  void characterKeysOfVTKDoNothing();
   void rightClickAsksForTheContextMenu_data();
   void rightClickAsksForTheContextMenu();
   void deletedViewNodeAndSceneLeaveTheViewWorking();
@@ -458,9 +459,12 @@ void vtkKivoThreeDViewInteractionTest::cameraNodeEditsMoveTheView()
   // Looking past the sphere on its right.
   const double position[3] = { 200.0, 500.0, 0.0 };
   const double focalPoint[3] = { 200.0, 0.0, 0.0 };
+  ctkRenderCounter renders(view.View.renderWindow());
   cameraNode->SetPosition(position);
   cameraNode->SetFocalPoint(focalPoint);
   QVERIFY(Near(ToVector(view.Renderer()->GetActiveCamera()->GetPosition()), ToVector(position)));
+  // One scheduled render, and rendering changes nothing that asks for another.
+  QVERIFY(ctkRendersSettleAt(renders, 1));
   QVERIFY(ctkSameColor(view.Centre(), MiddleBackground(), 3));
   // A camera node of its own for another layout name changes nothing here.
   vtkNew<vtkKivoCameraNode> other;
@@ -559,6 +563,18 @@ void vtkKivoThreeDViewInteractionTest::rKeyResetsTheCamera()
   // Fitted: the sphere fills much of the view, and leaves its corners.
   QVERIFY(ctkSameColor(ctkWindowPixel(window, 100, 150), Qt::red, 3));
   QVERIFY(!ctkSameColor(ctkWindowPixel(window, 5, 5), Qt::red, 3));
+}
+
+void vtkKivoThreeDViewInteractionTest::characterKeysOfVTKDoNothing()
+{
+  ThreeDView view;
+  QVERIFY(view.Show());
+  view.AddSphere();
+  // VTK's own styles turn every actor to wireframe on "w" and stereo on with "3".
+  view.User.Key(Qt::Key_W);
+  view.User.Key(Qt::Key_3);
+  QVERIFY(ctkSameColor(view.Centre(), Qt::red, 3));
+  QCOMPARE(view.View.renderWindow()->GetStereoRender(), 0);
 }
 
 //----------------------------------------------------------------------------

@@ -195,3 +195,16 @@ function(halvane_add_benchmark name)
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Benchmarks/bin"
     BUILD_RPATH "${CMAKE_BINARY_DIR}/${HALVANE_LIB_DIR}")
 endfunction()
+
+# halvane_add_launcher_settings(<application name>)
+# The launcher settings file of a build-tree run of the application: at start-up the core
+# application reads "<home>/<name>LauncherSettings.ini" and puts the application's Python
+# folder on PYTHONPATH, so that a run from the build tree needs no environment of its own.
+function(halvane_add_launcher_settings name)
+  file(WRITE "${CMAKE_BINARY_DIR}/${name}LauncherSettings.ini"
+    "[General]\n"
+    "additionalPathVariables=PYTHONPATH\n"
+    "[PYTHONPATH]\n"
+    "1\\path=<APPLAUNCHER_DIR>/${HALVANE_BIN_DIR}/Python\n"
+    "size=1\n")
+endfunction()

@@ -120,9 +120,12 @@ QStringList findTranslationFiles(const QString& dir, const QString& language)
   }
   return QStringList();
 }
+} // namespace
 
-/// The IO manager of a core-only application: it reads and writes scene files and bundles.
-qOrvexCoreIOManager* newCoreIOManagerWithSceneIO()
+//-----------------------------------------------------------------------------
+// qOrvexCoreApplicationPrivate
+
+qOrvexCoreIOManager* qOrvexCoreApplicationPrivate::newCoreIOManagerWithSceneIO()
 {
   auto* manager = new qOrvexCoreIOManager;
   manager->registerIO(new qOrvexSceneReader);
@@ -130,10 +133,6 @@ qOrvexCoreIOManager* newCoreIOManagerWithSceneIO()
   manager->registerIO(new qOrvexSceneWriter);
   return manager;
 }
-} // namespace
-
-//-----------------------------------------------------------------------------
-// qOrvexCoreApplicationPrivate
 
 qOrvexCoreApplicationPrivate::qOrvexCoreApplicationPrivate(
   qOrvexCoreApplication& object, qOrvexCoreCommandOptions* coreCommandOptions,
@@ -303,8 +302,9 @@ void qOrvexCoreApplicationPrivate::quickExit(int exitCode)
 
 qOrvexCoreApplication::qOrvexCoreApplication(int& argc, char** argv)
   : Superclass(argc, argv)
-  , d_ptr(new qOrvexCoreApplicationPrivate(*this, new qOrvexCoreCommandOptions,
-                                           newCoreIOManagerWithSceneIO()))
+  , d_ptr(
+      new qOrvexCoreApplicationPrivate(*this, new qOrvexCoreCommandOptions,
+                                       qOrvexCoreApplicationPrivate::newCoreIOManagerWithSceneIO()))
 {
   Q_D(qOrvexCoreApplication);
   d->init();

@@ -58,6 +58,9 @@ public:
                                qOrvexCoreIOManager* coreIOManager = nullptr);
   virtual ~qOrvexCoreApplicationPrivate();
 
+  /// The IO manager of a core-only application: it reads and writes scene files and bundles.
+  static qOrvexCoreIOManager* newCoreIOManagerWithSceneIO();
+
   /// The start-up sequence; subclasses run their own steps around it.
   virtual void init();
   /// Remote IO logic, cache directory and data IO manager logic.

@@ -1,6 +1,6 @@
 #include "qOrvexWidget.h"
 
-#include "qOrvexCoreApplication.h"
+#include "qOrvexApplication.h"
 
 #include <vtkKivoAbstractLogic.h>
 #include <vtkOrvexApplicationLogic.h>
@@ -28,14 +28,9 @@ void qOrvexWidget::setKivoScene(vtkKivoScene* scene)
 //-----------------------------------------------------------------------------
 vtkOrvexApplicationLogic* qOrvexWidget::appLogic() const
 {
-  qOrvexCoreApplication* application = qOrvexCoreApplication::application();
-  // Panels serve the GUI application only. Its class is tested by name: it is built on top of
-  // this widget library.
-  if (!application || !application->inherits("qOrvexApplication"))
-  {
-    return nullptr;
-  }
-  return application->applicationLogic();
+  // Panels serve the GUI application only.
+  qOrvexApplication* application = qOrvexApplication::application();
+  return application ? application->applicationLogic() : nullptr;
 }
 
 //-----------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <QMainWindow>
 #include <QVBoxLayout>
 
+#include <vtkCollection.h>
 #include <vtkCommand.h>
 #include <vtkKivoAbstractViewNode.h>
 #include <vtkKivoLayoutLogic.h>
@@ -39,6 +40,7 @@ const int NoLayoutArrangement = 14;
 qKivoLayoutManagerPrivate::qKivoLayoutManagerPrivate(qKivoLayoutManager& object)
   : q_ptr(&object)
   , KivoLayoutLogic(vtkKivoLayoutLogic::New())
+  , ViewLogics(vtkSmartPointer<vtkCollection>::New())
 {
 }
 
@@ -498,6 +500,20 @@ vtkKivoLayoutLogic* qKivoLayoutManager::layoutLogic() const
 {
   Q_D(const qKivoLayoutManager);
   return d->KivoLayoutLogic;
+}
+
+//----------------------------------------------------------------------------
+vtkCollection* qKivoLayoutManager::kivoSliceLogics() const
+{
+  // Slice logics belong to the slice views, which only the slice view factory makes.
+  return nullptr;
+}
+
+//----------------------------------------------------------------------------
+vtkCollection* qKivoLayoutManager::kivoViewLogics() const
+{
+  Q_D(const qKivoLayoutManager);
+  return d->ViewLogics;
 }
 
 //----------------------------------------------------------------------------

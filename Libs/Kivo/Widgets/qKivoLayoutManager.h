@@ -13,6 +13,7 @@ class qKivoLayoutManagerPrivate;
 class qKivoLayoutViewFactory;
 class qKivoPlotWidget;
 class qKivoTableWidget;
+class vtkCollection;
 class vtkKivoAbstractViewNode;
 class vtkKivoColorLogic;
 class vtkKivoLayoutLogic;
@@ -78,6 +79,10 @@ public:
   Q_INVOKABLE vtkRenderer* activeTableRenderer() const;
   Q_INVOKABLE vtkKivoPlotViewNode* activeKivoPlotViewNode() const;
   Q_INVOKABLE vtkRenderer* activePlotRenderer() const;
+  /// The slice logics, one per slice view, kept by the slice view factory; null without one.
+  Q_INVOKABLE vtkCollection* kivoSliceLogics() const;
+  /// The view logics of the 3D views; the collection lives as long as the manager.
+  Q_INVOKABLE vtkCollection* kivoViewLogics() const;
 
   bool isEnabled() const;
   /// The layout node's arrangement; 14 without a layout node.

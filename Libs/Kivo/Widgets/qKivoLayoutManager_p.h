@@ -18,8 +18,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <vtkSmartPointer.h>
 #include <vtkWeakPointer.h>
 
+class vtkCollection;
 class vtkKivoLayoutNode;
 class vtkObject;
 
@@ -81,6 +83,8 @@ public:
   vtkKivoLayoutLogic* KivoLayoutLogic = nullptr;
   QMap<QString, ViewportInfo> Viewports;
   int PauseRenderCount = 0;
+  /// Filled by the 3D view factory with the logics of its views.
+  vtkSmartPointer<vtkCollection> ViewLogics;
 };
 
 #endif

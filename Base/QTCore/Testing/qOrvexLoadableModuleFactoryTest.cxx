@@ -61,26 +61,12 @@ private:
 
 void qOrvexLoadableModuleFactoryTest::initTestCase()
 {
-  // A stand-in for the application's Python package that records what it is asked to import.
-  QVERIFY(QDir(this->PythonPackages.path()).mkpath("orvex"));
-  for (const auto& file :
-       { std::make_pair("orvex/__init__.py", ""),
-         std::make_pair("orvex/util.py",
-                        "calls = []\n"
-                        "fail = False\n"
-                        "def importVTKClassesFromDirectory(directory, package, filematch):\n"
-                        "    calls.append(directory)\n"
-                        "def importQtClassesFromDirectory(directory, package, filematch):\n"
-                        "    calls.append(directory)\n"
-                        "    if fail:\n"
-                        "        raise ImportError('no wrappers here')\n") })
-  {
-    QFile out(this->PythonPackages.filePath(file.first));
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(file.second);
-  }
+  // The application's Python package, as the build copies it beside the programs.
+  const QString package =
+    QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../../bin/Python");
+  QVERIFY(QFile::exists(package + "/orvex/util.py"));
   python()->executeString(
-    QString("import sys\nsys.path.insert(0, %1)\n").arg(literal(this->PythonPackages.path())));
+    QString("import sys\nsys.path.insert(0, %1)\nimport orvex\n").arg(literal(package)));
   QVERIFY(!python()->pythonErrorOccured());
 }
 
@@ -246,43 +232,57 @@ void qOrvexLoadableModuleFactoryTest::pythonWrappersBesideThePlugin()
   qOrvexCoreApplication* app = qOrvexCoreApplication::application();
   qOrvexLoadableModuleFactory factory;
   QCOMPARE(factory.registerFileItem(QFileInfo(SamplePlugin)), QString("SampleLoadable"));
-  evaluate("[__import__('orvex.util').util.calls.clear(), __import__('sys').path.remove(" +
-           literal(ModulesDir) + ") if " + literal(ModulesDir) +
-           " in __import__('sys').path else None]");
+  const QString forget = "import orvex, sys\n"
+                         "for name in ('vtkOrvexSampleLoadableLogic', 'qOrvexSampleLoadableWidget',"
+                         " 'vtkOrvexEmbeddedSampleLogic'):\n"
+                         "    orvex.__dict__.pop(name, None)\n"
+                         "while %1 in sys.path: sys.path.remove(%1)\n";
+  python()->executeString(forget.arg(literal(ModulesDir)));
 
   // A plug-in outside the application tree: its folder joins the module search path, and the
-  // wrappers are imported from it.
+  // wrappers beside it reach the package.
   QVERIFY(factory.instantiate("SampleLoadable"));
   QVERIFY(evaluate(literal(ModulesDir) + " in __import__('sys').path").toBool());
-  QCOMPARE(evaluate("len(__import__('orvex.util').util.calls)").toInt(), 5);
-  QCOMPARE(evaluate("__import__('orvex.util').util.calls[0]").toString(), ModulesDir);
+  QVERIFY(evaluate("__import__('orvex').vtkOrvexSampleLoadableLogic().IsA('vtkObject')").toBool());
+  QVERIFY(evaluate("issubclass(__import__('orvex').qOrvexSampleLoadableWidget, "
+                   "__import__('PythonQt').QObjectWrapper)")
+            .toBool());
   factory.uninstantiate("SampleLoadable");
 
   // Python disabled: nothing runs.
+  python()->executeString(forget.arg(literal(ModulesDir)));
   qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute);
   QVERIFY(factory.instantiate("SampleLoadable"));
   qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute, false);
-  QCOMPARE(evaluate("len(__import__('orvex.util').util.calls)").toInt(), 5);
+  QVERIFY(!evaluate("hasattr(__import__('orvex'), 'vtkOrvexSampleLoadableLogic')").toBool());
   factory.uninstantiate("SampleLoadable");
 
-  // A plug-in of the application's own tree is not added to the search path.
+  // A plug-in of the application's own tree is not added to the search path; its wrappers come
+  // all the same.
   const QDir home(app->orvexHome());
   QVERIFY(home.mkpath("lib/Halvane-5.5/embedded"));
   const QString embeddedDir = home.filePath("lib/Halvane-5.5/embedded");
   QVERIFY(QFile::copy(SamplePlugin, embeddedDir + "/libqOrvexEmbeddedSampleModule.so"));
+  QFile wrapper(embeddedDir + "/vtkOrvexEmbeddedSampleModuleLogicPython.py");
+  QVERIFY(wrapper.open(QIODevice::WriteOnly));
+  wrapper.write("from vtkmodules.vtkCommonCore import vtkObject\n"
+                "class vtkOrvexEmbeddedSampleLogic(vtkObject):\n    pass\n");
+  wrapper.close();
   QCOMPARE(factory.registerFileItem(QFileInfo(embeddedDir + "/libqOrvexEmbeddedSampleModule.so")),
            QString("EmbeddedSample"));
   QVERIFY(factory.instantiate("EmbeddedSample"));
   QVERIFY(!evaluate(literal(embeddedDir) + " in __import__('sys').path").toBool());
-  QCOMPARE(evaluate("__import__('orvex.util').util.calls[-1]").toString(), embeddedDir);
+  QVERIFY(evaluate("hasattr(__import__('orvex'), 'vtkOrvexEmbeddedSampleLogic')").toBool());
 
   // Wrappers that fail to import are reported; the module is still made.
-  factory.uninstantiate("SampleLoadable");
-  evaluate("setattr(__import__('orvex.util').util, 'fail', True)");
+  factory.uninstantiate("EmbeddedSample");
+  QFile broken(embeddedDir + "/qOrvexEmbeddedSampleModuleWidgetsPythonQt.py");
+  QVERIFY(broken.open(QIODevice::WriteOnly));
+  broken.write("raise ImportError('no wrappers here')\n");
+  broken.close();
   QTest::ignoreMessage(QtWarningMsg, "qOrvexLoadableModule::setup - Failed to instantiate module "
                                      "\"NA\" python extensions");
-  QVERIFY(factory.instantiate("SampleLoadable"));
-  evaluate("setattr(__import__('orvex.util').util, 'fail', False)");
+  QVERIFY(factory.instantiate("EmbeddedSample"));
   python()->resetErrorFlag();
 }
 

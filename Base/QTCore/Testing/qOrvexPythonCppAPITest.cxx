@@ -410,27 +410,32 @@ void qOrvexPythonCppAPITest::importModulePythonExtensions()
 {
   QVERIFY(!qOrvexScriptedUtils::importModulePythonExtensions(nullptr, "", this->Dir.path()));
 
-  // A stand-in for the package the application's Python side provides.
-  const QString packageRoot = this->Dir.filePath("site");
-  QVERIFY(QDir().mkpath(packageRoot + "/orvex"));
-  writeFile(packageRoot + "/orvex/__init__.py", "");
-  writeFile(packageRoot + "/orvex/util.py",
-            "import os\n"
-            "calls = []\n"
-            "fail = False\n"
-            "def importVTKClassesFromDirectory(directory, package, filematch):\n"
-            "    calls.append(('vtk', directory, os.getcwd(), package, filematch))\n"
-            "def importQtClassesFromDirectory(directory, package, filematch):\n"
-            "    calls.append(('qt', directory, os.getcwd(), package, filematch))\n"
-            "    if fail:\n"
-            "        raise ImportError('wrapper refused')\n");
-  QVERIFY(this->run(QString("import sys\nsys.path.insert(0, %1)\nsys.modules.pop('orvex', None)\n")
-                      .arg(qOrvexCorePythonManager::toPythonStringLiteral(packageRoot))));
+  // The application's Python package, as the build copies it beside the programs.
+  const QString package =
+    QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../../bin/Python");
+  QVERIFY(QFile::exists(package + "/orvex/util.py"));
+  QVERIFY(this->run(QString("import sys\nsys.path.insert(0, %1)\nimport orvex\n")
+                      .arg(qOrvexCorePythonManager::toPythonStringLiteral(package))));
 
+  // One wrapper module of each kind the module folder may hold, and one of no kind.
   const QString moduleFolder = this->Dir.filePath("qt-loadable-modules");
   QVERIFY(QDir().mkpath(moduleFolder));
   const QString library = moduleFolder + "/libqOrvexSampleModule.so";
   writeFile(library, "");
+  for (const char* kind : { "Logic", "Kivo", "KivoDisplayableManager", "VTKWidgets" })
+  {
+    writeFile(moduleFolder + QString("/vtkOrvexSampleModule%1Python.py").arg(kind),
+              QString("from vtkmodules.vtkCommonCore import vtkObject\n"
+                      "class vtkOrvexSample%1(vtkObject):\n    pass\n")
+                .arg(kind)
+                .toUtf8());
+  }
+  writeFile(moduleFolder + "/qOrvexSampleModuleWidgetsPythonQt.py",
+            "import PythonQt\n"
+            "qOrvexSampleWrapper = type('qOrvexSampleWrapper', (PythonQt.QObjectWrapper,), {})\n");
+  writeFile(moduleFolder + "/vtkOrvexSampleOther.py",
+            "from vtkmodules.vtkCommonCore import vtkObject\n"
+            "class vtkOrvexSampleOther(vtkObject):\n    pass\n");
   const QString literal = qOrvexCorePythonManager::toPythonStringLiteral(moduleFolder);
   const QString before = QDir::currentPath();
 
@@ -444,30 +449,26 @@ void qOrvexPythonCppAPITest::importModulePythonExtensions()
   this->Manager.resetErrorFlag();
   QCOMPARE(QDir::currentPath(), before);
   QVERIFY(
-    this->run(QString("import orvex.util, sys\n"
-                      "calls = orvex.util.calls\n"
-                      "assert [c[0] for c in calls] == ['vtk'] * 4 + ['qt'], calls\n"
-                      "assert all(c[1] == %1 and c[2] == %1 for c in calls), calls\n"
-                      "assert all(c[3] == 'orvex' for c in calls), calls\n"
-                      "assert calls[0][4] == 'vtkOrvex*ModuleLogicPython.*'\n"
-                      "assert calls[2][4] == 'vtkOrvex*ModuleKivoDisplayableManagerPython.*'\n"
-                      "assert calls[4][4] == 'qOrvex*PythonQt.*'\n"
-                      "assert sys.path.count(%1) == 1\n"
-                      "del calls[:]\n")
+    this->run(QString("import orvex, sys\n"
+                      "for kind in ('Logic', 'Kivo', 'KivoDisplayableManager', "
+                      "'VTKWidgets'):\n"
+                      "    assert getattr(orvex, 'vtkOrvexSample' + kind)().IsA('vtkObject')\n"
+                      "assert issubclass(orvex.qOrvexSampleWrapper, "
+                      "__import__('PythonQt').QObjectWrapper)\n"
+                      "assert not hasattr(orvex, 'vtkOrvexSampleOther')\n"
+                      "assert sys.path.count(%1) == 1\n")
                 .arg(literal)));
 
   // Embedded modules are not put on the search path; a failing import gives false.
-  QVERIFY(this->run("import orvex.util, sys\norvex.util.fail = True\nsys.path.remove(" + literal +
-                    ")\n"));
+  writeFile(moduleFolder + "/qOrvexBrokenModuleWidgetsPythonQt.py",
+            "raise ImportError('wrapper refused')\n");
+  QVERIFY(this->run("import sys\nsys.path.remove(" + literal + ")\n"));
   qOrvexStandardErrorCapture errors;
   QVERIFY(
     !qOrvexScriptedUtils::importModulePythonExtensions(&this->Manager, "", moduleFolder, true));
   QVERIFY(errors.text().contains("ImportError: wrapper refused"));
   QCOMPARE(QDir::currentPath(), before);
-  QVERIFY(this->run(QString("import sys\nassert %1 not in sys.path\n"
-                            "assert len(orvex.util.calls) == 5\n"
-                            "orvex.util.fail = False\n")
-                      .arg(literal)));
+  QVERIFY(this->run(QString("import sys\nassert %1 not in sys.path\n").arg(literal)));
 }
 
 int main(int argc, char* argv[])

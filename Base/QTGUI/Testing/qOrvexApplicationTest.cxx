@@ -122,6 +122,7 @@ private Q_SLOTS:
   void completerKeepsQtMessagesOutOfTheLog();
   void consoleEcho_data();
   void consoleEcho();
+  void consoleShowsTheEchoedEntries();
   void renderPausedWithoutLayoutManager();
   void layoutManagerLinksTheLogics();
   void settingsDialogIsAdoptedByTheMainWindow();
@@ -290,6 +291,28 @@ void qOrvexApplicationTest::consoleEcho()
   ctkPythonConsole* console = app()->pythonConsole();
   QCOMPARE(consoleColorOf(echo.section('\n', 0, 0)),
            asError ? console->errorTextColor() : console->outputTextColor());
+}
+
+void qOrvexApplicationTest::consoleShowsTheEchoedEntries()
+{
+  ctkPythonConsole* console = app()->pythonConsole();
+  console->clear();
+  console->resize(640, 240);
+  console->show();
+  QVERIFY(QTest::qWaitForWindowExposed(console));
+  app()->errorLogModel()->addEntry(QDateTime::currentDateTime(), "0x1", ctkErrorLogLevel::Warning,
+                                   "Qt", ctkErrorLogContext(),
+                                   "Volume rendering is not available\n\nusing slices only");
+  app()->setPythonConsoleLogLevel(ctkErrorLogLevel::Info);
+  app()->errorLogModel()->addEntry(QDateTime::currentDateTime(), "0x1", ctkErrorLogLevel::Info,
+                                   "Python", ctkErrorLogContext(), "Loaded 3 volumes");
+  app()->setPythonConsoleLogLevel(ctkErrorLogLevel::Warning);
+  const QImage picture = console->grab().toImage();
+  // Kept beside the test for a person to look at.
+  QVERIFY(picture.save(QDir::current().filePath("pythonConsoleEcho.png")));
+  QCOMPARE(consoleColorOf("[Qt] using slices only"), console->errorTextColor());
+  QCOMPARE(consoleColorOf("[Python] Loaded 3 volumes"), console->outputTextColor());
+  console->hide();
 }
 
 void qOrvexApplicationTest::renderPausedWithoutLayoutManager()

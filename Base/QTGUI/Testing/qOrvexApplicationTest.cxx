@@ -50,6 +50,8 @@
 #include <new>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace
 {
 qOrvexApplication* app()
@@ -180,6 +182,13 @@ void qOrvexApplicationTest::constructionSetsUpTheGuiParts()
   // Module panels find the application logic of the GUI application.
   qOrvexWidget panel;
   QCOMPARE(panel.appLogic(), app()->applicationLogic());
+
+  // Chromium's sandbox refuses root, whose virtual displays have no GPU.
+  if (::geteuid() == 0)
+  {
+    QVERIFY(!qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"));
+    QVERIFY(!qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
+  }
 
   QVERIFY(app()->isCodePageUtf8());
   app()->setHasBorderInFullScreen(true);

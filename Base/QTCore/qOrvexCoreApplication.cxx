@@ -125,13 +125,11 @@ QStringList findTranslationFiles(const QString& dir, const QString& language)
 //-----------------------------------------------------------------------------
 // qOrvexCoreApplicationPrivate
 
-qOrvexCoreIOManager* qOrvexCoreApplicationPrivate::newCoreIOManagerWithSceneIO()
+void qOrvexCoreApplicationPrivate::registerSceneIO(qOrvexCoreIOManager* manager)
 {
-  auto* manager = new qOrvexCoreIOManager;
   manager->registerIO(new qOrvexSceneReader);
   manager->registerIO(new qOrvexSceneBundleReader);
   manager->registerIO(new qOrvexSceneWriter);
-  return manager;
 }
 
 qOrvexCoreApplicationPrivate::qOrvexCoreApplicationPrivate(
@@ -302,11 +300,11 @@ void qOrvexCoreApplicationPrivate::quickExit(int exitCode)
 
 qOrvexCoreApplication::qOrvexCoreApplication(int& argc, char** argv)
   : Superclass(argc, argv)
-  , d_ptr(
-      new qOrvexCoreApplicationPrivate(*this, new qOrvexCoreCommandOptions,
-                                       qOrvexCoreApplicationPrivate::newCoreIOManagerWithSceneIO()))
+  , d_ptr(new qOrvexCoreApplicationPrivate(*this, new qOrvexCoreCommandOptions,
+                                           new qOrvexCoreIOManager))
 {
   Q_D(qOrvexCoreApplication);
+  qOrvexCoreApplicationPrivate::registerSceneIO(d->CoreIOManager.data());
   d->init();
 }
 

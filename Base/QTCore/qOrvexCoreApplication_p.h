@@ -58,8 +58,8 @@ public:
                                qOrvexCoreIOManager* coreIOManager = nullptr);
   virtual ~qOrvexCoreApplicationPrivate();
 
-  /// The IO manager of a core-only application: it reads and writes scene files and bundles.
-  static qOrvexCoreIOManager* newCoreIOManagerWithSceneIO();
+  /// Registers the readers of scene files and bundles and the scene writer on \a manager.
+  static void registerSceneIO(qOrvexCoreIOManager* manager);
 
   /// The start-up sequence; subclasses run their own steps around it.
   virtual void init();

@@ -8,6 +8,7 @@
 
 #include "ctkOrvexPythonConsoleCompleter.h"
 #include "qOrvexCommandOptions.h"
+#include "qOrvexIOManager.h"
 #include "qOrvexLayoutManager.h"
 #include "qOrvexPythonManager.h"
 
@@ -27,9 +28,11 @@
 #include "ctkToolTipTrapper.h"
 #include "ctkVTKErrorLogMessageHandler.h"
 
+#include "vtkKivoMessageCollection.h"
 #include "vtkOrvexApplicationLogic.h"
 
 #include <vtkCollection.h>
+#include <vtkSmartPointer.h>
 
 #include <QAction>
 #include <QDebug>
@@ -260,9 +263,10 @@ qOrvexApplication::qOrvexApplication(int& argc, char** argv)
 {
   Q_D(qOrvexApplication);
   d->init();
-  // The GUI IO manager takes this place once it exists; until then the core IO manager
-  // serves, with the scene readers and writer.
-  this->setCoreIOManager(qOrvexCoreApplicationPrivate::newCoreIOManagerWithSceneIO());
+  // Made once start-up is over; readers and writers join it as modules are set up.
+  auto* ioManager = new qOrvexIOManager;
+  qOrvexCoreApplicationPrivate::registerSceneIO(ioManager);
+  this->setCoreIOManager(ioManager);
 }
 
 qOrvexApplication::~qOrvexApplication()
@@ -314,8 +318,7 @@ qOrvexCommandOptions* qOrvexApplication::commandOptions() const
 
 qOrvexIOManager* qOrvexApplication::ioManager()
 {
-  // Only the GUI IO manager answers here; the core IO manager in its place does not.
-  return nullptr;
+  return qobject_cast<qOrvexIOManager*>(this->coreIOManager());
 }
 
 qOrvexPythonManager* qOrvexApplication::pythonManager()
@@ -411,6 +414,19 @@ void qOrvexApplication::pauseRender()
 void qOrvexApplication::resumeRender()
 {
   this->setRenderPaused(false);
+}
+
+bool qOrvexApplication::loadFiles(const QStringList& filePaths,
+                                  vtkKivoMessageCollection* userMessages)
+{
+  vtkSmartPointer<vtkKivoMessageCollection> messages = userMessages;
+  if (!messages)
+  {
+    messages = vtkSmartPointer<vtkKivoMessageCollection>::New();
+  }
+  const bool success = this->Superclass::loadFiles(filePaths, messages);
+  qOrvexIOManager::showLoadNodesResultDialog(success, messages);
+  return success;
 }
 
 ctkSettingsDialog* qOrvexApplication::settingsDialog() const

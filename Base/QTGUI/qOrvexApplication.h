@@ -46,7 +46,7 @@ public:
   bool notify(QObject* receiver, QEvent* event) override;
 
   Q_INVOKABLE qOrvexCommandOptions* commandOptions() const;
-  /// The GUI IO manager; null while the core IO manager serves in its place.
+  /// The GUI IO manager, which serves as the core IO manager.
   Q_INVOKABLE qOrvexIOManager* ioManager();
   /// Null while Python is disabled.
   Q_INVOKABLE qOrvexPythonManager* pythonManager();
@@ -105,6 +105,11 @@ public Q_SLOTS:
   void resumeRender() override;
 
   void setPythonConsoleLogLevel(ctkErrorLogLevel::LogLevel logLevel);
+
+  /// The core loading (with a message collection of its own when none is given), then the
+  /// result box of the GUI IO manager when something failed or warned.
+  bool loadFiles(const QStringList& filePaths,
+                 vtkKivoMessageCollection* userMessages = nullptr) override;
 
 Q_SIGNALS:
   void startupCompleted();

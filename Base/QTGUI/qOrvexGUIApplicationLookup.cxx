@@ -1,67 +1,30 @@
 #include "qOrvexGUIApplicationLookup.h"
 
-#include "qOrvexCoreApplication.h"
+#include "qOrvexApplication.h"
 #include "qOrvexIOManager.h"
-
-#include "ctkLayoutManager.h"
+#include "qOrvexLayoutManager.h"
 
 #include <QMainWindow>
-#include <QMetaMethod>
 
 //-----------------------------------------------------------------------------
 QObject* qOrvexGUIApplicationLookup::guiApplication()
 {
-  qOrvexCoreApplication* application = qOrvexCoreApplication::application();
-  return application && application->inherits("qOrvexApplication") ? application : nullptr;
+  return qOrvexApplication::application();
 }
 
 //-----------------------------------------------------------------------------
 QMainWindow* qOrvexGUIApplicationLookup::mainWindow()
 {
-  if (!guiApplication())
-  {
-    return nullptr;
-  }
-  for (QWidget* widget : QApplication::topLevelWidgets())
-  {
-    if (auto* window = qobject_cast<QMainWindow*>(widget))
-    {
-      return window;
-    }
-  }
-  return nullptr;
+  qOrvexApplication* application = qOrvexApplication::application();
+  return application ? application->mainWindow() : nullptr;
 }
 
 //-----------------------------------------------------------------------------
 QWidget* qOrvexGUIApplicationLookup::layoutManagerViewport()
 {
-  QObject* application = guiApplication();
-  if (!application)
-  {
-    return nullptr;
-  }
-  // The GUI layout manager is a layout manager of the CTK kit; its accessor is called by name
-  // and its result read as a plain object pointer.
-  const QMetaObject* metaObject = application->metaObject();
-  const int index = metaObject->indexOfMethod("layoutManager()");
-  if (index < 0)
-  {
-    return nullptr;
-  }
-  const QMetaMethod method = metaObject->method(index);
-  // The pointer is checked below as an object; its type need not be registered with Qt.
-  if (!QByteArray(method.typeName()).endsWith('*'))
-  {
-    return nullptr;
-  }
-  QObject* layoutManager = nullptr;
-  if (!method.invoke(application, Qt::DirectConnection,
-                     QGenericReturnArgument(method.typeName(), &layoutManager)))
-  {
-    return nullptr;
-  }
-  auto* manager = qobject_cast<ctkLayoutManager*>(layoutManager);
-  return manager ? manager->viewport() : nullptr;
+  qOrvexApplication* application = qOrvexApplication::application();
+  qOrvexLayoutManager* layoutManager = application ? application->layoutManager() : nullptr;
+  return layoutManager ? layoutManager->viewport() : nullptr;
 }
 
 //-----------------------------------------------------------------------------

@@ -2,7 +2,8 @@
 #define qOrvexGUIApplicationLookup_h
 
 // Not part of the library's API: what the dialogs of this library need of the GUI
-// application, found at run time because the GUI application is built on this library.
+// application; each is null while the running application is not the GUI application (tests
+// of the dialogs run them in a core application holding a GUI IO manager).
 
 class QMainWindow;
 class QObject;

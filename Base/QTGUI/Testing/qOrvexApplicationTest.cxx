@@ -6,7 +6,7 @@
 
 #include "ctkOrvexPythonConsoleCompleter.h"
 #include "qOrvexCommandOptions.h"
-#include "qOrvexCoreIOManager.h"
+#include "qOrvexIOManager.h"
 #include "qOrvexLayoutManager.h"
 #include "qOrvexPythonManager.h"
 #include "qOrvexWidget.h"
@@ -130,6 +130,7 @@ private Q_SLOTS:
   void settingsDialogIsAdoptedByTheMainWindow();
   void restartNotConfirmedDoesNotRestart();
   void dicomBrowserOnTheMainDatabase();
+  void failedLoadIsToldWithoutMessageCollection();
   void exceptionInEventHandlerShowsOneBox();
 
   void thisRunsLogFileStartsWithTheInformationBlock();
@@ -149,10 +150,11 @@ void qOrvexApplicationTest::constructionSetsUpTheGuiParts()
   QVERIFY(app()->commandOptions());
   QCOMPARE(app()->commandOptions(), app()->coreCommandOptions());
 
-  // The core IO manager serves until the GUI one replaces it, with the scene readers and writer.
-  QVERIFY(!app()->ioManager());
-  QVERIFY(app()->coreIOManager());
-  QCOMPARE(app()->coreIOManager()->registeredFileReaderCount("SceneFile"), 2);
+  // The GUI IO manager serves as the core one, with the scene readers and writer.
+  QVERIFY(app()->ioManager());
+  QCOMPARE(static_cast<qOrvexCoreIOManager*>(app()->ioManager()), app()->coreIOManager());
+  QCOMPARE(app()->ioManager()->registeredFileReaderCount("SceneFile"), 2);
+  QCOMPARE(app()->ioManager()->registeredFileWriterCount("SceneFile"), 1);
 
   QVERIFY(app()->pythonManager());
   QCOMPARE(static_cast<qOrvexCorePythonManager*>(app()->pythonManager()),
@@ -433,6 +435,27 @@ void qOrvexApplicationTest::dicomBrowserOnTheMainDatabase()
   QVERIFY(!browser->parent());
   QCOMPARE(browser->database(), app()->dicomDatabase());
   QCOMPARE(browser->databaseDirectoryBase(), app()->orvexHome());
+}
+
+void qOrvexApplicationTest::failedLoadIsToldWithoutMessageCollection()
+{
+  QTemporaryDir folder;
+  const QString notes = folder.filePath("notes.txt");
+  QFile file(notes);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.close();
+  QString title;
+  QTimer::singleShot(0,
+                     [&title]()
+                     {
+                       QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+                       QWidget* box = QApplication::activeModalWidget();
+                       title = box->windowTitle();
+                       box->close();
+                     });
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("showLoadNodesResultDialog"));
+  QVERIFY(!app()->loadFiles({ notes }));
+  QCOMPARE(title, QString("Adding data failed"));
 }
 
 void qOrvexApplicationTest::exceptionInEventHandlerShowsOneBox()

@@ -15,6 +15,13 @@ def _moduleFromFile(path):
         if moduleFile and os.path.realpath(moduleFile) == realPath:
             return module
     name = os.path.basename(path).split(".", 1)[0]
+    if name in sys.modules:
+        # Replacing it would change what every importer of that name gets.
+        raise ImportError(
+            "cannot import %s: a module named %r is already loaded from elsewhere" % (path, name),
+            name=name,
+            path=path,
+        )
     spec = importlib.util.spec_from_file_location(name, path)
     if spec is None or spec.loader is None:
         raise ImportError("cannot import %s: no loader for this kind of file" % path, path=path)

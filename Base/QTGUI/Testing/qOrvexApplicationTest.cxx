@@ -713,6 +713,22 @@ void qOrvexApplicationTest::pythonImportsClassesFromFolders()
             "assert orvex.vtkOrvexProbeLogic().IsA('vtkObject')\n")
       .arg(literal(folder.path()))));
 
+  // A file named like a module loaded from elsewhere does not replace it.
+  QFile impostor(folder.filePath("json.py"));
+  QVERIFY(impostor.open(QIODevice::WriteOnly));
+  impostor.write("from vtkmodules.vtkCommonCore import vtkObject\n"
+                 "class vtkOrvexImpostor(vtkObject):\n    pass\n");
+  impostor.close();
+  QVERIFY(runPython(QString("import json, sys\n"
+                            "try:\n"
+                            "    orvex.util.importVTKClassesFromDirectory(%1, 'orvex', 'json.py')\n"
+                            "    raise AssertionError('no error')\n"
+                            "except ImportError as error:\n"
+                            "    assert 'already loaded' in str(error), error\n"
+                            "assert sys.modules['json'] is json and json.dumps(1) == '1'\n"
+                            "assert not hasattr(orvex, 'vtkOrvexImpostor')\n")
+                      .arg(literal(folder.path()))));
+
   // A module that fails to import reports it and leaves nothing behind.
   QFile broken(folder.filePath("qOrvexBrokenPythonQt.py"));
   QVERIFY(broken.open(QIODevice::WriteOnly));

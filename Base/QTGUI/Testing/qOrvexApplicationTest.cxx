@@ -78,6 +78,13 @@ QString literal(const QString& text)
   return qOrvexCorePythonManager::toPythonStringLiteral(text);
 }
 
+/// Writes \a content into the file at \a path, made or replaced; false when it cannot.
+bool writeFile(const QString& path, const QByteArray& content = QByteArray())
+{
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
 QTextEdit* consoleText()
 {
   return app()->pythonConsole()->findChild<QTextEdit*>();
@@ -441,9 +448,7 @@ void qOrvexApplicationTest::failedLoadIsToldWithoutMessageCollection()
 {
   QTemporaryDir folder;
   const QString notes = folder.filePath("notes.txt");
-  QFile file(notes);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.close();
+  QVERIFY(writeFile(notes));
   QString title;
   QTimer::singleShot(0,
                      [&title]()
@@ -618,9 +623,7 @@ void qOrvexApplicationTest::pruningDeletesOnlyOwnLogFiles()
   QTemporaryDir elsewhere;
   const QString folder = where == "temporary" ? app()->temporaryPath() : elsewhere.path();
   const QString stale = folder + "/" + name;
-  QFile file(stale);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.close();
+  QVERIFY(writeFile(stale));
 
   // Two to keep: this run's new file and the one under "000"; "001" falls out.
   QSettings* settings = app()->userSettings();
@@ -663,10 +666,7 @@ void qOrvexApplicationTest::pythonPackageFollowsTheApplication()
   QCOMPARE(evaluatePython("getOrvexRCFileName()").toString(), rcFile);
   QFile::remove(rcFile);
   QVERIFY(runPython("loadOrvexRCFile()"));
-  QFile rc(rcFile);
-  QVERIFY(rc.open(QIODevice::WriteOnly));
-  rc.write("probeRCValue = orvex.app.applicationName\n");
-  rc.close();
+  QVERIFY(writeFile(rcFile, "probeRCValue = orvex.app.applicationName\n"));
   QVERIFY(runPython("loadOrvexRCFile()"));
   QFile::remove(rcFile);
   QCOMPARE(evaluatePython("probeRCValue").toString(), QString("qOrvexApplicationTest"));
@@ -690,19 +690,15 @@ void qOrvexApplicationTest::pythonImportsClassesFromFolders()
 
   // Source modules: only their wrapped Qt classes, or only their VTK classes, are taken.
   QTemporaryDir folder;
-  QFile qtModule(folder.filePath("qOrvexProbePythonQt.py"));
-  QVERIFY(qtModule.open(QIODevice::WriteOnly));
-  qtModule.write("import __main__\n"
-                 "qOrvexProbeApplication = type(__main__._qOrvexCoreApplicationInstance)\n"
-                 "class qOrvexPlainProbe:\n    pass\n"
-                 "probeNumber = 3\n");
-  qtModule.close();
-  QFile vtkModule(folder.filePath("vtkOrvexProbeModuleLogicPython.py"));
-  QVERIFY(vtkModule.open(QIODevice::WriteOnly));
-  vtkModule.write("from vtkmodules.vtkCommonCore import vtkObject\n"
-                  "class vtkOrvexProbeLogic(vtkObject):\n    pass\n"
-                  "class vtkOrvexNotALogic:\n    pass\n");
-  vtkModule.close();
+  QVERIFY(writeFile(folder.filePath("qOrvexProbePythonQt.py"),
+                    "import __main__\n"
+                    "qOrvexProbeApplication = type(__main__._qOrvexCoreApplicationInstance)\n"
+                    "class qOrvexPlainProbe:\n    pass\n"
+                    "probeNumber = 3\n"));
+  QVERIFY(writeFile(folder.filePath("vtkOrvexProbeModuleLogicPython.py"),
+                    "from vtkmodules.vtkCommonCore import vtkObject\n"
+                    "class vtkOrvexProbeLogic(vtkObject):\n    pass\n"
+                    "class vtkOrvexNotALogic:\n    pass\n"));
   QVERIFY(runPython(
     QString("names = orvex.util.importQtClassesFromDirectory(%1, 'orvex', 'qOrvex*PythonQt.*')\n"
             "assert names == ['qOrvexProbeApplication'], names\n"
@@ -714,11 +710,8 @@ void qOrvexApplicationTest::pythonImportsClassesFromFolders()
       .arg(literal(folder.path()))));
 
   // A file named like a module loaded from elsewhere does not replace it.
-  QFile impostor(folder.filePath("json.py"));
-  QVERIFY(impostor.open(QIODevice::WriteOnly));
-  impostor.write("from vtkmodules.vtkCommonCore import vtkObject\n"
-                 "class vtkOrvexImpostor(vtkObject):\n    pass\n");
-  impostor.close();
+  QVERIFY(writeFile(folder.filePath("json.py"), "from vtkmodules.vtkCommonCore import vtkObject\n"
+                                                "class vtkOrvexImpostor(vtkObject):\n    pass\n"));
   QVERIFY(runPython(QString("import json, sys\n"
                             "try:\n"
                             "    orvex.util.importVTKClassesFromDirectory(%1, 'orvex', 'json.py')\n"
@@ -730,10 +723,8 @@ void qOrvexApplicationTest::pythonImportsClassesFromFolders()
                       .arg(literal(folder.path()))));
 
   // A module that fails to import reports it and leaves nothing behind.
-  QFile broken(folder.filePath("qOrvexBrokenPythonQt.py"));
-  QVERIFY(broken.open(QIODevice::WriteOnly));
-  broken.write("raise ImportError('probe refused')\n");
-  broken.close();
+  QVERIFY(
+    writeFile(folder.filePath("qOrvexBrokenPythonQt.py"), "raise ImportError('probe refused')\n"));
   QVERIFY(
     runPython(QString("import sys\n"
                       "try:\n"

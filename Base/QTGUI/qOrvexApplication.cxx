@@ -8,9 +8,13 @@
 
 #include "ctkOrvexPythonConsoleCompleter.h"
 #include "qOrvexCommandOptions.h"
+#include "qOrvexDataDialog.h"
+#include "qOrvexExportNodeDialog.h"
 #include "qOrvexIOManager.h"
 #include "qOrvexLayoutManager.h"
+#include "qOrvexModelsDialog.h"
 #include "qOrvexPythonManager.h"
+#include "qOrvexSaveDataDialog.h"
 
 #include "qKivoConnectionFactory.h"
 
@@ -266,6 +270,10 @@ qOrvexApplication::qOrvexApplication(int& argc, char** argv)
   // Made once start-up is over; readers and writers join it as modules are set up.
   auto* ioManager = new qOrvexIOManager;
   qOrvexCoreApplicationPrivate::registerSceneIO(ioManager);
+  ioManager->registerDialog(new qOrvexDataDialog);
+  ioManager->registerDialog(new qOrvexModelsDialog);
+  ioManager->registerDialog(new qOrvexSaveDataDialog);
+  ioManager->registerDialog(new qOrvexExportNodeDialog);
   this->setCoreIOManager(ioManager);
 }
 

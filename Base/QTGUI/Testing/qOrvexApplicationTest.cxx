@@ -162,6 +162,16 @@ void qOrvexApplicationTest::constructionSetsUpTheGuiParts()
   QCOMPARE(static_cast<qOrvexCoreIOManager*>(app()->ioManager()), app()->coreIOManager());
   QCOMPARE(app()->ioManager()->registeredFileReaderCount("SceneFile"), 2);
   QCOMPARE(app()->ioManager()->registeredFileWriterCount("SceneFile"), 1);
+  // With the dialogs to add data and models, to save data and to export a node.
+  for (const auto& dialog : { qMakePair(QString("NoFile"), qOrvexFileDialog::Read),
+                              qMakePair(QString("ModelFile"), qOrvexFileDialog::Read),
+                              qMakePair(QString("NoFile"), qOrvexFileDialog::Write),
+                              qMakePair(QString("GenericNodeExport"), qOrvexFileDialog::Write) })
+  {
+    QVERIFY2(app()->ioManager()->isDialogRegistered(dialog.first, dialog.second),
+             qPrintable(dialog.first));
+  }
+  QVERIFY(!app()->ioManager()->isDialogRegistered("ModelFile", qOrvexFileDialog::Write));
 
   QVERIFY(app()->pythonManager());
   QCOMPARE(static_cast<qOrvexCorePythonManager*>(app()->pythonManager()),

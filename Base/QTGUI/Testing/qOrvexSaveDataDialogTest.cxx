@@ -1,8 +1,9 @@
 #include "qOrvexSaveDataDialog.h"
 
-#include "qOrvexCoreApplication.h"
+#include "qOrvexApplication.h"
 #include "qOrvexFileNameItemDelegate.h"
 #include "qOrvexIOManager.h"
+#include "qOrvexLayoutManager.h"
 #include "qOrvexNodeWriter.h"
 #include "qOrvexSceneBundleReader.h"
 #include "qOrvexSceneReader.h"
@@ -12,7 +13,6 @@
 
 #include "ctkCheckableHeaderView.h"
 #include "ctkDirectoryButton.h"
-#include "ctkLayoutManager.h"
 #include "ctkPathLineEdit.h"
 
 #include "vtkKivoModelNode.h"
@@ -54,22 +54,6 @@ Q_DECLARE_METATYPE(QList<QMessageBox::StandardButton>)
 
 namespace
 {
-/// Stands in for the GUI application, which is built on this library: the dialog finds the
-/// layout manager whose views it pictures through this class name.
-class qOrvexApplication : public qOrvexCoreApplication
-{
-  Q_OBJECT
-
-public:
-  qOrvexApplication(int& argc, char** argv)
-    : qOrvexCoreApplication(argc, argv)
-  {
-  }
-  Q_INVOKABLE ctkLayoutManager* layoutManager() const { return this->LayoutManager; }
-
-  QPointer<ctkLayoutManager> LayoutManager;
-};
-
 qOrvexIOManager* ioManager()
 {
   return qobject_cast<qOrvexIOManager*>(qOrvexCoreApplication::application()->coreIOManager());
@@ -1139,10 +1123,10 @@ void qOrvexSaveDataDialogTest::screenShotOfTheViews()
   QPalette palette = viewport.palette();
   palette.setColor(QPalette::Window, Qt::red);
   viewport.setPalette(palette);
-  ctkLayoutManager manager(&viewport);
-  auto* application = qobject_cast<qOrvexApplication*>(qOrvexCoreApplication::application());
+  qOrvexLayoutManager manager(&viewport);
+  qOrvexApplication* application = qOrvexApplication::application();
   QVERIFY(application);
-  application->LayoutManager = layoutManager ? &manager : nullptr;
+  application->setLayoutManager(layoutManager ? &manager : nullptr);
 
   this->addModel("first", this->path("first.vtk"));
   AnsweringSaveDataDialog dialog;
@@ -1153,7 +1137,7 @@ void qOrvexSaveDataDialogTest::screenShotOfTheViews()
                       form.setChecked("first", false);
                       form.clickSave();
                     }));
-  application->LayoutManager = nullptr;
+  application->setLayoutManager(nullptr);
   QCOMPARE(this->SavedProperties.size(), 1);
   const qOrvexIO::IOProperties properties = this->SavedProperties.first();
   QCOMPARE(properties.contains("screenShot"), layoutManager);
@@ -1299,6 +1283,8 @@ int main(int argc, char* argv[])
 {
   QTemporaryDir home;
   qputenv("ORVEX_HOME", home.path().toUtf8());
+  // The dialog finds the views it pictures through the GUI application; no Python is needed.
+  qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute);
   qOrvexApplication app(argc, argv);
   auto* manager = new qOrvexIOManager;
   manager->registerIO(new qOrvexTestingVolumeFileReader);

@@ -528,7 +528,9 @@ bool qOrvexIOManager::openAddDataDialog()
 
 bool qOrvexIOManager::openAddDataDialog(QString fileName)
 {
-  return this->openDialog("NoFile", qOrvexFileDialog::Read, { { "fileName", fileName } });
+  // The add-data dialog lists the files given under "fileNames".
+  return this->openDialog("NoFile", qOrvexFileDialog::Read,
+                          { { "fileName", fileName }, { "fileNames", QStringList(fileName) } });
 }
 
 bool qOrvexIOManager::openAddVolumeDialog()

@@ -882,6 +882,17 @@ void qOrvexDataDialogTest::droppedOnTheMainWindow()
                                         { button(QDialogButtonBox::Cancel)->click(); });
   QVERIFY(!recordingManager()->openAddDataDialog());
   QVERIFY(listedAgain.isEmpty());
+
+  // Opened for one file, the dialog lists that file.
+  QStringList listedForFile;
+  qOrvexTestingAnswerNextModal<QDialog>(
+    [&](QDialog*)
+    {
+      listedForFile = rows();
+      button(QDialogButtonBox::Cancel)->click();
+    });
+  QVERIFY(!recordingManager()->openAddDataDialog(this->path("head.nrrd")));
+  QCOMPARE(listedForFile, QStringList("head.nrrd: Volume"));
 }
 
 int main(int argc, char* argv[])

@@ -6,6 +6,8 @@
 
 /// Collects the Qt warnings logged while it lives and lets other messages through, so a test
 /// can check both the warnings it expects and that nothing else was said. One at a time.
+/// The X connection's own complaints (category "qt.qpa.xcb", such as a refused input focus on
+/// a shared test server) are not the code's and pass through.
 class halvaneWarningCollector
 {
 public:
@@ -23,7 +25,9 @@ public:
 private:
   static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
   {
-    if (type == QtWarningMsg)
+    const bool fromTheXConnection =
+      context.category && qstrncmp(context.category, "qt.qpa.xcb", 10) == 0;
+    if (type == QtWarningMsg && !fromTheXConnection)
     {
       collected() << message;
     }

@@ -431,19 +431,27 @@ void qKivoLayoutManagerTest::viewMadeWhilePausedRendersAfterAllResumes()
   QVERIFY(widget->isVisible());
   ctkVTKRenderView* view = widget->renderView();
   QCOMPARE(view->pauseRenderCount(), 2);
-  // Painting the newly shown window is Qt's, not a render request: let it pass first.
+  // Painting the newly shown window, also after the late resizes the layout and the X server
+  // give it, is Qt's, not a render request: let sizes and paints settle first.
   QVERIFY(QTest::qWaitForWindowExposed(widget));
-  QTest::qWait(100);
   ctkRenderCounter renders(view->renderWindow());
+  int painted = -1;
+  QSize size;
+  while (painted != renders.Count || size != view->VTKWidget()->size())
+  {
+    painted = renders.Count;
+    size = view->VTKWidget()->size();
+    QTest::qWait(300);
+  }
   view->scheduleRender();
-  QVERIFY(ctkRendersSettleAt(renders, 0));
+  QVERIFY(ctkRendersSettleAt(renders, painted));
 
   f.Manager->resumeRender();
   QCOMPARE(view->pauseRenderCount(), 1);
-  QVERIFY(ctkRendersSettleAt(renders, 0));
+  QVERIFY(ctkRendersSettleAt(renders, painted));
   f.Manager->resumeRender();
   QCOMPARE(view->pauseRenderCount(), 0);
-  QVERIFY(QTest::qWaitFor([&renders] { return renders.Count > 0; }));
+  QVERIFY(QTest::qWaitFor([&renders, painted] { return renders.Count > painted; }));
 }
 
 void qKivoLayoutManagerTest::factoryTellsAboutViewsAndTheActiveView()

@@ -15,6 +15,12 @@
 #include "qOrvexModelsDialog.h"
 #include "qOrvexPythonManager.h"
 #include "qOrvexSaveDataDialog.h"
+#include "qOrvexSettingsCachePanel.h"
+#include "qOrvexSettingsDeveloperPanel.h"
+#include "qOrvexSettingsInternationalizationPanel.h"
+#include "qOrvexSettingsPythonPanel.h"
+#include "qOrvexSettingsUserInformationPanel.h"
+#include "qOrvexSettingsViewsPanel.h"
 
 #include "qKivoConnectionFactory.h"
 
@@ -33,6 +39,7 @@
 #include "ctkVTKErrorLogMessageHandler.h"
 
 #include "vtkKivoMessageCollection.h"
+#include "vtkKivoScene.h"
 #include "vtkOrvexApplicationLogic.h"
 
 #include <vtkCollection.h>
@@ -236,6 +243,36 @@ void qOrvexApplicationPrivate::initSettingsDialog()
                                        Qt::WindowMaximizeButtonHint);
   QObject::connect(this->SettingsDialog.data(), &ctkSettingsDialog::restartRequested, q,
                    &qOrvexCoreApplication::restart);
+  this->addSettingsPanels();
+}
+
+void qOrvexApplicationPrivate::addSettingsPanels()
+{
+  Q_Q(qOrvexApplication);
+  ctkSettingsDialog* dialog = this->SettingsDialog;
+
+  // Built with the General page as parent when there is one: registration then already reads
+  // the dialog's settings.
+  dialog->addPanel(qOrvexApplication::tr("Views"),
+                   new qOrvexSettingsViewsPanel(dialog->panel(qOrvexApplication::tr("General"))));
+
+  auto* userPanel = new qOrvexSettingsUserInformationPanel;
+  vtkOrvexApplicationLogic* appLogic = q->applicationLogic();
+  userPanel->setUserInformation(appLogic ? appLogic->GetUserInformation() : nullptr);
+  dialog->addPanel(qOrvexApplication::tr("User"), userPanel);
+
+  auto* cachePanel = new qOrvexSettingsCachePanel;
+  vtkKivoScene* scene = q->kivoScene();
+  cachePanel->setCacheManager(scene ? scene->GetCacheManager() : nullptr);
+  dialog->addPanel(qOrvexApplication::tr("Cache"), cachePanel);
+
+  dialog->addPanel(qOrvexApplication::tr("Internationalization"),
+                   new qOrvexSettingsInternationalizationPanel);
+  if (!qOrvexCoreApplication::testAttribute(qOrvexCoreApplication::PythonDisabledAttribute))
+  {
+    dialog->addPanel(qOrvexApplication::tr("Python"), new qOrvexSettingsPythonPanel);
+  }
+  dialog->addPanel(qOrvexApplication::tr("Developer"), new qOrvexSettingsDeveloperPanel);
 }
 
 void qOrvexApplicationPrivate::reportEventException(const QString& message)

@@ -24,9 +24,10 @@ class qOrvexPythonManager;
 /// run needs. Constructing it (before any window) also creates the Python manager and console
 /// (unless Python is disabled), the error log with its message handlers, this run's log file
 /// opened with a block of information about the run, the tool-tip trapper and the settings
-/// dialog. Later it links the window's layout manager to the application logic, pauses and
-/// resumes rendering, echoes log entries into the Python console (warnings and worse by
-/// default) and turns an exception escaping an event handler into a message instead of a crash.
+/// dialog with its pages. Later it links the window's layout manager to the application logic,
+/// pauses and resumes rendering, echoes log entries into the Python console (warnings and worse
+/// by default) and turns an exception escaping an event handler into a message instead of a
+/// crash.
 ///
 /// Every other part reaches the running instance through `application()`.
 class Q_ORVEX_BASE_QTGUI_EXPORT qOrvexApplication : public qOrvexCoreApplication

@@ -35,6 +35,8 @@ public:
   /// The error log with its message handlers and the echo into the Python console.
   void initErrorLog();
   void initSettingsDialog();
+  /// The pages of the settings dialog, in the order the dialog lists them.
+  void addSettingsPanels();
 
   /// A new name for this run's log file: one that no file has yet whenever possible.
   QString newLogFilePath() const;

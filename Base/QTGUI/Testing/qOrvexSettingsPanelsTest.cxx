@@ -196,6 +196,7 @@ private Q_SLOTS:
   void pythonLevelOfNoItemSelectsWarning_data();
   void pythonLevelOfNoItemSelectsWarning();
   void pythonApplyAddsTheEditorToTheHistory();
+  void pythonPageWithoutConsole();
 };
 
 void qOrvexSettingsPanelsTest::cleanup()
@@ -988,6 +989,29 @@ void qOrvexSettingsPanelsTest::pythonApplyAddsTheEditorToTheHistory()
   QCOMPARE(QSettings().value("PythonEditor").toStringList(),
            (QStringList{ "/usr/bin/nano", "/usr/bin/vi" }));
   QVERIFY(panel->changedSettings().isEmpty());
+}
+
+void qOrvexSettingsPanelsTest::pythonPageWithoutConsole()
+{
+  ctkPythonConsole* console = app()->pythonConsole();
+  QSettings().clear();
+  QSettings().setValue("Python/ConsoleLogLevel", "Debug");
+
+  // No console: a warning, and a page that binds and applies nothing.
+  app()->setPythonConsole(nullptr);
+  QTest::ignoreMessage(QtWarningMsg, "qOrvexSettingsPythonPanelPrivate requires a python console");
+  qOrvexSettingsPythonPanel alone;
+  QVERIFY(!alone.defaultPropertyValue("Python/ConsoleLogLevel").isValid());
+  QCOMPARE(app()->pythonConsoleLogLevel(), ctkErrorLogLevel::Warning);
+
+  // A console that goes before the page.
+  auto* shortLived = new ctkPythonConsole;
+  app()->setPythonConsole(shortLived);
+  qOrvexSettingsPythonPanel panel;
+  app()->setPythonConsole(console);
+  delete shortLived;
+  child<ctkFontButton>(&panel, "ConsoleFontButton")->setCurrentFont(QFont("DejaVu Serif", 11));
+  QCOMPARE(QSettings().value("Python/Font").value<QFont>(), QFont("DejaVu Serif", 11));
 }
 
 int main(int argc, char* argv[])

@@ -20,6 +20,7 @@
 
 #include <QVTKOpenGLNativeWidget.h>
 
+#include <vtkRenderWindowInteractor.h>
 #include <vtkCommand.h>
 #include <vtkKivoLayoutLogic.h>
 #include <vtkKivoLayoutNode.h>
@@ -431,27 +432,21 @@ void qKivoLayoutManagerTest::viewMadeWhilePausedRendersAfterAllResumes()
   QVERIFY(widget->isVisible());
   ctkVTKRenderView* view = widget->renderView();
   QCOMPARE(view->pauseRenderCount(), 2);
-  // Painting the newly shown window, also after the late resizes the layout and the X server
-  // give it, is Qt's, not a render request: let sizes and paints settle first.
+  // Qt paints the widget (and renders its window through the interactor) whenever the layout or
+  // the X server resizes or exposes it; those are no render requests. With the interactor's
+  // renders off, only the view's own renders reach the window.
   QVERIFY(QTest::qWaitForWindowExposed(widget));
+  view->interactor()->EnableRenderOff();
   ctkRenderCounter renders(view->renderWindow());
-  int painted = -1;
-  QSize size;
-  while (painted != renders.Count || size != view->VTKWidget()->size())
-  {
-    painted = renders.Count;
-    size = view->VTKWidget()->size();
-    QTest::qWait(300);
-  }
   view->scheduleRender();
-  QVERIFY(ctkRendersSettleAt(renders, painted));
+  QVERIFY(ctkRendersSettleAt(renders, 0));
 
   f.Manager->resumeRender();
   QCOMPARE(view->pauseRenderCount(), 1);
-  QVERIFY(ctkRendersSettleAt(renders, painted));
+  QVERIFY(ctkRendersSettleAt(renders, 0));
   f.Manager->resumeRender();
   QCOMPARE(view->pauseRenderCount(), 0);
-  QVERIFY(QTest::qWaitFor([&renders, painted] { return renders.Count > painted; }));
+  QVERIFY(ctkRendersSettleAt(renders, 1));
 }
 
 void qKivoLayoutManagerTest::factoryTellsAboutViewsAndTheActiveView()

@@ -567,6 +567,9 @@ void qKivoNodeComboBox::setCurrentNodeID(const QString& nodeID)
   if (index == d->rowIndex(d->ComboBox->currentIndex()))
   {
     view->setCurrentIndex(index);
+    // After a new root (a scene was set) the combo box may still hold the row of that number
+    // under the old root: choosing the row again makes the node current, shown and announced.
+    d->ComboBox->setCurrentIndex(d->ComboBox->currentIndex());
     return;
   }
   view->setCurrentIndex(index);

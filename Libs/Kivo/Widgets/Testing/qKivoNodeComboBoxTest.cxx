@@ -218,12 +218,18 @@ void qKivoNodeComboBoxTest::withoutSceneNothingIsListed()
   QVERIFY(comboBox.sortFilterProxyModel());
   QCOMPARE(comboBox.sceneModel(), qobject_cast<qKivoSceneModel*>(comboBox.rootModel()));
 
-  // Without a request the first node row is current once the list is filled.
+  // Without a request the first node row is current once the list is filled, and is
+  // announced as every other change of the current node.
   comboBox.setNoneEnabled(false);
+  SignalLog log(comboBox);
   comboBox.setKivoScene(this->Scene);
   QVERIFY(comboBox.isEnabled());
   QCOMPARE(comboBox.nodeCount(), 2);
   QCOMPARE(comboBox.currentNode(), this->CT);
+  QCOMPARE(comboBox.comboBox()->currentText(), QString("CT"));
+  QCOMPARE(log.Lines.filter("currentNode"),
+           QStringList({ "currentNodeChanged CT", "currentNodeChanged(bool) 1",
+                         QString("currentNodeIDChanged ") + this->CT->GetID() }));
   QCOMPARE(comboBox.nodes(), QList<vtkKivoNode*>({ this->CT, this->MR }));
 
   QSignalSpy changed(&comboBox, SIGNAL(currentNodeIDChanged(QString)));

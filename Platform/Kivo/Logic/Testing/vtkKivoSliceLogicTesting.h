@@ -9,6 +9,7 @@
 #include "vtkKivoScalarVolumeDisplayNode.h"
 #include "vtkKivoScalarVolumeNode.h"
 #include "vtkKivoScene.h"
+#include "vtkKivoSliceCompositeNode.h"
 #include "vtkKivoSliceLogic.h"
 #include "vtkKivoSliceNode.h"
 

@@ -1,0 +1,138 @@
+#ifndef qKivoSliceControllerWidget_p_h
+#define qKivoSliceControllerWidget_p_h
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the library's API. It is shared by the slice controller, the
+// widgets that show slice nodes as it does and controllers derived from it, and may change
+// without notice.
+//
+
+#include "qKivoSliceControllerWidget.h"
+#include "qKivoViewControllerBar_p.h"
+
+#include "ui_qKivoSliceControllerWidget.h"
+
+#include <ctkVTKObject.h>
+
+#include <QPointer>
+#include <QSize>
+
+#include <vtkSmartPointer.h>
+#include <vtkWeakPointer.h>
+
+class QActionGroup;
+class QComboBox;
+class QMenu;
+class ctkDynamicSpacer;
+class ctkSliderWidget;
+class vtkAlgorithmOutput;
+class vtkCollection;
+class vtkKivoSegmentationDisplayNode;
+class vtkKivoSelectionNode;
+class vtkKivoSliceCompositeNode;
+class vtkKivoSliceLogic;
+class vtkKivoSliceNode;
+class vtkKivoVolumeDisplayNode;
+class vtkObject;
+
+class QKIVOWIDGETS_EXPORT qKivoSliceControllerWidgetPrivate
+  : public qKivoViewControllerBarPrivate
+  , public Ui_qKivoSliceControllerWidget
+{
+  Q_OBJECT
+  QVTK_OBJECT
+  Q_DECLARE_PUBLIC(qKivoSliceControllerWidget);
+
+public:
+  typedef qKivoViewControllerBarPrivate Superclass;
+  explicit qKivoSliceControllerWidgetPrivate(qKivoSliceControllerWidget& object);
+  ~qKivoSliceControllerWidgetPrivate() override;
+
+  void init() override;
+  void setColor(QColor barColor) override;
+  void setupPopupUi() override;
+
+  /// Fills \a selector with the slice node's orientation presets, plus "Reformat" when that
+  /// is the node's orientation, and selects the node's orientation (no item when none
+  /// matches); the selector's signals are blocked meanwhile.
+  static void updateSliceOrientationSelector(vtkKivoSliceNode* sliceNode, QComboBox* selector);
+
+  /// The scene's nodes of \a className (a new collection) after one undo state is saved;
+  /// null, and nothing saved, without a scene. \a saveState false lists without saving.
+  vtkSmartPointer<vtkCollection> saveNodesForUndo(const QString& className, bool saveState = true);
+  /// Whether an edit for this view reaches \a node: always the view's own node, others
+  /// while linked.
+  bool isOwnOrLinked(vtkObject* node, vtkObject* ownNode) const;
+
+  void setAndObserveSelectionNode();
+  /// Enables the visibility, opacity, outline and interpolation controls of the layers the
+  /// composite node names.
+  void enableLayerWidgets();
+  void setupLinkedMenu();
+  void setupReformatMenu();
+  void setupCompositingMenu();
+  void setupSegmentationMenu();
+  void setupLabelMapMenu();
+  /// Writes the interpolate flag of the layer's scalar display node through \a logic.
+  void setForegroundInterpolation(vtkKivoSliceLogic* logic, bool interpolate);
+  void setBackgroundInterpolation(vtkKivoSliceLogic* logic, bool interpolate);
+  /// Shows an opacity in its slider and the matching visibility check, as the opacity
+  /// commands leave them, without writing a node.
+  void showLabelMapOpacity(double opacity);
+  void showForegroundOpacity(double opacity);
+  /// Whether the user is dragging the slider part of \a slider.
+  static bool isDragging(ctkSliderWidget* slider);
+
+  vtkWeakPointer<vtkKivoSliceCompositeNode> SliceCompositeNode;
+  vtkWeakPointer<vtkKivoSelectionNode> SelectionNode;
+  vtkSmartPointer<vtkKivoSliceLogic> SliceLogic;
+  vtkWeakPointer<vtkCollection> SliceLogics;
+  vtkWeakPointer<vtkAlgorithmOutput> ImageDataConnection;
+  QPointer<QButtonGroup> ControllerButtonGroup;
+  QToolButton* FitToWindowToolButton = nullptr;
+  qKivoSliderWidget* SliceOffsetSlider = nullptr;
+  ctkDynamicSpacer* BarSpacer = nullptr;
+  double SliceOffsetResolution = 1.0;
+  double LastLabelMapOpacity = 1.0;
+  double LastForegroundOpacity = 1.0;
+  double LastBackgroundOpacity = 1.0;
+  QMenu* LinkedMenu = nullptr;
+  QMenu* ReformatMenu = nullptr;
+  QMenu* CompositingMenu = nullptr;
+  QActionGroup* CompositingGroup = nullptr;
+  QMenu* SegmentationMenu = nullptr;
+  QMenu* LabelMapMenu = nullptr;
+  /// The display nodes whose interpolate flag the interpolation actions show.
+  vtkWeakPointer<vtkKivoVolumeDisplayNode> ForegroundDisplayNode;
+  vtkWeakPointer<vtkKivoVolumeDisplayNode> BackgroundDisplayNode;
+  QSize ViewSize = QSize(-1, -1);
+  bool ShowSliceOffsetSlider = true;
+
+public Q_SLOTS:
+  void onSliceLogicModifiedEvent();
+  void updateFromKivoScene();
+  void updateWidgetFromKivoSliceNode();
+  void updateWidgetFromUnitNode();
+  void updateSliceOffsetSliderVisibility();
+  void onSliceOrientationIndexChanged(int index);
+  void updateWidgetFromKivoSliceCompositeNode();
+  void onForegroundLayerNodeSelected(vtkKivoNode* node);
+  void onBackgroundLayerNodeSelected(vtkKivoNode* node);
+  void onLabelMapNodeSelected(vtkKivoNode* node);
+  void onSegmentationNodeSelected(vtkKivoNode* node);
+  void onSegmentationNodeDisplayModifiedEvent(vtkObject* nodeObject);
+  void onSegmentVisibilitySelectionChanged(QStringList selectedSegmentIDs);
+  void updateSegmentationOutlineFillButton();
+  vtkKivoSegmentationDisplayNode* currentSegmentationDisplayNode();
+  void updateFromForegroundDisplayNode(vtkObject* displayNode);
+  void updateFromBackgroundDisplayNode(vtkObject* displayNode);
+  void updateFromForegroundVolumeNode(vtkObject* volumeNode);
+  void updateFromBackgroundVolumeNode(vtkObject* volumeNode);
+  /// The start of an opacity drag saves the one undo state of the gesture.
+  void onCompositeOpacityDragStarted();
+};
+
+#endif

@@ -656,16 +656,28 @@ void qKivoSliceControllerWidgetPrivate::enableLayerWidgets()
 }
 
 //----------------------------------------------------------------------------
+void qKivoSliceControllerWidgetPrivate::setLayerVolume(
+  unsigned int flag, void (vtkKivoSliceCompositeNode::*setVolumeID)(const char*), vtkKivoNode* node)
+{
+  if (!this->SliceCompositeNode || !this->SliceLogic)
+  {
+    return;
+  }
+  this->SliceLogic->StartSliceCompositeNodeInteraction(flag);
+  (this->SliceCompositeNode->*setVolumeID)(node ? node->GetID() : nullptr);
+  this->SliceLogic->EndSliceCompositeNodeInteraction();
+  this->enableLayerWidgets();
+}
+
+//----------------------------------------------------------------------------
 void qKivoSliceControllerWidgetPrivate::onForegroundLayerNodeSelected(vtkKivoNode* node)
 {
   if (!this->SliceCompositeNode || !this->SliceLogic)
   {
     return;
   }
-  this->SliceLogic->StartSliceCompositeNodeInteraction(vtkKivoSliceLogic::ForegroundVolumeFlag);
-  this->SliceCompositeNode->SetForegroundVolumeID(node ? node->GetID() : nullptr);
-  this->SliceLogic->EndSliceCompositeNodeInteraction();
-  this->enableLayerWidgets();
+  this->setLayerVolume(vtkKivoSliceLogic::ForegroundVolumeFlag,
+                       &vtkKivoSliceCompositeNode::SetForegroundVolumeID, node);
   this->updateFromForegroundVolumeNode(node);
 }
 
@@ -676,24 +688,16 @@ void qKivoSliceControllerWidgetPrivate::onBackgroundLayerNodeSelected(vtkKivoNod
   {
     return;
   }
-  this->SliceLogic->StartSliceCompositeNodeInteraction(vtkKivoSliceLogic::BackgroundVolumeFlag);
-  this->SliceCompositeNode->SetBackgroundVolumeID(node ? node->GetID() : nullptr);
-  this->SliceLogic->EndSliceCompositeNodeInteraction();
-  this->enableLayerWidgets();
+  this->setLayerVolume(vtkKivoSliceLogic::BackgroundVolumeFlag,
+                       &vtkKivoSliceCompositeNode::SetBackgroundVolumeID, node);
   this->updateFromBackgroundVolumeNode(node);
 }
 
 //----------------------------------------------------------------------------
 void qKivoSliceControllerWidgetPrivate::onLabelMapNodeSelected(vtkKivoNode* node)
 {
-  if (!this->SliceCompositeNode || !this->SliceLogic)
-  {
-    return;
-  }
-  this->SliceLogic->StartSliceCompositeNodeInteraction(vtkKivoSliceLogic::LabelVolumeFlag);
-  this->SliceCompositeNode->SetLabelVolumeID(node ? node->GetID() : nullptr);
-  this->SliceLogic->EndSliceCompositeNodeInteraction();
-  this->enableLayerWidgets();
+  this->setLayerVolume(vtkKivoSliceLogic::LabelVolumeFlag,
+                       &vtkKivoSliceCompositeNode::SetLabelVolumeID, node);
 }
 
 //----------------------------------------------------------------------------

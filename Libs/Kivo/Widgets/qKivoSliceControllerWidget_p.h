@@ -71,6 +71,11 @@ public:
   /// Enables the visibility, opacity, outline and interpolation controls of the layers the
   /// composite node names.
   void enableLayerWidgets();
+  /// Names \a node in the composite node's layer through \a setVolumeID, inside a composite
+  /// interaction of \a flag; nothing without a composite node.
+  void setLayerVolume(unsigned int flag,
+                      void (vtkKivoSliceCompositeNode::*setVolumeID)(const char*),
+                      vtkKivoNode* node);
   void setupLinkedMenu();
   void setupReformatMenu();
   void setupCompositingMenu();

@@ -118,6 +118,23 @@ struct SliceViews
       labelMap, name);
   }
 
+  /// Shows new volumes in the view \a name: always a background, a foreground and a label map
+  /// on request. Returns the view's composite node.
+  vtkKivoSliceCompositeNode* showLayers(const char* name, bool foreground, bool labels)
+  {
+    vtkKivoSliceCompositeNode* compositeNode = this->composite(name);
+    compositeNode->SetBackgroundVolumeID(this->volume("Background")->GetID());
+    if (foreground)
+    {
+      compositeNode->SetForegroundVolumeID(this->volume("Foreground")->GetID());
+    }
+    if (labels)
+    {
+      compositeNode->SetLabelVolumeID(this->volume("Labels", true)->GetID());
+    }
+    return compositeNode;
+  }
+
   /// A segmentation with segments "a", "b" and "c", all visible.
   vtkKivoSegmentationNode* segmentation()
   {
@@ -656,16 +673,7 @@ void qKivoSliceControllerWidgetTest::layerControlsFollowTheLayers()
   QFETCH(bool, withLabels);
   QFETCH(QStringList, enabled);
   SliceViews views;
-  vtkKivoSliceCompositeNode* composite = views.composite("Red");
-  composite->SetBackgroundVolumeID(views.volume("Background")->GetID());
-  if (withForeground)
-  {
-    composite->SetForegroundVolumeID(views.volume("Foreground")->GetID());
-  }
-  if (withLabels)
-  {
-    composite->SetLabelVolumeID(views.volume("Labels", true)->GetID());
-  }
+  views.showLayers("Red", withForeground, withLabels);
   qKivoSliceControllerWidget* controller = views.controller("Red");
 
   QStringList found;
@@ -703,9 +711,7 @@ void qKivoSliceControllerWidgetTest::hidingAndShowingTheForegroundRestoresItsOpa
   QFETCH(bool, hideFirst);
   QFETCH(double, shown);
   SliceViews views;
-  vtkKivoSliceCompositeNode* composite = views.composite("Red");
-  composite->SetBackgroundVolumeID(views.volume("Background")->GetID());
-  composite->SetForegroundVolumeID(views.volume("Foreground")->GetID());
+  vtkKivoSliceCompositeNode* composite = views.showLayers("Red", true, false);
   qKivoSliceControllerWidget* controller = views.controller("Red");
   child<ctkSliderWidget>(controller, "ForegroundOpacitySlider")->setValue(0.4);
   QCOMPARE(composite->GetForegroundOpacity(), 0.4);
@@ -725,9 +731,7 @@ void qKivoSliceControllerWidgetTest::hidingAndShowingTheForegroundRestoresItsOpa
 void qKivoSliceControllerWidgetTest::labelMapOpacityZeroKeepsTheRememberedOpacity()
 {
   SliceViews views;
-  vtkKivoSliceCompositeNode* composite = views.composite("Red");
-  composite->SetBackgroundVolumeID(views.volume("Background")->GetID());
-  composite->SetLabelVolumeID(views.volume("Labels", true)->GetID());
+  vtkKivoSliceCompositeNode* composite = views.showLayers("Red", false, true);
   qKivoSliceControllerWidget* controller = views.controller("Red");
   controller->setLabelMapOpacity(0.7);
   controller->setLabelMapOpacity(0.0);
@@ -743,9 +747,7 @@ void qKivoSliceControllerWidgetTest::labelMapOpacityZeroKeepsTheRememberedOpacit
 void qKivoSliceControllerWidgetTest::opacityGesturesSaveOneUndoStateEach()
 {
   SliceViews views;
-  vtkKivoSliceCompositeNode* composite = views.composite("Red");
-  composite->SetBackgroundVolumeID(views.volume("Background")->GetID());
-  composite->SetLabelVolumeID(views.volume("Labels", true)->GetID());
+  vtkKivoSliceCompositeNode* composite = views.showLayers("Red", false, true);
   qKivoSliceControllerWidget* controller = views.controller("Red");
   ctkSliderWidget* opacity = child<ctkSliderWidget>(controller, "LabelMapOpacitySlider");
   views.Scene->ClearUndoStack();
@@ -973,10 +975,7 @@ void qKivoSliceControllerWidgetTest::accessorsWithoutSliceNodeAreReported()
 void qKivoSliceControllerWidgetTest::expandedPopupIsDrawn()
 {
   SliceViews views;
-  vtkKivoSliceCompositeNode* composite = views.composite("Red");
-  composite->SetBackgroundVolumeID(views.volume("Background")->GetID());
-  composite->SetForegroundVolumeID(views.volume("Foreground")->GetID());
-  composite->SetLabelVolumeID(views.volume("Labels", true)->GetID());
+  views.showLayers("Red", true, true);
   views.segmentation();
   qKivoSliceControllerWidget* controller = views.controller("Red");
   controller->setLayoutBehavior(qKivoViewControllerBar::Panel);

@@ -1539,36 +1539,38 @@ void qKivoSliceControllerWidget::setLabelMapHidden(bool hide)
 }
 
 //----------------------------------------------------------------------------
+namespace
+{
+/// Hides a layer by setting its opacity slider to 0, remembering the opacity it had, or shows
+/// the remembered opacity again.
+void setLayerHidden(ctkSliderWidget* opacitySlider, double& lastOpacity, bool hide)
+{
+  if (!hide)
+  {
+    opacitySlider->setValue(lastOpacity);
+    return;
+  }
+  if (opacitySlider->value() != 0.0)
+  {
+    lastOpacity = opacitySlider->value();
+  }
+  opacitySlider->setValue(0.0);
+}
+} // namespace
+
+//----------------------------------------------------------------------------
 void qKivoSliceControllerWidget::setForegroundHidden(bool hide)
 {
   Q_D(qKivoSliceControllerWidget);
-  if (hide)
-  {
-    if (d->ForegroundOpacitySlider->value() != 0.0)
-    {
-      d->LastForegroundOpacity = d->ForegroundOpacitySlider->value();
-    }
-    d->ForegroundOpacitySlider->setValue(0.0);
-    return;
-  }
-  d->ForegroundOpacitySlider->setValue(d->LastForegroundOpacity);
+  setLayerHidden(d->ForegroundOpacitySlider, d->LastForegroundOpacity, hide);
 }
 
 //----------------------------------------------------------------------------
 void qKivoSliceControllerWidget::setBackgroundHidden(bool hide)
 {
   Q_D(qKivoSliceControllerWidget);
-  // As the foreground: the value before hiding comes back.
-  if (hide)
-  {
-    if (d->BackgroundOpacitySlider->value() != 0.0)
-    {
-      d->LastBackgroundOpacity = d->BackgroundOpacitySlider->value();
-    }
-    d->BackgroundOpacitySlider->setValue(0.0);
-    return;
-  }
-  d->BackgroundOpacitySlider->setValue(d->LastBackgroundOpacity);
+  // As the foreground: the opacity before hiding comes back.
+  setLayerHidden(d->BackgroundOpacitySlider, d->LastBackgroundOpacity, hide);
 }
 
 //----------------------------------------------------------------------------

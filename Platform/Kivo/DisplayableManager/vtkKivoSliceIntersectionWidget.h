@@ -1,9 +1,33 @@
 /**
  * @class vtkKivoSliceIntersectionWidget
- * @brief The slice intersection widget of a slice view: its interaction state.
+ * @brief Where the other slice planes cut a slice view: their lines, the handles that move
+ * and turn them, and the boundaries of their thick slabs.
  *
- * State 0 is idle, WidgetStateTranslateSlice (11) while a slice intersection handle is dragged;
- * editors leave the view alone in that state.
+ * Other planes are those of the slice nodes of the same view group that are visible in the
+ * layout and not parallel to this view. The application logic's intersecting-slices switches
+ * decide what shows:
+ * - visibility (0): each other plane's line, in its view's layout colour, 1, 2 or 3 device
+ *   pixels wide by the line thickness mode (0, 1, 2); intersection mode 0 leaves
+ *   IntersectionGap pixels free on either side of where two lines cross;
+ * - interactive (1) with translation (2): dragging a line, or one of the two discs on it,
+ *   moves that view's plane along its normal (an offset interaction of its slice logic);
+ *   the discs sit a fifth of the pane's smaller side from the handles' centre, on both sides;
+ * - interactive (1) with rotation (3): dragging one of the two rings on a line (two fifths of
+ *   the pane's smaller side from the handles' centre) turns that
+ *   view's plane about the axis of this view's normal through the handles' centre (the
+ *   crossing with another line when there is one in the pane, else the point of the line
+ *   nearest the pane's centre); a step that would leave the plane with a degenerate
+ *   orientation (axes of zero length, parallel axes, a normal parallel to this view's) is
+ *   refused, as is a step whose pointer lies nearer than MinimumRotationRadius pixels to the
+ *   centre, where the angle means nothing;
+ * - a view whose slab reconstruction is on and whose slice display node shows its thick slab
+ *   is drawn with its slab's two boundary lines (whatever the switches); with thick slab
+ *   interaction (4) on, dragging a boundary sets the slab thickness to twice the pointer's
+ *   distance from that plane, at least MinimumSlabThickness millimetres.
+ * Handles take the left button in view transform interaction mode, without modifier keys.
+ *
+ * The widget state is WidgetStateTranslateSlice (11) from the press on a line, handle or
+ * boundary until its release, 0 otherwise; editors leave the view alone in state 11.
  */
 
 #ifndef vtkKivoSliceIntersectionWidget_h
@@ -11,6 +35,11 @@
 
 #include "KivoDisplayableManagerModule.h" // For export macro
 #include "vtkObject.h"
+
+#include <memory> // For std::unique_ptr
+
+class vtkKivoAbstractSliceViewDisplayableManager;
+class vtkKivoInteractionEventData;
 
 class KIVODISPLAYABLEMANAGER_EXPORT vtkKivoSliceIntersectionWidget : public vtkObject
 {
@@ -25,9 +54,38 @@ public:
     WidgetStateTranslateSlice = 11
   };
 
+  /// Pixels left free on either side of a crossing in intersection mode 0.
+  static const int IntersectionGap = 8;
+  /// Radius of the discs and rings, in pixels.
+  static const int HandleRadius = 6;
+  /// How near to a line, boundary or handle a press takes it, in pixels.
+  static const int PickTolerance = 5;
+  static const int MinimumRotationRadius = 3;
+  /// The thinnest slab a boundary drag makes, in millimetres (the slice controller's least).
+  static const int MinimumSlabThickness = 1;
+
   ///@{
   vtkGetMacro(WidgetState, int);
   vtkSetMacro(WidgetState, int);
+  ///@}
+
+  ///@{
+  /// The slice view manager the widget draws for and takes the events of (weak reference).
+  void SetDisplayableManager(vtkKivoAbstractSliceViewDisplayableManager* manager);
+  vtkKivoAbstractSliceViewDisplayableManager* GetDisplayableManager();
+  ///@}
+
+  /// Draws the lines, handles and boundaries as the scene and switches are now.
+  void UpdateRepresentation();
+
+  /// Whether other planes are drawn, or would be: intersections shown or a thick slab
+  /// boundary drawn.
+  bool IsDrawingIntersections();
+
+  ///@{
+  /// A left press on a line, handle or boundary starts a drag, whose moves and release follow.
+  bool CanProcessInteractionEvent(vtkKivoInteractionEventData* eventData, double& distance2);
+  bool ProcessInteractionEvent(vtkKivoInteractionEventData* eventData);
   ///@}
 
 protected:
@@ -39,6 +97,9 @@ protected:
 private:
   vtkKivoSliceIntersectionWidget(const vtkKivoSliceIntersectionWidget&) = delete;
   void operator=(const vtkKivoSliceIntersectionWidget&) = delete;
+
+  class vtkInternals;
+  std::unique_ptr<vtkInternals> Internals;
 };
 
 #endif

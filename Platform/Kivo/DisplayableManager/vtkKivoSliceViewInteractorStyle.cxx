@@ -2,14 +2,13 @@
 
 #include "vtkKivoAbstractSliceViewDisplayableManager.h"
 #include "vtkKivoCrosshairDisplayableManager.h"
-#include "vtkKivoCrosshairNode.h"
 #include "vtkKivoInteractionEventData.h"
 #include "vtkKivoInteractionNode.h"
-#include "vtkKivoLabelMapVolumeDisplayNode.h"
-#include "vtkKivoLabelMapVolumeNode.h"
 #include "vtkKivoScalarVolumeDisplayNode.h"
 #include "vtkKivoSliceLogic.h"
 #include "vtkKivoSliceNode.h"
+#include "vtkKivoVolumeNode.h"
+#include "vtkKivoWindowLevelWidget.h"
 
 #include "vtkCommand.h"
 #include "vtkEvent.h"
@@ -240,15 +239,11 @@ void vtkKivoSliceViewInteractorStyle::FitSlice()
 
 void vtkKivoSliceViewInteractorStyle::MoveCrosshair(vtkKivoInteractionEventData* eventData)
 {
-  vtkKivoSliceNode* sliceNode = this->GetSliceNode();
-  vtkKivoCrosshairNode* crosshair =
-    sliceNode ? vtkKivoCrosshairDisplayableManager::FindCrosshairNode(sliceNode->GetScene())
-              : nullptr;
-  if (crosshair && eventData->IsWorldPositionValid())
+  if (eventData->IsWorldPositionValid())
   {
     double ras[3];
     eventData->GetWorldPosition(ras);
-    crosshair->SetCrosshairRAS(ras);
+    vtkKivoCrosshairDisplayableManager::SetCrosshairPosition(this->GetSliceNode(), ras);
   }
 }
 
@@ -265,16 +260,14 @@ bool vtkKivoSliceViewInteractorStyle::StartWindowLevel(const int position[2])
   {
     return false;
   }
-  vtkKivoSliceLogic* logic = internals.SliceLogic;
-  vtkKivoVolumeNode* volume =
-    logic ? logic->GetLayerVolumeNode(vtkKivoSliceLogic::LayerBackground) : nullptr;
-  auto* display = volume && !vtkKivoLabelMapVolumeNode::SafeDownCast(volume)
-                    ? vtkKivoScalarVolumeDisplayNode::SafeDownCast(volume->GetDisplayNode())
-                    : nullptr;
-  if (!display || vtkKivoLabelMapVolumeDisplayNode::SafeDownCast(display))
+  vtkKivoScalarVolumeDisplayNode* display =
+    vtkKivoWindowLevelWidget::GetAdjustableDisplayNode(internals.SliceLogic);
+  if (!display)
   {
     return false;
   }
+  vtkKivoVolumeNode* volume =
+    internals.SliceLogic->GetLayerVolumeNode(vtkKivoSliceLogic::LayerBackground);
   double range[2] = { 0.0, 0.0 };
   if (vtkImageData* image = volume->GetImageData())
   {

@@ -7,11 +7,14 @@
  *   (forward, Up and Page Up towards higher offsets), as long as it stays within the offset
  *   range or comes closer to it;
  * - left drag in view transform (2) or window/level (5) interaction mode: window (left-right)
- *   and level (up-down) of the background volume's display node; label maps stay as they are;
+ *   and level (up-down) of the background volume's display node; label maps stay as they are
+ *   (window/level regions are the scalar bar manager's, which is offered the press first);
  * - middle drag, or left drag with Shift: the slice pans with the pointer;
  * - right drag: the field of view zooms (up: in, down: out);
  * - "r": the slice fits all its volumes;
- * - Shift and mouse move: the scene's crosshair goes to the pointer.
+ * - Shift and mouse move: the scene's crosshair goes to the pointer, and the other slice views
+ *   jump to it as the crosshair's behaviour says
+ *   (vtkKivoCrosshairDisplayableManager::SetCrosshairPosition).
  *
  * World positions of events are the points of the slice plane under the pointer.
  */

@@ -619,7 +619,13 @@ void vtkKivoApplicationLogic::SetIntersectingSlicesEnabled(int operation, bool e
   {
     this->UpdateSliceDisplayNodes();
   }
-  // The views re-read the switches when their slice logic changes.
+  this->ModifySliceLogics();
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoApplicationLogic::ModifySliceLogics()
+{
+  // The views re-read the intersecting-slices state when their slice logic changes.
   if (vtkCollection* logics = this->Internals->SliceLogics)
   {
     for (int i = 0; i < logics->GetNumberOfItems(); ++i)
@@ -647,7 +653,12 @@ bool vtkKivoApplicationLogic::GetIntersectingSlicesEnabled(int operation)
 //----------------------------------------------------------------------------
 void vtkKivoApplicationLogic::SetIntersectingSlicesIntersectionMode(int mode)
 {
+  if (this->Internals->IntersectionMode == mode)
+  {
+    return;
+  }
   this->Internals->IntersectionMode = mode;
+  this->ModifySliceLogics();
 }
 
 //----------------------------------------------------------------------------
@@ -659,7 +670,12 @@ int vtkKivoApplicationLogic::GetIntersectingSlicesIntersectionMode()
 //----------------------------------------------------------------------------
 void vtkKivoApplicationLogic::SetIntersectingSlicesLineThicknessMode(int mode)
 {
+  if (this->Internals->LineThicknessMode == mode)
+  {
+    return;
+  }
   this->Internals->LineThicknessMode = mode;
+  this->ModifySliceLogics();
 }
 
 //----------------------------------------------------------------------------

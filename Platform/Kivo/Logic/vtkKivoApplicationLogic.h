@@ -190,7 +190,7 @@ public:
   /// warning), intersection mode (1 full lines, 0 skip crossings; default 1) and line
   /// thickness mode (0 fine, 1 medium, 2 thick; default 0). The thick-slab interaction switch
   /// is also written to every slice display node of the scene, now and when one is added. A
-  /// change of a switch modifies the slice logics so that the views draw it.
+  /// change of a switch or mode modifies the slice logics so that the views draw it.
   void SetIntersectingSlicesEnabled(int operation, bool enabled);
   bool GetIntersectingSlicesEnabled(int operation);
   void SetIntersectingSlicesIntersectionMode(int mode);
@@ -256,6 +256,8 @@ private:
   void EnsureSingletons();
   /// Writes the thick-slab interaction switch to every slice display node of the scene.
   void UpdateSliceDisplayNodes();
+  /// Modifies every slice logic of the collection.
+  void ModifySliceLogics();
   /// PropagateVolumeSelection for the layers whose bits are set (1 background, 2 foreground,
   /// 4 label).
   void PropagateLayerSelection(int layers, int fit);

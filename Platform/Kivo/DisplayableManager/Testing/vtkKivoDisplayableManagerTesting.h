@@ -5,9 +5,16 @@
 #define vtkKivoDisplayableManagerTesting_h
 
 #include "ctkVTKAbstractView.h"
+#include "ctkVTKSliceView.h"
 #include "vtkKivoApplicationLogic.h"
 #include "vtkKivoDisplayableManagerGroup.h"
 #include "vtkKivoInteractionEventData.h"
+#include "vtkKivoLightBoxRendererManagerProxy.h"
+#include "vtkKivoSliceLogic.h"
+#include "vtkKivoSliceNode.h"
+#include "vtkKivoSliceViewDisplayableManagerFactory.h"
+#include "vtkKivoSliceViewInteractorStyle.h"
+#include "vtkLightBoxRendererManager.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -16,10 +23,14 @@
 #include <QWheelEvent>
 
 #include <vtkCallbackCommand.h>
+#include <vtkCollection.h>
 #include <vtkNew.h>
+#include <vtkObjectFactory.h>
+#include <vtkRenderWindowInteractor.h>
 #include <vtkWeakPointer.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 /// The view's pixels after a render, also kept as a PNG named after the test's data row (or
@@ -190,6 +201,63 @@ private:
   vtkWeakPointer<vtkKivoDisplayableManagerGroup> Group;
   vtkNew<vtkCallbackCommand> Command;
   unsigned long Tag = 0;
+};
+
+/// The renderers of a slice view's light-box panes, as the slice view hands them to its
+/// managers.
+class vtkKivoTestingLightBoxProxy : public vtkKivoLightBoxRendererManagerProxy
+{
+public:
+  static vtkKivoTestingLightBoxProxy* New() { VTK_STANDARD_NEW_BODY(vtkKivoTestingLightBoxProxy); }
+  vtkTypeMacro(vtkKivoTestingLightBoxProxy, vtkKivoLightBoxRendererManagerProxy);
+  vtkRenderer* GetRenderer(int id) override
+  {
+    return this->Manager ? this->Manager->GetRenderer(id) : nullptr;
+  }
+  vtkWeakPointer<vtkLightBoxRendererManager> Manager;
+};
+
+/// The slice views' displayable managers and style on a slice view of a slice logic, as the
+/// application's slice view sets them up; the application logic knows the slice logic.
+struct vtkKivoTestingSliceViewManagers
+{
+  vtkKivoTestingSliceViewManagers(ctkVTKSliceView& view, vtkKivoSliceLogic* logic,
+                                  vtkKivoApplicationLogic* applicationLogic)
+  {
+    vtkKivoSliceViewDisplayableManagerFactory* factory =
+      vtkKivoSliceViewDisplayableManagerFactory::GetInstance();
+    for (const char* name :
+         { "vtkKivoVolumeGlyphSliceDisplayableManager", "vtkKivoModelSliceDisplayableManager",
+           "vtkKivoCrosshairDisplayableManager", "vtkKivoOrientationMarkerDisplayableManager",
+           "vtkKivoRulerDisplayableManager", "vtkKivoScalarBarDisplayableManager" })
+    {
+      if (!factory->IsDisplayableManagerRegistered(name))
+      {
+        factory->RegisterDisplayableManager(name);
+      }
+    }
+    if (!applicationLogic->GetSliceLogics())
+    {
+      vtkNew<vtkCollection> sliceLogics;
+      applicationLogic->SetSliceLogics(sliceLogics);
+    }
+    applicationLogic->GetSliceLogics()->AddItem(logic);
+    factory->SetKivoApplicationLogic(applicationLogic);
+    this->Group = vtkSmartPointer<vtkKivoDisplayableManagerGroup>::Take(
+      factory->InstantiateDisplayableManagers(view.lightBoxRendererManager()->GetRenderer(0)));
+    this->Proxy->Manager = view.lightBoxRendererManager();
+    this->Group->SetLightBoxRendererManagerProxy(this->Proxy);
+    this->Group->SetKivoDisplayableNode(logic->GetSliceNode());
+    this->Style->SetDisplayableManagers(this->Group);
+    this->Style->SetSliceLogic(logic);
+    view.interactor()->SetInteractorStyle(this->Style);
+    this->Renders = std::make_unique<vtkKivoTestingRenderRequests>(this->Group, &view);
+  }
+
+  vtkSmartPointer<vtkKivoDisplayableManagerGroup> Group;
+  vtkNew<vtkKivoTestingLightBoxProxy> Proxy;
+  vtkNew<vtkKivoSliceViewInteractorStyle> Style;
+  std::unique_ptr<vtkKivoTestingRenderRequests> Renders;
 };
 
 #endif

@@ -33,20 +33,6 @@ namespace
 {
 using Vector3 = std::array<double, 3>;
 
-/// The renderers of the view's light-box panes, as the slice view hands them to its managers.
-class vtkTestingLightBoxProxy : public vtkKivoLightBoxRendererManagerProxy
-{
-public:
-  static vtkTestingLightBoxProxy* New();
-  vtkTypeMacro(vtkTestingLightBoxProxy, vtkKivoLightBoxRendererManagerProxy);
-  vtkRenderer* GetRenderer(int id) override
-  {
-    return this->Manager ? this->Manager->GetRenderer(id) : nullptr;
-  }
-  vtkWeakPointer<vtkLightBoxRendererManager> Manager;
-};
-vtkStandardNewMacro(vtkTestingLightBoxProxy);
-
 /// Voxel (i, j, k) of the test volume holds 2 i + 12 j + 20 k: neighbours along every axis
 /// differ, and every value is a grey level of the volume's 256 / 128 window.
 double VoxelValue(int i, int j, int k)
@@ -75,30 +61,9 @@ struct SliceView : vtkKivoTestingSliceScene
     this->View.setBackgroundColor(Qt::black);
     this->View.lightBoxRendererManager()->SetRenderWindowLayout(rows, columns);
     this->ApplicationLogic->SetKivoScene(this->Scene);
-
-    vtkKivoSliceViewDisplayableManagerFactory* factory =
-      vtkKivoSliceViewDisplayableManagerFactory::GetInstance();
-    for (const char* name :
-         { "vtkKivoVolumeGlyphSliceDisplayableManager", "vtkKivoModelSliceDisplayableManager",
-           "vtkKivoCrosshairDisplayableManager", "vtkKivoOrientationMarkerDisplayableManager",
-           "vtkKivoRulerDisplayableManager", "vtkKivoScalarBarDisplayableManager" })
-    {
-      if (!factory->IsDisplayableManagerRegistered(name))
-      {
-        factory->RegisterDisplayableManager(name);
-      }
-    }
-    factory->SetKivoApplicationLogic(this->ApplicationLogic);
-    this->Group =
-      vtkSmartPointer<vtkKivoDisplayableManagerGroup>::Take(factory->InstantiateDisplayableManagers(
-        this->View.lightBoxRendererManager()->GetRenderer(0)));
-    this->Proxy->Manager = this->View.lightBoxRendererManager();
-    this->Group->SetLightBoxRendererManagerProxy(this->Proxy);
-    this->Group->SetKivoDisplayableNode(this->SliceNode);
-    this->Style->SetDisplayableManagers(this->Group);
-    this->Style->SetSliceLogic(this->Logic);
-    this->View.interactor()->SetInteractorStyle(this->Style);
-    this->Renders = std::make_unique<vtkKivoTestingRenderRequests>(this->Group, &this->View);
+    this->Managers = std::make_unique<vtkKivoTestingSliceViewManagers>(this->View, this->Logic,
+                                                                       this->ApplicationLogic);
+    this->Group = this->Managers->Group;
   }
 
   /// Shows the view and sizes the slice node to it.
@@ -170,10 +135,8 @@ struct SliceView : vtkKivoTestingSliceScene
 
   ctkVTKSliceView View;
   vtkNew<vtkKivoApplicationLogic> ApplicationLogic;
-  vtkSmartPointer<vtkKivoDisplayableManagerGroup> Group;
-  vtkNew<vtkTestingLightBoxProxy> Proxy;
-  vtkNew<vtkKivoSliceViewInteractorStyle> Style;
-  std::unique_ptr<vtkKivoTestingRenderRequests> Renders;
+  std::unique_ptr<vtkKivoTestingSliceViewManagers> Managers;
+  vtkKivoDisplayableManagerGroup* Group = nullptr;
   vtkKivoTestingUser User;
 };
 
@@ -518,12 +481,15 @@ void vtkKivoSliceViewInteractionTest::leftDragAdjustsWindowLevel_data()
   QTest::addColumn<int>("mode");
   QTest::addColumn<QString>("subMode");
   QTest::addColumn<bool>("labelMap");
+  QTest::addColumn<int>("modifiers");
   QTest::addColumn<bool>("adjusted");
-  QTest::newRow("view transform mode") << 2 << QString() << false << true;
-  QTest::newRow("window level mode") << 5 << "Adjust" << false << true;
-  QTest::newRow("window level region mode adjusts too") << 5 << "Region" << false << true;
-  QTest::newRow("place mode leaves it") << 1 << QString() << false << false;
-  QTest::newRow("a label map is left alone") << 2 << QString() << true << false;
+  QTest::newRow("view transform mode") << 2 << QString() << false << int(Qt::NoModifier) << true;
+  QTest::newRow("window level mode") << 5 << "Adjust" << false << int(Qt::NoModifier) << true;
+  QTest::newRow("window level region mode with Ctrl adjusts")
+    << 5 << "Region" << false << int(Qt::ControlModifier) << true;
+  QTest::newRow("place mode leaves it") << 1 << QString() << false << int(Qt::NoModifier) << false;
+  QTest::newRow("a label map is left alone")
+    << 2 << QString() << true << int(Qt::NoModifier) << false;
 }
 
 void vtkKivoSliceViewInteractionTest::leftDragAdjustsWindowLevel()
@@ -531,6 +497,7 @@ void vtkKivoSliceViewInteractionTest::leftDragAdjustsWindowLevel()
   QFETCH(int, mode);
   QFETCH(QString, subMode);
   QFETCH(bool, labelMap);
+  QFETCH(int, modifiers);
   QFETCH(bool, adjusted);
   SliceView slice("Red");
   vtkKivoScalarVolumeNode* volume = slice.ShowVolumeThrough(5, 4, 2, labelMap);
@@ -548,7 +515,7 @@ void vtkKivoSliceViewInteractionTest::leftDragAdjustsWindowLevel()
 
   // 40 pixels right widens the window, 20 down lowers the level, each by the scalar range
   // (0 to 230) over 500 pixels.
-  slice.User.Drag(Qt::LeftButton, 100, 75, 140, 55);
+  slice.User.Drag(Qt::LeftButton, 100, 75, 140, 55, static_cast<Qt::KeyboardModifiers>(modifiers));
   const QImage after = slice.Grab();
   if (!adjusted)
   {

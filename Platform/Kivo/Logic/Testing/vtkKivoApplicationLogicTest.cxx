@@ -32,6 +32,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -750,6 +751,25 @@ void vtkKivoApplicationLogicTest::renderPauseAndIntersectingSlices()
   logic->SetSliceLogics(sliceLogics);
   QCOMPARE(logic->GetSliceLogics(), sliceLogics.GetPointer());
   logic->SetViewLogics(nullptr);
+
+  // Views redraw intersections when their slice logic changes: every switch and mode change
+  // modifies the slice logics, setting the same value again does not.
+  vtkNew<vtkKivoSliceLogic> sliceLogic;
+  sliceLogics->AddItem(sliceLogic);
+  using Change = std::function<void()>;
+  for (const Change& change : { Change([&] { logic->SetIntersectingSlicesIntersectionMode(0); }),
+                                Change([&] { logic->SetIntersectingSlicesLineThicknessMode(2); }),
+                                Change([&] { logic->SetIntersectingSlicesEnabled(0, true); }) })
+  {
+    vtkMTimeType before = sliceLogic->GetMTime();
+    change();
+    QVERIFY(sliceLogic->GetMTime() > before);
+    before = sliceLogic->GetMTime();
+    change();
+    QCOMPARE(sliceLogic->GetMTime(), before);
+  }
+  QCOMPARE(logic->GetIntersectingSlicesIntersectionMode(), 0);
+  QCOMPARE(logic->GetIntersectingSlicesLineThicknessMode(), 2);
   QVERIFY(logic->GetViewLogics() == nullptr);
 }
 

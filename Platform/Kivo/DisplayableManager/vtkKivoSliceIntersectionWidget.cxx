@@ -252,8 +252,12 @@ bool IsValidOrientation(vtkMatrix4x4* sliceToRAS, const double viewNormal[3])
 class vtkKivoSliceIntersectionWidget::vtkInternals
 {
 public:
-  vtkWeakPointer<vtkKivoAbstractSliceViewDisplayableManager> Manager;
-  vtkKivoSliceOverlay Overlay;
+  explicit vtkInternals(vtkKivoSliceIntersectionWidget* self)
+    : Self(self)
+  {
+  }
+
+  vtkKivoSliceIntersectionWidget* Self;
 
   /// What the last offered press would take.
   Part PendingPart = Part::None;
@@ -276,13 +280,17 @@ public:
   double CentreRAS[3] = { 0.0, 0.0, 0.0 };
   double ViewNormal[3] = { 0.0, 0.0, 1.0 };
 
+  vtkKivoAbstractSliceViewDisplayableManager* Manager()
+  {
+    return this->Self->GetDisplayableManager();
+  }
   vtkKivoSliceNode* SliceNode()
   {
-    return this->Manager ? this->Manager->GetKivoSliceNode() : nullptr;
+    return this->Manager() ? this->Manager()->GetKivoSliceNode() : nullptr;
   }
   vtkKivoApplicationLogic* ApplicationLogic()
   {
-    return this->Manager ? this->Manager->GetKivoApplicationLogic() : nullptr;
+    return this->Manager() ? this->Manager()->GetKivoApplicationLogic() : nullptr;
   }
 
   std::vector<Intersection> Compute(const Switches& switches);
@@ -312,7 +320,7 @@ std::vector<Intersection> vtkKivoSliceIntersectionWidget::vtkInternals::Compute(
   for (int pane = 0; pane < panes; ++pane)
   {
     int size[2];
-    if (!vtkKivoPaneSize(this->Manager, sliceNode, pane, size))
+    if (!vtkKivoPaneSize(this->Manager(), sliceNode, pane, size))
     {
       break;
     }
@@ -380,7 +388,7 @@ std::vector<Intersection> vtkKivoSliceIntersectionWidget::vtkInternals::Compute(
 void vtkKivoSliceIntersectionWidget::vtkInternals::Draw(const std::vector<Intersection>& items,
                                                         const Switches& switches)
 {
-  vtkKivoSliceOverlay& overlay = this->Overlay;
+  vtkKivoSliceOverlay& overlay = this->Self->GetOverlay();
   overlay.Clear();
   for (const Intersection& item : items)
   {
@@ -444,7 +452,7 @@ void vtkKivoSliceIntersectionWidget::vtkInternals::Draw(const std::vector<Inters
       }
     }
   }
-  overlay.Show(this->Manager, vtkKivoPaneCount(this->SliceNode()));
+  overlay.Show(this->Manager(), vtkKivoPaneCount(this->SliceNode()));
 }
 
 //----------------------------------------------------------------------------
@@ -671,7 +679,7 @@ void vtkKivoSliceIntersectionWidget::vtkInternals::EndDrag()
 
 //----------------------------------------------------------------------------
 vtkKivoSliceIntersectionWidget::vtkKivoSliceIntersectionWidget()
-  : Internals(new vtkInternals)
+  : Internals(new vtkInternals(this))
 {
 }
 
@@ -680,27 +688,7 @@ vtkKivoSliceIntersectionWidget::~vtkKivoSliceIntersectionWidget() = default;
 void vtkKivoSliceIntersectionWidget::PrintSelf(ostream& os, vtkIndent indent)
 {
   this->Superclass::PrintSelf(os, indent);
-  os << indent << "WidgetState: " << this->WidgetState << "\n";
-  os << indent << "DisplayableManager: " << this->Internals->Manager.GetPointer() << "\n";
   os << indent << "Dragging: " << (this->Internals->DragPart != Part::None) << "\n";
-}
-
-//----------------------------------------------------------------------------
-void vtkKivoSliceIntersectionWidget::SetDisplayableManager(
-  vtkKivoAbstractSliceViewDisplayableManager* manager)
-{
-  if (this->Internals->Manager == manager)
-  {
-    return;
-  }
-  this->Internals->Overlay.Hide();
-  this->Internals->Manager = manager;
-  this->Modified();
-}
-
-vtkKivoAbstractSliceViewDisplayableManager* vtkKivoSliceIntersectionWidget::GetDisplayableManager()
-{
-  return this->Internals->Manager;
 }
 
 //----------------------------------------------------------------------------
@@ -734,7 +722,8 @@ bool vtkKivoSliceIntersectionWidget::CanProcessInteractionEvent(
   vtkKivoInteractionEventData* eventData, double& distance2)
 {
   vtkInternals& internals = *this->Internals;
-  if (!eventData || !internals.Manager)
+  vtkKivoAbstractSliceViewDisplayableManager* manager = this->GetDisplayableManager();
+  if (!eventData || !manager)
   {
     return false;
   }
@@ -753,7 +742,7 @@ bool vtkKivoSliceIntersectionWidget::CanProcessInteractionEvent(
   {
     return false;
   }
-  vtkKivoInteractionNode* interactionNode = internals.Manager->GetInteractionNode();
+  vtkKivoInteractionNode* interactionNode = manager->GetInteractionNode();
   if (interactionNode &&
       interactionNode->GetCurrentInteractionMode() != vtkKivoInteractionNode::ViewTransform)
   {
@@ -767,7 +756,7 @@ bool vtkKivoSliceIntersectionWidget::CanProcessInteractionEvent(
   int position[2];
   eventData->GetDisplayPosition(position);
   double xyz[3];
-  internals.Manager->ConvertDeviceToXYZ(position[0], position[1], xyz);
+  manager->ConvertDeviceToXYZ(position[0], position[1], xyz);
   const Point point = { xyz[0], xyz[1] };
   const int pane = static_cast<int>(std::lround(xyz[2]));
   const Part part = internals.Pick(internals.Compute(switches), switches, pane, point, distance2);
@@ -783,7 +772,8 @@ bool vtkKivoSliceIntersectionWidget::CanProcessInteractionEvent(
 bool vtkKivoSliceIntersectionWidget::ProcessInteractionEvent(vtkKivoInteractionEventData* eventData)
 {
   vtkInternals& internals = *this->Internals;
-  if (!eventData || !internals.Manager)
+  vtkKivoAbstractSliceViewDisplayableManager* manager = this->GetDisplayableManager();
+  if (!eventData || !manager)
   {
     return false;
   }
@@ -803,7 +793,7 @@ bool vtkKivoSliceIntersectionWidget::ProcessInteractionEvent(vtkKivoInteractionE
         return false;
       }
       this->SetWidgetState(WidgetStateTranslateSlice);
-      internals.Manager->RequestRender();
+      manager->RequestRender();
       return true;
     case vtkCommand::MouseMoveEvent:
       if (internals.DragPart == Part::None)
@@ -811,7 +801,7 @@ bool vtkKivoSliceIntersectionWidget::ProcessInteractionEvent(vtkKivoInteractionE
         return false;
       }
       internals.Drag(position);
-      internals.Manager->RequestRender();
+      manager->RequestRender();
       return true;
     case vtkCommand::LeftButtonReleaseEvent:
       if (internals.DragPart == Part::None)
@@ -821,7 +811,7 @@ bool vtkKivoSliceIntersectionWidget::ProcessInteractionEvent(vtkKivoInteractionE
       internals.Drag(position);
       internals.EndDrag();
       this->SetWidgetState(WidgetStateIdle);
-      internals.Manager->RequestRender();
+      manager->RequestRender();
       return true;
     default:
       return false;

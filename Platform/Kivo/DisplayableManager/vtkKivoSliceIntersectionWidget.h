@@ -34,18 +34,16 @@
 #define vtkKivoSliceIntersectionWidget_h
 
 #include "KivoDisplayableManagerModule.h" // For export macro
-#include "vtkObject.h"
+#include "vtkKivoAbstractSliceViewWidget.h"
 
 #include <memory> // For std::unique_ptr
 
-class vtkKivoAbstractSliceViewDisplayableManager;
-class vtkKivoInteractionEventData;
-
-class KIVODISPLAYABLEMANAGER_EXPORT vtkKivoSliceIntersectionWidget : public vtkObject
+class KIVODISPLAYABLEMANAGER_EXPORT vtkKivoSliceIntersectionWidget
+  : public vtkKivoAbstractSliceViewWidget
 {
 public:
   static vtkKivoSliceIntersectionWidget* New();
-  vtkTypeMacro(vtkKivoSliceIntersectionWidget, vtkObject);
+  vtkTypeMacro(vtkKivoSliceIntersectionWidget, vtkKivoAbstractSliceViewWidget);
   void PrintSelf(ostream& os, vtkIndent indent) override;
 
   enum
@@ -64,17 +62,6 @@ public:
   /// The thinnest slab a boundary drag makes, in millimetres (the slice controller's least).
   static const int MinimumSlabThickness = 1;
 
-  ///@{
-  vtkGetMacro(WidgetState, int);
-  vtkSetMacro(WidgetState, int);
-  ///@}
-
-  ///@{
-  /// The slice view manager the widget draws for and takes the events of (weak reference).
-  void SetDisplayableManager(vtkKivoAbstractSliceViewDisplayableManager* manager);
-  vtkKivoAbstractSliceViewDisplayableManager* GetDisplayableManager();
-  ///@}
-
   /// Draws the lines, handles and boundaries as the scene and switches are now.
   void UpdateRepresentation();
 
@@ -84,15 +71,14 @@ public:
 
   ///@{
   /// A left press on a line, handle or boundary starts a drag, whose moves and release follow.
-  bool CanProcessInteractionEvent(vtkKivoInteractionEventData* eventData, double& distance2);
-  bool ProcessInteractionEvent(vtkKivoInteractionEventData* eventData);
+  bool CanProcessInteractionEvent(vtkKivoInteractionEventData* eventData,
+                                  double& distance2) override;
+  bool ProcessInteractionEvent(vtkKivoInteractionEventData* eventData) override;
   ///@}
 
 protected:
   vtkKivoSliceIntersectionWidget();
   ~vtkKivoSliceIntersectionWidget() override;
-
-  int WidgetState = WidgetStateIdle;
 
 private:
   vtkKivoSliceIntersectionWidget(const vtkKivoSliceIntersectionWidget&) = delete;

@@ -39,8 +39,17 @@ const double RegionColor[3] = { 0.3, 0.8, 1.0 };
 class vtkKivoWindowLevelWidget::vtkInternals
 {
 public:
-  vtkWeakPointer<vtkKivoAbstractSliceViewDisplayableManager> Manager;
-  vtkKivoSliceOverlay Overlay;
+  explicit vtkInternals(vtkKivoWindowLevelWidget* self)
+    : Self(self)
+  {
+  }
+
+  vtkKivoAbstractSliceViewDisplayableManager* Manager()
+  {
+    return this->Self->GetDisplayableManager();
+  }
+
+  vtkKivoWindowLevelWidget* Self;
   /// The region's mode for the drag under way.
   int Mode = ModeAdjust;
   int Pane = 0;
@@ -51,9 +60,9 @@ public:
 
   vtkKivoSliceLogic* FindSliceLogic()
   {
-    vtkKivoApplicationLogic* logic =
-      this->Manager ? this->Manager->GetKivoApplicationLogic() : nullptr;
-    return logic ? logic->GetSliceLogic(this->Manager->GetKivoSliceNode()) : nullptr;
+    vtkKivoAbstractSliceViewDisplayableManager* manager = this->Manager();
+    vtkKivoApplicationLogic* logic = manager ? manager->GetKivoApplicationLogic() : nullptr;
+    return logic ? logic->GetSliceLogic(manager->GetKivoSliceNode()) : nullptr;
   }
 
   /// The region's pixel columns and rows in the pane for a pointer at `xy`.
@@ -87,7 +96,7 @@ public:
 
 void vtkKivoWindowLevelWidget::vtkInternals::DrawRegion(const int region[4])
 {
-  vtkKivoSliceOverlay& overlay = this->Overlay;
+  vtkKivoSliceOverlay& overlay = this->Self->GetOverlay();
   overlay.Clear();
   const vtkKivoSliceOverlay::Color color = { RegionColor[0], RegionColor[1], RegionColor[2] };
   // A one pixel outline on the region's border pixels.
@@ -95,13 +104,13 @@ void vtkKivoWindowLevelWidget::vtkInternals::DrawRegion(const int region[4])
   overlay.AddPixelRectangle(this->Pane, region[0], region[3], region[1], region[3], color);
   overlay.AddPixelRectangle(this->Pane, region[0], region[2], region[0], region[3], color);
   overlay.AddPixelRectangle(this->Pane, region[1], region[2], region[1], region[3], color);
-  overlay.Show(this->Manager, vtkKivoPaneCount(this->Manager->GetKivoSliceNode()));
+  overlay.Show(this->Manager(), vtkKivoPaneCount(this->Manager()->GetKivoSliceNode()));
 }
 
 void vtkKivoWindowLevelWidget::vtkInternals::ApplyRegion(const int region[4])
 {
   vtkKivoSliceLogic* logic = this->SliceLogic;
-  vtkKivoSliceNode* sliceNode = this->Manager->GetKivoSliceNode();
+  vtkKivoSliceNode* sliceNode = this->Manager()->GetKivoSliceNode();
   vtkKivoScalarVolumeDisplayNode* display = GetAdjustableDisplayNode(logic);
   vtkKivoVolumeNode* volume =
     logic ? logic->GetLayerVolumeNode(vtkKivoSliceLogic::LayerBackground) : nullptr;
@@ -111,7 +120,7 @@ void vtkKivoWindowLevelWidget::vtkInternals::ApplyRegion(const int region[4])
     return;
   }
   int size[2];
-  if (!vtkKivoPaneSize(this->Manager, sliceNode, this->Pane, size))
+  if (!vtkKivoPaneSize(this->Manager(), sliceNode, this->Pane, size))
   {
     return;
   }
@@ -157,7 +166,7 @@ void vtkKivoWindowLevelWidget::vtkInternals::ApplyRegion(const int region[4])
 
 //----------------------------------------------------------------------------
 vtkKivoWindowLevelWidget::vtkKivoWindowLevelWidget()
-  : Internals(new vtkInternals)
+  : Internals(new vtkInternals(this))
 {
 }
 
@@ -166,8 +175,7 @@ vtkKivoWindowLevelWidget::~vtkKivoWindowLevelWidget() = default;
 void vtkKivoWindowLevelWidget::PrintSelf(ostream& os, vtkIndent indent)
 {
   this->Superclass::PrintSelf(os, indent);
-  os << indent << "WidgetState: " << this->WidgetState << "\n";
-  os << indent << "DisplayableManager: " << this->Internals->Manager.GetPointer() << "\n";
+  os << indent << "Mode: " << this->Internals->Mode << "\n";
 }
 
 //----------------------------------------------------------------------------
@@ -210,29 +218,12 @@ void vtkKivoWindowLevelWidget::GetRegionColor(double color[3])
 }
 
 //----------------------------------------------------------------------------
-void vtkKivoWindowLevelWidget::SetDisplayableManager(
-  vtkKivoAbstractSliceViewDisplayableManager* manager)
-{
-  if (this->Internals->Manager == manager)
-  {
-    return;
-  }
-  this->Internals->Overlay.Hide();
-  this->Internals->Manager = manager;
-  this->Modified();
-}
-
-vtkKivoAbstractSliceViewDisplayableManager* vtkKivoWindowLevelWidget::GetDisplayableManager()
-{
-  return this->Internals->Manager;
-}
-
-//----------------------------------------------------------------------------
 bool vtkKivoWindowLevelWidget::CanProcessInteractionEvent(vtkKivoInteractionEventData* eventData,
                                                           double& distance2)
 {
   vtkInternals& internals = *this->Internals;
-  if (!eventData || !internals.Manager)
+  vtkKivoAbstractSliceViewDisplayableManager* manager = this->GetDisplayableManager();
+  if (!eventData || !manager)
   {
     return false;
   }
@@ -242,7 +233,7 @@ bool vtkKivoWindowLevelWidget::CanProcessInteractionEvent(vtkKivoInteractionEven
     distance2 = 0.0;
     return event == vtkCommand::MouseMoveEvent || event == vtkCommand::LeftButtonReleaseEvent;
   }
-  vtkKivoInteractionNode* interactionNode = internals.Manager->GetInteractionNode();
+  vtkKivoInteractionNode* interactionNode = manager->GetInteractionNode();
   if (event != vtkCommand::LeftButtonPressEvent || !interactionNode ||
       interactionNode->GetCurrentInteractionMode() != vtkKivoInteractionNode::AdjustWindowLevel)
   {
@@ -267,7 +258,8 @@ bool vtkKivoWindowLevelWidget::CanProcessInteractionEvent(vtkKivoInteractionEven
 bool vtkKivoWindowLevelWidget::ProcessInteractionEvent(vtkKivoInteractionEventData* eventData)
 {
   vtkInternals& internals = *this->Internals;
-  if (!eventData || !internals.Manager)
+  vtkKivoAbstractSliceViewDisplayableManager* manager = this->GetDisplayableManager();
+  if (!eventData || !manager)
   {
     return false;
   }
@@ -285,17 +277,17 @@ bool vtkKivoWindowLevelWidget::ProcessInteractionEvent(vtkKivoInteractionEventDa
         return false;
       }
       double xyz[3];
-      internals.Manager->ConvertDeviceToXYZ(position[0], position[1], xyz);
+      manager->ConvertDeviceToXYZ(position[0], position[1], xyz);
       internals.Pane = static_cast<int>(std::lround(xyz[2]));
       internals.Press[0] = static_cast<int>(std::lround(xyz[0]));
       internals.Press[1] = static_cast<int>(std::lround(xyz[1]));
       internals.PaneOrigin[0] = position[0] - internals.Press[0];
       internals.PaneOrigin[1] = position[1] - internals.Press[1];
       internals.SliceLogic = internals.FindSliceLogic();
-      this->WidgetState = WidgetStateRegion;
+      this->SetWidgetState(WidgetStateRegion);
       internals.Region(internals.Press, region);
       internals.DrawRegion(region);
-      internals.Manager->RequestRender();
+      manager->RequestRender();
       return true;
     }
     case vtkCommand::MouseMoveEvent:
@@ -305,19 +297,19 @@ bool vtkKivoWindowLevelWidget::ProcessInteractionEvent(vtkKivoInteractionEventDa
       }
       internals.Region(xy, region);
       internals.DrawRegion(region);
-      internals.Manager->RequestRender();
+      manager->RequestRender();
       return true;
     case vtkCommand::LeftButtonReleaseEvent:
       if (this->WidgetState != WidgetStateRegion)
       {
         return false;
       }
-      this->WidgetState = WidgetStateIdle;
-      internals.Overlay.Hide();
+      this->SetWidgetState(WidgetStateIdle);
+      this->GetOverlay().Hide();
       internals.Region(xy, region);
       internals.ApplyRegion(region);
       internals.SliceLogic = nullptr;
-      internals.Manager->RequestRender();
+      manager->RequestRender();
       return true;
     default:
       return false;

@@ -17,20 +17,18 @@
 #define vtkKivoWindowLevelWidget_h
 
 #include "KivoDisplayableManagerModule.h" // For export macro
-#include "vtkObject.h"
+#include "vtkKivoAbstractSliceViewWidget.h"
 
 #include <memory> // For std::unique_ptr
 
-class vtkKivoAbstractSliceViewDisplayableManager;
-class vtkKivoInteractionEventData;
 class vtkKivoScalarVolumeDisplayNode;
 class vtkKivoSliceLogic;
 
-class KIVODISPLAYABLEMANAGER_EXPORT vtkKivoWindowLevelWidget : public vtkObject
+class KIVODISPLAYABLEMANAGER_EXPORT vtkKivoWindowLevelWidget : public vtkKivoAbstractSliceViewWidget
 {
 public:
   static vtkKivoWindowLevelWidget* New();
-  vtkTypeMacro(vtkKivoWindowLevelWidget, vtkObject);
+  vtkTypeMacro(vtkKivoWindowLevelWidget, vtkKivoAbstractSliceViewWidget);
   void PrintSelf(ostream& os, vtkIndent indent) override;
 
   enum AdjustWindowLevelMode
@@ -59,25 +57,16 @@ public:
   static void GetRegionColor(double color[3]);
 
   ///@{
-  /// The slice view manager the widget works in (weak reference).
-  void SetDisplayableManager(vtkKivoAbstractSliceViewDisplayableManager* manager);
-  vtkKivoAbstractSliceViewDisplayableManager* GetDisplayableManager();
-  ///@}
-
-  /// WidgetStateRegion while a region is dragged.
-  vtkGetMacro(WidgetState, int);
-
-  ///@{
-  /// A left press that starts a region, then its moves and release.
-  bool CanProcessInteractionEvent(vtkKivoInteractionEventData* eventData, double& distance2);
-  bool ProcessInteractionEvent(vtkKivoInteractionEventData* eventData);
+  /// A left press that starts a region, then its moves and release; the widget state is
+  /// WidgetStateRegion in between.
+  bool CanProcessInteractionEvent(vtkKivoInteractionEventData* eventData,
+                                  double& distance2) override;
+  bool ProcessInteractionEvent(vtkKivoInteractionEventData* eventData) override;
   ///@}
 
 protected:
   vtkKivoWindowLevelWidget();
   ~vtkKivoWindowLevelWidget() override;
-
-  int WidgetState = WidgetStateIdle;
 
 private:
   vtkKivoWindowLevelWidget(const vtkKivoWindowLevelWidget&) = delete;

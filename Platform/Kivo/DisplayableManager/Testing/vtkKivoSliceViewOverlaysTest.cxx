@@ -235,6 +235,17 @@ struct SliceViews
     this->ApplicationLogic->SetIntersectingSlicesEnabled(operation, on);
   }
 
+  /// Intersections with their rotation rings.
+  void ShowRotationHandles()
+  {
+    for (int operation : { vtkKivoApplicationLogic::IntersectingSlicesVisibility,
+                           vtkKivoApplicationLogic::IntersectingSlicesInteractive,
+                           vtkKivoApplicationLogic::IntersectingSlicesRotation })
+    {
+      this->Switch(operation, true);
+    }
+  }
+
   vtkNew<vtkKivoScene> Scene;
   vtkNew<vtkKivoColorLogic> Colors;
   vtkNew<vtkKivoApplicationLogic> ApplicationLogic;
@@ -688,12 +699,9 @@ void vtkKivoSliceViewOverlaysTest::rotationHandleTurnsThePlane()
 {
   SliceViews views;
   QVERIFY(views.Show());
+  views.ShowRotationHandles();
   SliceViews::View& red = *views.Red;
   SliceViews::View& yellow = *views.Yellow;
-  for (int operation : { Visibility, Interactive, Rotation })
-  {
-    views.Switch(operation, true);
-  }
   // The rings sit two fifths of 160 pixels from the crossing.
   const QPoint ring(Centre.x(), Centre.y() + 64);
   const QImage before = red.Grab("rings");
@@ -728,12 +736,9 @@ void vtkKivoSliceViewOverlaysTest::rotationStepAtTheCentreIsRefused()
 {
   SliceViews views;
   QVERIFY(views.Show());
+  views.ShowRotationHandles();
   SliceViews::View& red = *views.Red;
   SliceViews::View& yellow = *views.Yellow;
-  for (int operation : { Visibility, Interactive, Rotation })
-  {
-    views.Switch(operation, true);
-  }
   vtkNew<vtkMatrix4x4> start;
   start->DeepCopy(yellow.Node->GetSliceToRAS());
   const Vector3 normal = yellow.Normal();

@@ -49,6 +49,8 @@ enum class Part
 struct Switches
 {
   bool Visible = false;
+  /// Lines can be dragged; translation discs and rotation rings are shown.
+  bool Interactive = false;
   bool Translate = false;
   bool Rotate = false;
   bool Slab = false;
@@ -65,13 +67,14 @@ Switches ReadSwitches(vtkKivoApplicationLogic* logic)
   }
   switches.Visible =
     logic->GetIntersectingSlicesEnabled(vtkKivoApplicationLogic::IntersectingSlicesVisibility);
-  const bool interactive =
+  switches.Interactive =
     switches.Visible &&
     logic->GetIntersectingSlicesEnabled(vtkKivoApplicationLogic::IntersectingSlicesInteractive);
-  switches.Translate = interactive && logic->GetIntersectingSlicesEnabled(
-                                        vtkKivoApplicationLogic::IntersectingSlicesTranslation);
-  switches.Rotate = interactive && logic->GetIntersectingSlicesEnabled(
-                                     vtkKivoApplicationLogic::IntersectingSlicesRotation);
+  switches.Translate =
+    switches.Interactive &&
+    logic->GetIntersectingSlicesEnabled(vtkKivoApplicationLogic::IntersectingSlicesTranslation);
+  switches.Rotate = switches.Interactive && logic->GetIntersectingSlicesEnabled(
+                                              vtkKivoApplicationLogic::IntersectingSlicesRotation);
   switches.Slab = logic->GetIntersectingSlicesEnabled(
     vtkKivoApplicationLogic::IntersectingSlicesThickSlabInteractive);
   switches.IntersectionMode = logic->GetIntersectingSlicesIntersectionMode();
@@ -516,7 +519,7 @@ Part vtkKivoSliceIntersectionWidget::vtkInternals::Pick(const std::vector<Inters
                  item, side);
       }
     }
-    if (switches.Translate && item.HasLine)
+    if (switches.Interactive && item.HasLine)
     {
       consider(Part::Line, vtkKivoDistance2ToSegment(point, item.From, item.To), item, 0);
     }
@@ -749,7 +752,7 @@ bool vtkKivoSliceIntersectionWidget::CanProcessInteractionEvent(
     return false;
   }
   const Switches switches = ReadSwitches(internals.ApplicationLogic());
-  if (!switches.Translate && !switches.Rotate && !switches.Slab)
+  if (!switches.Interactive && !switches.Slab)
   {
     return false;
   }

@@ -9,17 +9,17 @@
  * - visibility (0): each other plane's line, in its view's layout colour, 1, 2 or 3 device
  *   pixels wide by the line thickness mode (0, 1, 2); intersection mode 0 leaves
  *   IntersectionGap pixels free on either side of where two lines cross;
- * - interactive (1) with translation (2): dragging a line, or one of the two discs on it,
- *   moves that view's plane along its normal (an offset interaction of its slice logic);
- *   the discs sit a fifth of the pane's smaller side from the handles' centre, on both sides;
- * - interactive (1) with rotation (3): dragging one of the two rings on a line (two fifths of
- *   the pane's smaller side from the handles' centre) turns that
- *   view's plane about the axis of this view's normal through the handles' centre (the
- *   crossing with another line when there is one in the pane, else the point of the line
- *   nearest the pane's centre); a step that would leave the plane with a degenerate
- *   orientation (axes of zero length, parallel axes, a normal parallel to this view's) is
- *   refused, as is a step whose pointer lies nearer than MinimumRotationRadius pixels to the
- *   centre, where the angle means nothing;
+ * - interactive (1): dragging a line moves that view's plane along its normal (an offset
+ *   interaction of its slice logic), as does dragging one of the two discs shown on it with
+ *   translation handles (2), a fifth of the pane's smaller side from the handles' centre on
+ *   either side; with rotation handles (3), dragging one of the two rings shown on it, two
+ *   fifths of that side from the centre, turns that view's plane about the axis of this
+ *   view's normal through the handles' centre (the crossing with another line when there is
+ *   one in the pane, else the point of the line nearest the pane's centre). The turn is one
+ *   rotation of the plane as it was at the press, and a step that would leave it with a
+ *   degenerate orientation (axes of zero length, parallel axes, a normal parallel to this
+ *   view's) is refused, as is a step whose pointer lies nearer than MinimumRotationRadius
+ *   pixels to the centre, where the angle means nothing;
  * - a view whose slab reconstruction is on and whose slice display node shows its thick slab
  *   is drawn with its slab's two boundary lines (whatever the switches); with thick slab
  *   interaction (4) on, dragging a boundary sets the slab thickness to twice the pointer's

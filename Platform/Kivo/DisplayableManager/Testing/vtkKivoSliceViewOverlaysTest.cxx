@@ -646,14 +646,17 @@ void vtkKivoSliceViewOverlaysTest::lightBoxPanesShowTheirOwnCuts()
 void vtkKivoSliceViewOverlaysTest::draggingALineMovesThatView_data()
 {
   QTest::addColumn<int>("pressY");
+  QTest::addColumn<bool>("translationHandles");
   // The translation discs sit a fifth of 160 pixels from the crossing.
-  QTest::newRow("the line") << Centre.y() + 45;
-  QTest::newRow("a translation disc") << Centre.y() - 32;
+  QTest::newRow("the line") << Centre.y() + 45 << false;
+  QTest::newRow("the line with translation handles shown") << Centre.y() + 45 << true;
+  QTest::newRow("a translation disc") << Centre.y() - 32 << true;
 }
 
 void vtkKivoSliceViewOverlaysTest::draggingALineMovesThatView()
 {
   QFETCH(int, pressY);
+  QFETCH(bool, translationHandles);
   SliceViews views;
   QVERIFY(views.Show());
   SliceViews::View& red = *views.Red;
@@ -669,9 +672,10 @@ void vtkKivoSliceViewOverlaysTest::draggingALineMovesThatView()
   QCOMPARE(yellow.Logic->GetSliceOffset(), offset);
 
   views.Switch(Interactive, true);
-  views.Switch(Translation, true);
+  views.Switch(Translation, translationHandles);
   const QImage handles = red.Grab("handles");
-  QVERIFY(CountAlong(handles, Centre.x() - 6, Centre.y() - 32, 1, 0, 13, YellowColor) >= 9);
+  QCOMPARE(CountAlong(handles, Centre.x() - 6, Centre.y() - 32, 1, 0, 13, YellowColor) >= 9,
+           translationHandles);
   red.User->Press(Qt::LeftButton, Centre.x() + 1, pressY);
   QCOMPARE(widget->GetWidgetState(), 11);
   QVERIFY(yellow.Logic->IsSliceOffsetInteracting());

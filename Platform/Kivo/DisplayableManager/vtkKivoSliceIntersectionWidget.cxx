@@ -265,7 +265,6 @@ public:
   /// What the last offered press would take.
   Part PendingPart = Part::None;
   Intersection PendingItem;
-  int PendingBoundary = 0;
   Point PendingPoint = { 0.0, 0.0 };
 
   /// The drag under way.
@@ -466,7 +465,7 @@ Part vtkKivoSliceIntersectionWidget::vtkInternals::Pick(const std::vector<Inters
   const double tolerance = vtkKivoSliceIntersectionWidget::PickTolerance;
   Part best = Part::None;
   double bestDistance2 = VTK_DOUBLE_MAX;
-  auto consider = [&](Part part, double candidate2, const Intersection& item, int boundary)
+  auto consider = [&](Part part, double candidate2, const Intersection& item)
   {
     // On equal distances the part considered first wins: handles before lines.
     if (candidate2 <= tolerance * tolerance && candidate2 < bestDistance2)
@@ -474,7 +473,6 @@ Part vtkKivoSliceIntersectionWidget::vtkInternals::Pick(const std::vector<Inters
       best = part;
       bestDistance2 = candidate2;
       this->PendingItem = item;
-      this->PendingBoundary = boundary;
     }
   };
   // Inside a handle counts as on it.
@@ -495,12 +493,12 @@ Part vtkKivoSliceIntersectionWidget::vtkInternals::Pick(const std::vector<Inters
       if (item.HasLine && switches.Rotate)
       {
         consider(Part::RotationHandle, handle2(item.At(RotationHandleDistance * item.Side(), side)),
-                 item, 0);
+                 item);
       }
       if (item.HasLine && switches.Translate)
       {
         consider(Part::TranslationHandle,
-                 handle2(item.At(TranslationHandleDistance * item.Side(), side)), item, 0);
+                 handle2(item.At(TranslationHandleDistance * item.Side(), side)), item);
       }
     }
   }
@@ -516,12 +514,12 @@ Part vtkKivoSliceIntersectionWidget::vtkInternals::Pick(const std::vector<Inters
       {
         consider(Part::SlabBoundary,
                  vtkKivoDistance2ToSegment(point, item.BoundaryFrom[side], item.BoundaryTo[side]),
-                 item, side);
+                 item);
       }
     }
     if (switches.Interactive && item.HasLine)
     {
-      consider(Part::Line, vtkKivoDistance2ToSegment(point, item.From, item.To), item, 0);
+      consider(Part::Line, vtkKivoDistance2ToSegment(point, item.From, item.To), item);
     }
   }
   distance2 = bestDistance2;

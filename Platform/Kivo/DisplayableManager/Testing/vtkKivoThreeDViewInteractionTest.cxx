@@ -14,6 +14,7 @@
 #include "vtkKivoModelDisplayNode.h"
 #include "vtkKivoModelNode.h"
 #include "vtkKivoScene.h"
+#include "vtkKivoTestingViews.h"
 #include "vtkKivoThreeDViewDisplayableManagerFactory.h"
 #include "vtkKivoViewLogic.h"
 #include "vtkKivoViewNode.h"
@@ -45,93 +46,31 @@ const QSize ViewSize(200, 200);
 const QColor Bottom(51, 102, 153);
 const QColor Top(230, 204, 25);
 
-/// A 3D view with the 3D views' displayable managers and style, the view node "1" of a scene
-/// and its camera made by a view logic, as the application's 3D view sets them up.
-struct ThreeDView
+/// The shared 3D view in the colours these tests read, without box and axis labels, which would
+/// cross the pixels read.
+struct ThreeDView : vtkKivoTestingThreeDView
 {
   ThreeDView()
-    : User(View)
   {
-    this->ApplicationLogic->SetKivoScene(this->Scene);
-    this->ViewNode->SetLayoutName("1");
     this->ViewNode->SetBackgroundColor(Bottom.redF(), Bottom.greenF(), Bottom.blueF());
     this->ViewNode->SetBackgroundColor2(Top.redF(), Top.greenF(), Top.blueF());
-    this->Scene->AddNode(this->ViewNode);
-    this->ViewLogic->SetKivoScene(this->Scene);
-    this->ViewLogic->SetName("1");
-
-    vtkKivoThreeDViewDisplayableManagerFactory* factory =
-      vtkKivoThreeDViewDisplayableManagerFactory::GetInstance();
-    for (const char* name :
-         { "vtkKivoCameraDisplayableManager", "vtkKivoViewDisplayableManager",
-           "vtkKivoModelDisplayableManager", "vtkKivoThreeDReformatDisplayableManager",
-           "vtkKivoCrosshairDisplayableManager3D", "vtkKivoOrientationMarkerDisplayableManager",
-           "vtkKivoRulerDisplayableManager" })
-    {
-      if (!factory->IsDisplayableManagerRegistered(name))
-      {
-        factory->RegisterDisplayableManager(name);
-      }
-    }
-    factory->SetKivoApplicationLogic(this->ApplicationLogic);
-    this->View.setOrientationWidgetVisible(false);
-    this->Group = vtkSmartPointer<vtkKivoDisplayableManagerGroup>::Take(
-      factory->InstantiateDisplayableManagers(this->View.renderer()));
-    this->Group->SetKivoDisplayableNode(this->ViewNode);
-    this->Style->SetDisplayableManagers(this->Group);
-    this->View.interactor()->SetInteractorStyle(this->Style);
-    this->Renders = std::make_unique<vtkKivoTestingRenderRequests>(this->Group, &this->View);
+    this->ViewNode->SetBoxVisible(0);
+    this->ViewNode->SetAxisLabelsVisible(0);
   }
 
-  bool Show() { return ctkShowAndSettle(this->View, ViewSize); }
-
-  vtkKivoCameraNode* CameraNode() { return this->ViewLogic->GetCameraNode(); }
+  bool Show() { return this->vtkKivoTestingThreeDView::Show(ViewSize); }
 
   vtkKivoCameraWidget* CameraWidget()
   {
     return vtkKivoCameraDisplayableManager::SafeDownCast(
-             this->Group->GetDisplayableManagerByClassName("vtkKivoCameraDisplayableManager"))
+             this->Manager("vtkKivoCameraDisplayableManager"))
       ->GetCameraWidget();
   }
-
-  /// A sphere of radius 50 at the origin, in the given colour.
-  vtkKivoModelNode* AddSphere(const QColor& color = Qt::red)
-  {
-    vtkNew<vtkSphereSource> sphere;
-    sphere->SetRadius(50.0);
-    sphere->SetThetaResolution(64);
-    sphere->SetPhiResolution(64);
-    sphere->Update();
-    vtkNew<vtkKivoModelNode> model;
-    model->SetName("Sphere");
-    model->SetAndObservePolyData(sphere->GetOutput());
-    this->Scene->AddNode(model);
-    model->CreateDefaultDisplayNodes();
-    vtkKivoDisplayNode* display = model->GetDisplayNode();
-    display->SetColor(color.redF(), color.greenF(), color.blueF());
-    // Flat colours, so that pixels read back as the node's colours.
-    display->SetLighting(0);
-    return model;
-  }
-
-  QImage Grab(const QString& step = QString()) { return vtkKivoTestingGrab(this->View, step); }
 
   QColor Centre(const QString& step = QString())
   {
     return ctkWindowPixel(this->Grab(step), 100, 100);
   }
-
-  vtkRenderer* Renderer() { return this->View.renderer(); }
-
-  ctkVTKRenderView View;
-  vtkSmartPointer<vtkKivoScene> Scene = vtkSmartPointer<vtkKivoScene>::New();
-  vtkNew<vtkKivoApplicationLogic> ApplicationLogic;
-  vtkSmartPointer<vtkKivoViewNode> ViewNode = vtkSmartPointer<vtkKivoViewNode>::New();
-  vtkNew<vtkKivoViewLogic> ViewLogic;
-  vtkSmartPointer<vtkKivoDisplayableManagerGroup> Group;
-  vtkNew<vtkKivoThreeDViewInteractorStyle> Style;
-  std::unique_ptr<vtkKivoTestingRenderRequests> Renders;
-  vtkKivoTestingUser User;
 };
 
 /// The background half way up the view.

@@ -1,6 +1,7 @@
 #include "vtkKivoModelDisplayableManager.h"
 
 #include "vtkKivoColorNode.h"
+#include "vtkKivoFollowedNodes_p.h"
 #include "vtkKivoModelNode.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoSliceDisplayNode.h"
@@ -43,10 +44,6 @@ struct Pipeline
   vtkWeakPointer<vtkScalarsToColors> LookupTableSource;
   vtkMTimeType LookupTableSourceTime = 0;
 };
-
-const unsigned long ModelEvents[] = { vtkCommand::ModifiedEvent,
-                                      vtkKivoDisplayableNode::DisplayModifiedEvent,
-                                      vtkKivoTransformableNode::TransformModifiedEvent };
 } // namespace
 
 //----------------------------------------------------------------------------
@@ -54,7 +51,7 @@ class vtkKivoModelDisplayableManager::vtkInternals
 {
 public:
   std::vector<Pipeline> Pipelines;
-  std::vector<vtkWeakPointer<vtkKivoModelNode>> Models;
+  vtkKivoFollowedNodes<vtkKivoModelNode> Models;
 
   void UpdateMesh(Pipeline& pipeline, vtkKivoModelNode* model);
   void UpdateLookupTable(Pipeline& pipeline, vtkKivoDisplayNode* display);
@@ -198,32 +195,19 @@ vtkKivoModelDisplayableManager::~vtkKivoModelDisplayableManager()
 void vtkKivoModelDisplayableManager::PrintSelf(ostream& os, vtkIndent indent)
 {
   this->Superclass::PrintSelf(os, indent);
-  os << indent << "Models: " << this->Internals->Models.size() << "\n";
+  os << indent << "Models: " << this->Internals->Models.Get().size() << "\n";
   os << indent << "Actors: " << this->Internals->Pipelines.size() << "\n";
 }
 
 //----------------------------------------------------------------------------
 void vtkKivoModelDisplayableManager::UpdateFromKivoScene()
 {
-  vtkInternals& internals = *this->Internals;
-  std::vector<vtkKivoNode*> nodes;
-  vtkKivoScene* scene = this->GetKivoScene();
-  if (scene && this->GetKivoViewNode())
-  {
-    scene->GetNodesByClass("vtkKivoModelNode", nodes);
-  }
+  vtkKivoScene* scene = this->GetKivoViewNode() ? this->GetKivoScene() : nullptr;
   // Models that left (or whose node is gone) lose their actors.
-  const auto previous = internals.Models;
-  for (const auto& model : previous)
+  for (vtkKivoModelNode* model : this->Internals->Models.Synchronize(
+         scene, "vtkKivoModelNode", [this](vtkKivoModelNode* gone) { this->RemoveModel(gone); }))
   {
-    if (!model || std::find(nodes.begin(), nodes.end(), model.GetPointer()) == nodes.end())
-    {
-      this->RemoveModel(model);
-    }
-  }
-  for (vtkKivoNode* node : nodes)
-  {
-    this->UpdateModel(vtkKivoModelNode::SafeDownCast(node));
+    this->UpdateModel(model);
   }
   this->RequestRender();
 }
@@ -272,23 +256,14 @@ void vtkKivoModelDisplayableManager::UpdateModel(vtkKivoModelNode* model)
   {
     return;
   }
-  if (std::find(internals.Models.begin(), internals.Models.end(), model) == internals.Models.end())
+  if (internals.Models.Follow(model))
   {
-    internals.Models.emplace_back(model);
-    for (unsigned long event : ModelEvents)
+    for (unsigned long event : vtkKivoModelNodeEvents)
     {
       this->ObserveKivoNode(model, event);
     }
   }
-  std::vector<vtkKivoDisplayNode*> displays;
-  for (int i = 0; i < model->GetNumberOfDisplayNodes(); ++i)
-  {
-    vtkKivoDisplayNode* display = model->GetNthDisplayNode(i);
-    if (display && !vtkKivoSliceDisplayNode::SafeDownCast(display))
-    {
-      displays.push_back(display);
-    }
-  }
+  const std::vector<vtkKivoDisplayNode*> displays = vtkKivoShownDisplayNodes(model);
   // Display nodes the model no longer has.
   for (auto it = internals.Pipelines.begin(); it != internals.Pipelines.end();)
   {
@@ -364,8 +339,5 @@ void vtkKivoModelDisplayableManager::RemoveModel(vtkKivoModelNode* model)
   {
     this->UnobserveKivoNode(model);
   }
-  internals.Models.erase(std::remove_if(internals.Models.begin(), internals.Models.end(),
-                                        [model](const vtkWeakPointer<vtkKivoModelNode>& known)
-                                        { return !known || known.GetPointer() == model; }),
-                         internals.Models.end());
+  internals.Models.Forget(model);
 }

@@ -1,6 +1,8 @@
 /**
  * @class vtkKivoVolumeGlyphSliceDisplayableManager
- * @brief The manager of a slice view for glyphs of vector and tensor volumes; it draws nothing yet.
+ * @brief The manager of a slice view for glyphs of vector and tensor volumes. It draws nothing
+ * here: the glyphs of tensor volumes come with the module that shows those volumes, which may
+ * put its own manager under this name.
  */
 
 #ifndef vtkKivoVolumeGlyphSliceDisplayableManager_h

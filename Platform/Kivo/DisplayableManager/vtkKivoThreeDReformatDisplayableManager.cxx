@@ -163,6 +163,12 @@ public:
     return nullptr;
   }
 
+  bool AnyPlaneShown()
+  {
+    return std::any_of(this->Planes.begin(), this->Planes.end(),
+                       [](const std::unique_ptr<SlicePlane>& plane) { return plane->PlaneShown; });
+  }
+
   vtkKivoSliceLogic* LogicOf(vtkKivoSliceNode* sliceNode)
   {
     vtkKivoApplicationLogic* logic = this->ApplicationLogic;
@@ -384,9 +390,14 @@ void vtkKivoThreeDReformatDisplayableManager::ProcessKivoNodesEvents(vtkObject* 
   {
     if (SlicePlane* plane = internals.Find(sliceNode))
     {
+      // Slices move all the time in their views; this view renders only for those it shows.
+      const bool wasShown = plane->PlaneShown;
       internals.Update(*plane, this->GetKivoViewNode());
       this->ApplyCameraLock();
-      this->RequestRender();
+      if (wasShown || plane->PlaneShown)
+      {
+        this->RequestRender();
+      }
     }
     return;
   }
@@ -397,8 +408,12 @@ void vtkKivoThreeDReformatDisplayableManager::ProcessKivoNodesEvents(vtkObject* 
     this->UpdateLogics();
   }
   // A slice logic's picture or slice display node, or that node's view list, changed.
+  const bool wasShown = internals.AnyPlaneShown();
   this->UpdatePlanes();
-  this->RequestRender();
+  if (wasShown || internals.AnyPlaneShown())
+  {
+    this->RequestRender();
+  }
 }
 
 //----------------------------------------------------------------------------

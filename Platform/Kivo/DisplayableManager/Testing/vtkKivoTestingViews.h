@@ -29,24 +29,6 @@
 
 #include <memory>
 
-/// The renderers of the view's light-box panes, as the slice view hands them to its managers.
-class vtkKivoTestingLightBoxProxy : public vtkKivoLightBoxRendererManagerProxy
-{
-public:
-  static vtkKivoTestingLightBoxProxy* New()
-  {
-    vtkKivoTestingLightBoxProxy* proxy = new vtkKivoTestingLightBoxProxy;
-    proxy->InitializeObjectBase();
-    return proxy;
-  }
-  vtkTypeMacro(vtkKivoTestingLightBoxProxy, vtkKivoLightBoxRendererManagerProxy);
-  vtkRenderer* GetRenderer(int id) override
-  {
-    return this->Manager ? this->Manager->GetRenderer(id) : nullptr;
-  }
-  vtkWeakPointer<vtkLightBoxRendererManager> Manager;
-};
-
 /// A sphere of radius 50 at the origin in a colour, drawn flat, so that pixels read back as the
 /// node's colour.
 inline vtkKivoModelNode* vtkKivoTestingAddSphere(vtkKivoScene* scene, const QColor& color)

@@ -101,8 +101,9 @@ bool qOrvexWebEnginePage::acceptNavigationRequest(const QUrl& url,
                         this->Superclass::acceptNavigationRequest(url, type, isMainFrame);
   if (accepted && isMainFrame)
   {
-    // Decided before the new document exists: a channel taken away from a document that
-    // already runs stays away for it.
+    // Decided before the new document exists, as it takes the channel it finds. A channel
+    // taken away stays away for the document that runs: a page of its own that starts a
+    // download from another host keeps no channel until it is shown again.
     this->WebWidget->d_func()->updateWebChannelForNavigation(url, type);
   }
   return accepted;

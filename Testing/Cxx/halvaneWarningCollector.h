@@ -5,7 +5,8 @@
 #include <QtGlobal>
 
 /// Collects the Qt warnings logged while it lives and lets other messages through, so a test
-/// can check both the warnings it expects and that nothing else was said. One at a time.
+/// can check both the warnings it expects and that nothing else was said; information
+/// messages are noted too, and still let through. One at a time.
 /// The X connection's own complaints (category "qt.qpa.xcb", such as a refused input focus on
 /// a shared test server) are not the code's and pass through.
 class halvaneWarningCollector
@@ -14,6 +15,7 @@ public:
   halvaneWarningCollector()
   {
     collected().clear();
+    collectedInfos().clear();
     previous() = qInstallMessageHandler(&halvaneWarningCollector::handle);
   }
   ~halvaneWarningCollector() { qInstallMessageHandler(previous()); }
@@ -21,6 +23,7 @@ public:
   halvaneWarningCollector& operator=(const halvaneWarningCollector&) = delete;
 
   QStringList warnings() const { return collected(); }
+  QStringList infos() const { return collectedInfos(); }
 
 private:
   static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -31,12 +34,24 @@ private:
     {
       collected() << message;
     }
-    else if (previous())
+    else
     {
-      previous()(type, context, message);
+      if (type == QtInfoMsg)
+      {
+        collectedInfos() << message;
+      }
+      if (previous())
+      {
+        previous()(type, context, message);
+      }
     }
   }
   static QStringList& collected()
+  {
+    static QStringList messages;
+    return messages;
+  }
+  static QStringList& collectedInfos()
   {
     static QStringList messages;
     return messages;

@@ -252,47 +252,6 @@ public:
   bool TickDontShowAgain = false;
 };
 
-/// Collects the information and warning messages of the default logging category while it
-/// lives, as "info: text" and "warning: text"; the web engine's own "js" category is left out.
-class DefaultCategoryLog
-{
-public:
-  DefaultCategoryLog()
-  {
-    entries().clear();
-    previous() = qInstallMessageHandler(&DefaultCategoryLog::handle);
-  }
-  ~DefaultCategoryLog() { qInstallMessageHandler(previous()); }
-  DefaultCategoryLog(const DefaultCategoryLog&) = delete;
-  DefaultCategoryLog& operator=(const DefaultCategoryLog&) = delete;
-
-  QStringList matching(const QString& text) const { return entries().filter(text); }
-
-private:
-  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-  {
-    const bool isDefault = !context.category || qstrcmp(context.category, "default") == 0;
-    if (isDefault && (type == QtInfoMsg || type == QtWarningMsg))
-    {
-      entries() << QString(type == QtInfoMsg ? "info: " : "warning: ") + message;
-    }
-    if (previous())
-    {
-      previous()(type, context, message);
-    }
-  }
-  static QStringList& entries()
-  {
-    static QStringList messages;
-    return messages;
-  }
-  static QtMessageHandler& previous()
-  {
-    static QtMessageHandler handler = nullptr;
-    return handler;
-  }
-};
-
 /// A reader of the files the downloads bring, so that the add-data dialog lists them.
 class NrrdReader : public qOrvexFileReader
 {
@@ -943,19 +902,20 @@ void qOrvexWebWidgetTest::showingAndHidingReachThePage()
 void qOrvexWebWidgetTest::developerModeLogsConsoleButOpensNoDebuggingPort()
 {
   QVERIFY(qEnvironmentVariableIsEmpty("QTWEBENGINE_REMOTE_DEBUGGING"));
+  // The widget's own lines tell where the message comes from: evaluated code has no source,
+  // line 1. (The web engine logs console messages of its own as well.)
   {
     qOrvexWebWidget widget;
     QVERIFY(!widget.javaScriptConsoleMessageLoggingEnabled());
     QVERIFY(loadPage(widget, [&]() { widget.setHtml("<html><body>console</body></html>"); }));
-    DefaultCategoryLog log;
+    halvaneWarningCollector log;
     runJS(widget, "console.warn('quiet page'); 1");
     QTest::qWait(200);
-    QVERIFY(log.matching("quiet page").isEmpty());
+    QVERIFY(log.warnings().filter(":1: quiet page").isEmpty());
     widget.setJavaScriptConsoleMessageLoggingEnabled(true);
     QVERIFY(widget.javaScriptConsoleMessageLoggingEnabled());
     runJS(widget, "console.warn('asked to log'); 1");
-    QTRY_COMPARE(log.matching("asked to log").size(), 1);
-    QVERIFY(log.matching("asked to log").first().startsWith("warning: "));
+    QTRY_COMPARE(log.warnings().filter(":1: asked to log").size(), 1);
   }
 
   QSettings().setValue("Developer/DeveloperMode", true);
@@ -964,14 +924,11 @@ void qOrvexWebWidgetTest::developerModeLogsConsoleButOpensNoDebuggingPort()
   // No debugging port: any local program could drive a page that may run Python.
   QVERIFY(qEnvironmentVariableIsEmpty("QTWEBENGINE_REMOTE_DEBUGGING"));
   QVERIFY(loadPage(widget, [&]() { widget.setHtml("<html><body>console</body></html>"); }));
-  DefaultCategoryLog log;
+  halvaneWarningCollector log;
   runJS(widget, "console.error('developer sees this'); console.info('for information'); 1");
-  QTRY_COMPARE(log.matching("developer sees this").size(), 1);
-  QVERIFY(log.matching("developer sees this").first().startsWith("warning: "));
-  // Where the message comes from: evaluated code has no source, line 1.
-  QVERIFY(log.matching("developer sees this").first().endsWith(":1: developer sees this"));
-  QTRY_COMPARE(log.matching("for information").size(), 1);
-  QVERIFY(log.matching("for information").first().startsWith("info: "));
+  QTRY_COMPARE(log.warnings().filter(":1: developer sees this").size(), 1);
+  QTRY_COMPARE(log.infos().filter(":1: for information").size(), 1);
+  QVERIFY(log.warnings().filter(":1: for information").isEmpty());
 
   // A port the user asked for is the user's business.
   qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "9222");

@@ -225,8 +225,13 @@ public:
   void updateAnatomicControls(bool showAnatomy);
   /// Loads a terminology or anatomic context file the user picks, and tells how that went.
   void loadContextFile(bool anatomic);
-  /// Stores the name of the chosen context unless the box is being filled.
-  static void storeLastContext(const char* key, const QString& name);
+  /// Fills a context box with the names of the loaded terminology or anatomic contexts; the first
+  /// becomes current. \a populating is up meanwhile, also while the box is emptied: passing
+  /// through an empty box is no choice of the user's, and must not replace the remembered context
+  /// with nothing.
+  void populateContextComboBox(ctkComboBox* box, bool& populating, bool anatomic);
+  /// Stores the name of the chosen context unless its box is being filled.
+  static void storeLastContext(const char* key, const QString& name, bool populating);
 
   QString CurrentTerminologyName;
   vtkSmartPointer<vtkOrvexTerminologyCategory> CurrentCategoryObject;
@@ -533,12 +538,40 @@ void qOrvexTerminologyNavigatorWidgetPrivate::updateAnatomicControls(bool showAn
 }
 
 //-----------------------------------------------------------------------------
-void qOrvexTerminologyNavigatorWidgetPrivate::storeLastContext(const char* key, const QString& name)
+void qOrvexTerminologyNavigatorWidgetPrivate::storeLastContext(const char* key, const QString& name,
+                                                               bool populating)
 {
-  if (QSettings* settings = qOrvexTerminologiesLastContextSettings())
+  QSettings* settings = qOrvexTerminologiesLastContextSettings();
+  if (settings && !populating)
   {
     settings->setValue(key, name);
   }
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexTerminologyNavigatorWidgetPrivate::populateContextComboBox(ctkComboBox* box,
+                                                                      bool& populating,
+                                                                      bool anatomic)
+{
+  populating = true;
+  box->clear();
+  if (vtkOrvexTerminologiesModuleLogic* logic = terminologyLogic())
+  {
+    std::vector<std::string> names;
+    if (anatomic)
+    {
+      logic->GetLoadedAnatomicContextNames(names);
+    }
+    else
+    {
+      logic->GetLoadedTerminologyNames(names);
+    }
+    for (const std::string& name : names)
+    {
+      box->addItem(fromLogic(name));
+    }
+  }
+  populating = false;
 }
 
 //-----------------------------------------------------------------------------
@@ -681,20 +714,7 @@ qOrvexTerminologyNavigatorWidget::~qOrvexTerminologyNavigatorWidget()
 void qOrvexTerminologyNavigatorWidget::populateTerminologyComboBox()
 {
   Q_D(qOrvexTerminologyNavigatorWidget);
-  // Up before the box is emptied too: passing through an empty box is no choice of the user's,
-  // and must not replace the remembered context with nothing.
-  d->TerminologyComboBoxPopulating = true;
-  d->ComboBox_Terminology->clear();
-  if (vtkOrvexTerminologiesModuleLogic* logic = d->terminologyLogic())
-  {
-    std::vector<std::string> names;
-    logic->GetLoadedTerminologyNames(names);
-    for (const std::string& name : names)
-    {
-      d->ComboBox_Terminology->addItem(fromLogic(name));
-    }
-  }
-  d->TerminologyComboBoxPopulating = false;
+  d->populateContextComboBox(d->ComboBox_Terminology, d->TerminologyComboBoxPopulating, false);
 }
 
 //-----------------------------------------------------------------------------
@@ -703,10 +723,7 @@ void qOrvexTerminologyNavigatorWidget::onTerminologySelectionChanged(int index)
   Q_D(qOrvexTerminologyNavigatorWidget);
   const QString name = index >= 0 ? d->ComboBox_Terminology->itemText(index) : QString();
   this->setCurrentTerminology(name);
-  if (!d->TerminologyComboBoxPopulating)
-  {
-    d->storeLastContext(LastTerminologyContextKey, name);
-  }
+  d->storeLastContext(LastTerminologyContextKey, name, d->TerminologyComboBoxPopulating);
 }
 
 //-----------------------------------------------------------------------------
@@ -1190,19 +1207,8 @@ void qOrvexTerminologyNavigatorWidget::onLogicModified()
 void qOrvexTerminologyNavigatorWidget::populateAnatomicContextComboBox()
 {
   Q_D(qOrvexTerminologyNavigatorWidget);
-  // As for the terminology box: emptying it is no choice to remember.
-  d->AnatomicContextComboBoxPopulating = true;
-  d->ComboBox_AnatomicContext->clear();
-  if (vtkOrvexTerminologiesModuleLogic* logic = d->terminologyLogic())
-  {
-    std::vector<std::string> names;
-    logic->GetLoadedAnatomicContextNames(names);
-    for (const std::string& name : names)
-    {
-      d->ComboBox_AnatomicContext->addItem(fromLogic(name));
-    }
-  }
-  d->AnatomicContextComboBoxPopulating = false;
+  d->populateContextComboBox(d->ComboBox_AnatomicContext, d->AnatomicContextComboBoxPopulating,
+                             true);
 }
 
 //-----------------------------------------------------------------------------
@@ -1211,10 +1217,7 @@ void qOrvexTerminologyNavigatorWidget::onAnatomicContextSelectionChanged(int ind
   Q_D(qOrvexTerminologyNavigatorWidget);
   const QString name = index >= 0 ? d->ComboBox_AnatomicContext->itemText(index) : QString();
   this->setCurrentAnatomicContext(name);
-  if (!d->AnatomicContextComboBoxPopulating)
-  {
-    d->storeLastContext(LastAnatomicContextKey, name);
-  }
+  d->storeLastContext(LastAnatomicContextKey, name, d->AnatomicContextComboBoxPopulating);
 }
 
 //-----------------------------------------------------------------------------

@@ -411,6 +411,8 @@ void qOrvexTerminologySelectorTest::delegateWritesTheRolesInOrder()
   QVERIFY(!this->Sightings[0].OverrideSectionHidden);
 
   QTRY_VERIFY(table.editorClosed());
+  // The view refreshed the editor while the model was written: the dialog did not open again.
+  QCOMPARE(this->Sightings.size(), 1);
   QCOMPARE(model.Roles, QList<int>({ Qt::UserRole + 12, Qt::DecorationRole, Qt::UserRole + 11,
                                      Qt::UserRole + 10, Qt::UserRole + 9 }));
   QCOMPARE(model.Values[Qt::UserRole + 10].toString(), QString("T, M"));
@@ -477,12 +479,7 @@ void qOrvexTerminologySelectorTest::delegateWritesNothing()
 //-----------------------------------------------------------------------------
 int main(int argc, char* argv[])
 {
-  QTemporaryDir home;
-  qputenv("ORVEX_HOME", home.path().toUtf8());
-  qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute);
-  qOrvexApplication app(argc, argv);
-  qOrvexTerminologySelectorTest test;
-  return QTest::qExec(&test, argc, argv);
+  return qOrvexTestingExecInGUIApplication<qOrvexTerminologySelectorTest>(argc, argv);
 }
 
 #include "qOrvexTerminologySelectorTest.moc"

@@ -252,6 +252,9 @@ void qOrvexAbstractModuleFactoryManager::registerModules()
       emit this->moduleRegistered(key);
     }
   }
+  // By design every module file found here is trusted code: a library's module is loaded into
+  // the process, and any Python file a scripted module factory accepts runs at start-up when its
+  // module is instantiated. A search path must hold only what the user means to run.
   for (const QString& path : this->searchPaths())
   {
     if (d->Verbose)

@@ -1,5 +1,7 @@
 #include "qOrvexScriptedFileIO_p.h"
 
+#include "qOrvexScriptedUtils.h"
+
 #include "ctkVTKConnection.h" // vtkObject* as a Qt meta type
 
 #include "PythonQt.h"
@@ -35,6 +37,68 @@ QString textOf(PyObject* text)
 }
 } // namespace
 
+namespace
+{
+/// The attribute \a attribute of the Python module \a moduleName (made empty when there is
+/// none yet); null when it has no such attribute.
+PythonQtObjectPtr findClass(const QString& moduleName, const QByteArray& attribute)
+{
+  PythonQtObjectPtr found;
+  PyObject* module = PyImport_AddModule(moduleName.toUtf8().constData());
+  if (module && PyObject_HasAttrString(module, attribute.constData()))
+  {
+    found.setNewRef(PyObject_GetAttrString(module, attribute.constData()));
+  }
+  return found;
+}
+
+/// The file a module was loaded from: the origin of its import spec; empty for a module made
+/// empty by the interpreter, "built-in" or the like for modules without file.
+QString moduleOrigin(PyObject* module)
+{
+  PythonQtObjectPtr spec;
+  spec.setNewRef(PyObject_GetAttrString(module, "__spec__"));
+  if (spec.isNull() || spec.object() == Py_None)
+  {
+    PyErr_Clear();
+    return QString();
+  }
+  PythonQtObjectPtr origin;
+  origin.setNewRef(PyObject_GetAttrString(spec, "origin"));
+  if (origin.isNull() || !PyUnicode_Check(origin.object()))
+  {
+    PyErr_Clear();
+    // A spec without file origin belongs to some other module all the same.
+    return QString("<no file>");
+  }
+  return textOf(origin);
+}
+
+/// Loads \a path as the Python module \a moduleName. A module of that name that was loaded
+/// from another file (a standard module named like the file, say) is not executed over: every
+/// importer of it would see the file's definitions instead.
+bool loadModule(const QString& moduleName, const QString& path)
+{
+  PyObject* existing =
+    PyDict_GetItemString(PyImport_GetModuleDict(), moduleName.toUtf8().constData());
+  if (existing)
+  {
+    const QString origin = moduleOrigin(existing);
+    if (!origin.isEmpty() &&
+        QFileInfo(origin).canonicalFilePath() != QFileInfo(path).canonicalFilePath())
+    {
+      qCritical().noquote() << "loadSourceAsModule - Failed to load file" << path << "as module"
+                            << moduleName << ": a module of that name is loaded from" << origin;
+      return false;
+    }
+  }
+  PythonQtObjectPtr localDict;
+  localDict.setNewRef(PyDict_New());
+  return qOrvexScriptedUtils::loadSourceAsModule(
+    moduleName, path, PyModule_GetDict(PyImport_AddModule("__main__")), localDict);
+}
+} // namespace
+
 namespace qOrvexScriptedFileIO
 {
 //-----------------------------------------------------------------------------
@@ -48,7 +112,7 @@ PyObject* Source::call(int id, PyObject* arguments) const
 //-----------------------------------------------------------------------------
 bool setPythonSource(Source& source, QObject* owner, const QString& newPythonSource,
                      const QString& className, const QString& suffix, bool missingClassIsExpected,
-                     const char* missingClassText)
+                     const char* missingClassText, bool loadSource)
 {
   PythonQt* python = PythonQt::self();
   if (!Py_IsInitialized() || !python)
@@ -70,11 +134,14 @@ bool setPythonSource(Source& source, QObject* owner, const QString& newPythonSou
   source.PythonCppAPI.setObjectName(name);
 
   const QByteArray attribute = name.toUtf8();
-  PyObject* module = PyImport_AddModule(moduleName.toUtf8().constData());
-  PythonQtObjectPtr classToInstantiate;
-  if (module && PyObject_HasAttrString(module, attribute.constData()))
+  PythonQtObjectPtr classToInstantiate = findClass(moduleName, attribute);
+  if (classToInstantiate.isNull() && loadSource)
   {
-    classToInstantiate.setNewRef(PyObject_GetAttrString(module, attribute.constData()));
+    if (!loadModule(moduleName, newPythonSource))
+    {
+      return false;
+    }
+    classToInstantiate = findClass(moduleName, attribute);
   }
   if (classToInstantiate.isNull())
   {

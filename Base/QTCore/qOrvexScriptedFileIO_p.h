@@ -5,8 +5,10 @@
 //  W A R N I N G
 //  -------------
 //
-// This file is not part of the library's API. It holds what the scripted file reader and
-// writer share: finding their Python class and reading what its methods return.
+// This file is not part of the library's API. It holds what the classes bound to a Python
+// class share (the scripted file reader and writer here, the scripted module, its panel and
+// its file dialog in the GUI library): finding their Python class and reading what its
+// methods return.
 //
 
 #include "qOrvexIO_p.h"
@@ -29,13 +31,15 @@ struct Source
 };
 
 /// Finds the Python class of \a newPythonSource and instantiates it for \a owner. The class
-/// is \a className, or the module name (the file's base name) followed by \a suffix. A class
-/// that is missing is an error reported through Python (\a missingClassText, with %1 the
-/// class name and %2 the source) unless \a missingClassIsExpected. On success the source is
-/// stored in \a source.
+/// is \a className, or the module name (the file's base name) followed by \a suffix unless
+/// that name already ends with it. It is looked up in the Python module of the module name;
+/// when it is not there and \a loadSource is set, the file is first loaded as that module
+/// (refused when a module of that name was loaded from elsewhere). A class that is missing is
+/// an error reported through Python (\a missingClassText, with %1 the class name and %2 the
+/// source) unless \a missingClassIsExpected. On success the source is stored in \a source.
 bool setPythonSource(Source& source, QObject* owner, const QString& newPythonSource,
                      const QString& className, const QString& suffix, bool missingClassIsExpected,
-                     const char* missingClassText);
+                     const char* missingClassText, bool loadSource = false);
 
 /// Logs that the Python \a function of \a source returned a value of the wrong type.
 void warnUnexpectedResult(const Source& source, const char* function, const char* expectation);

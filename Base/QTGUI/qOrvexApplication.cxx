@@ -146,6 +146,7 @@ void qOrvexApplicationPrivate::init()
   if (!qOrvexCoreApplication::testAttribute(qOrvexCoreApplication::PythonDisabledAttribute))
   {
     this->initPythonConsole();
+    this->initModulePublishing();
   }
 
   // Menus show their icons.

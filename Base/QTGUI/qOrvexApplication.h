@@ -19,6 +19,7 @@ class qOrvexCommandOptions;
 class qOrvexIOManager;
 class qOrvexLayoutManager;
 class qOrvexPythonManager;
+class vtkKivoNode;
 
 /// The application object of the graphical program: the core application plus what a windowed
 /// run needs. Constructing it (before any window) also creates the Python manager and console
@@ -85,6 +86,12 @@ public:
   /// on the terminal only with "--application-information".
   Q_INVOKABLE virtual void logApplicationInformation() const;
 
+  /// The module that edits \a node best: among the loaded modules associated with the node's
+  /// class (the last associated first) and then with each class the node is an instance of (in
+  /// name order), the first whose panel answers the highest confidence above 0; "Data" when
+  /// none does. \a confidence, when given, receives the winning confidence (0 for "Data").
+  QString nodeModule(vtkKivoNode* node, double* confidence = nullptr) const;
+
 public Q_SLOTS:
   /// Asks, unless the user chose not to be asked again, and restarts on OK.
   void confirmRestart(QString reason = QString());
@@ -112,6 +119,11 @@ public Q_SLOTS:
   bool loadFiles(const QStringList& filePaths,
                  vtkKivoMessageCollection* userMessages = nullptr) override;
 
+  /// Hands \a node to the panel of its module (see nodeModule) with \a role and \a context,
+  /// then triggers the module's action, which makes it the current module. Each failure is
+  /// logged; a panel that does not take the node is shown all the same.
+  void openNodeModule(vtkKivoNode* node, QString role = QString(), QString context = QString());
+
 Q_SIGNALS:
   void startupCompleted();
   void renderPaused(bool);
@@ -120,6 +132,8 @@ protected Q_SLOTS:
   /// The core handling, then tool tips and "--exit-after-startup".
   void handleCommandLineArguments() override;
   void onOrvexApplicationLogicModified() override;
+  /// Opens the module of the node the application logic asks to edit; nothing without node.
+  void editNode(vtkObject* caller, void* callData, unsigned long eventId) override;
   /// Echoes a log entry into the Python console, one "[origin] line" per non-empty line.
   void logToPythonConsole(const QDateTime& currentDateTime, const QString& threadId,
                           ctkErrorLogLevel::LogLevel logLevel, const QString& origin,

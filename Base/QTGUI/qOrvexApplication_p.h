@@ -37,6 +37,8 @@ public:
   void initSettingsDialog();
   /// The pages of the settings dialog, in the order the dialog lists them.
   void addSettingsPanels();
+  /// Publishes each module in `orvex.modules` and `orvex.moduleNames` once it is loaded.
+  void initModulePublishing();
 
   /// A new name for this run's log file: one that no file has yet whenever possible.
   QString newLogFilePath() const;

@@ -659,8 +659,9 @@ void qOrvexApplicationTest::pythonPackageFollowsTheApplication()
   QVERIFY(runPython("import orvex\n"
                     "assert type(orvex.app).__name__ == 'qOrvexApplication', type(orvex.app)\n"
                     "assert orvex.kivoScene.GetClassName() == 'vtkKivoScene'\n"
-                    "assert type(orvex.modules).__name__ == 'SimpleNamespace'\n"
-                    "assert type(orvex.moduleNames).__name__ == 'SimpleNamespace'\n"));
+                    "import orvex.modules, orvex.moduleNames\n"
+                    "assert orvex.modules.__name__ == 'orvex.modules'\n"
+                    "assert orvex.moduleNames.__name__ == 'orvex.moduleNames'\n"));
 
   // The published scene follows the application's.
   vtkSmartPointer<vtkKivoScene> scene = app()->kivoScene();

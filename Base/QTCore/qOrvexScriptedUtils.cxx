@@ -142,12 +142,6 @@ bool qOrvexScriptedUtils::importModulePythonExtensions(qOrvexCorePythonManager* 
   {
     moduleDirectory = QFileInfo(moduleDirectory).absolutePath();
   }
-  if (!QFileInfo(moduleDirectory).isDir())
-  {
-    // Nothing to import; working in the current folder instead would put it on the module
-    // search path and import whatever wrappers lie there.
-    return true;
-  }
   ctkScopedCurrentDir scopedCurrentDir(moduleDirectory);
   const QString path = QDir::currentPath();
   if (!isEmbedded)

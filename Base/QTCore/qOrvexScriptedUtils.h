@@ -29,7 +29,7 @@ public:
   /// Imports the VTK and Qt Python wrappers that lie beside the module library \a modulePath
   /// (or in the folder \a modulePath) into the package `orvex`; the folder is appended to the
   /// module search path first unless \a isEmbedded. False when \a pythonManager is null or a
-  /// Python error has occurred; true, with nothing done, when the folder does not exist.
+  /// Python error has occurred.
   static bool importModulePythonExtensions(qOrvexCorePythonManager* pythonManager,
                                            const QString& intDir, const QString& modulePath,
                                            bool isEmbedded = false);

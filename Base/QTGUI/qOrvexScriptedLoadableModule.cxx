@@ -116,7 +116,9 @@ void qOrvexScriptedLoadableModule::setup()
   {
     const QString modulesFolder = QFileInfo(this->path()).absolutePath();
     const QString libraryFolder = QFileInfo(modulesFolder).absolutePath() + "/qt-loadable-modules";
-    if (!app->isEmbeddedModule(this->path()) &&
+    // An extension without compiled modules has no wrappers to import; the import would work in
+    // the folder above instead and put that on the module search path.
+    if (!app->isEmbeddedModule(this->path()) && QFileInfo(libraryFolder).isDir() &&
         !qOrvexLoadableModule::importModulePythonExtensions(app->corePythonManager(), app->intDir(),
                                                             libraryFolder, false))
     {

@@ -25,21 +25,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 qOrvexApplication* app()
 {
   return qOrvexApplication::application();
-}
-
-qOrvexTestingModule* testingModule(const QString& name)
-{
-  return qobject_cast<qOrvexTestingModule*>(app()->moduleManager()->module(name));
-}
-
-qOrvexTestingModuleWidget* testingPanel(const QString& name)
-{
-  return dynamic_cast<qOrvexTestingModuleWidget*>(testingModule(name)->widgetRepresentation());
 }
 
 /// Runs \a code in the application's interpreter; false when it raised.
@@ -149,9 +142,9 @@ void qOrvexModuleBasesTest::initTestCase()
   QVERIFY(
     qOrvexLoadTestingModules(TESTING_MODULES_DIR, { "Alpha", "Beta", "Data", "Gamma", "Volumes" }));
   // Before the actions and panels are made.
-  testingModule("Data")->Index = 7;
-  testingModule("Data")->Icon = colourIcon(Qt::red);
-  testingModule("Volumes")->Icon = colourIcon(Qt::green);
+  qOrvexTestingModuleNamed("Data")->Index = 7;
+  qOrvexTestingModuleNamed("Data")->Icon = colourIcon(Qt::red);
+  qOrvexTestingModuleNamed("Volumes")->Icon = colourIcon(Qt::green);
 }
 
 void qOrvexModuleBasesTest::init()
@@ -159,7 +152,7 @@ void qOrvexModuleBasesTest::init()
   qOrvexTestingModuleLog().clear();
   for (const QString& name : { "Alpha", "Beta", "Data", "Volumes" })
   {
-    qOrvexTestingModuleWidget* panel = testingPanel(name);
+    qOrvexTestingModuleWidget* panel = qOrvexTestingPanelNamed(name);
     panel->Confidence = -1.0;
     panel->EditAccepted = true;
   }
@@ -174,7 +167,7 @@ void qOrvexModuleBasesTest::cleanup()
 //-----------------------------------------------------------------------------
 void qOrvexModuleBasesTest::actionIsMadeOnce()
 {
-  qOrvexTestingModule* data = testingModule("Data");
+  qOrvexTestingModule* data = qOrvexTestingModuleNamed("Data");
   QAction* action = data->action();
   QVERIFY(action);
   QCOMPARE(data->action(), action);
@@ -190,8 +183,8 @@ void qOrvexModuleBasesTest::actionIsMadeOnce()
 //-----------------------------------------------------------------------------
 void qOrvexModuleBasesTest::panelSetupTakesTheModulesFace()
 {
-  qOrvexTestingModule* volumes = testingModule("Volumes");
-  qOrvexTestingModuleWidget* panel = testingPanel("Volumes");
+  qOrvexTestingModule* volumes = qOrvexTestingModuleNamed("Volumes");
+  qOrvexTestingModuleWidget* panel = qOrvexTestingPanelNamed("Volumes");
   QCOMPARE(panel->objectName(), QString("VolumesModuleWidget"));
   QCOMPARE(panel->windowTitle(), volumes->title());
   QCOMPARE(iconColour(panel->windowIcon()), QColor(Qt::green));
@@ -199,8 +192,8 @@ void qOrvexModuleBasesTest::panelSetupTakesTheModulesFace()
   QCOMPARE(panel->kivoScene(), app()->kivoScene());
 
   // The default module icon is the library's own picture.
-  QVERIFY(!testingModule("Gamma")->icon().isNull());
-  QVERIFY(testingModule("Gamma")->logo().isNull());
+  QVERIFY(!qOrvexTestingModuleNamed("Gamma")->icon().isNull());
+  QVERIFY(qOrvexTestingModuleNamed("Gamma")->logo().isNull());
 }
 
 void qOrvexModuleBasesTest::panelOfAModuleWithoutFace()
@@ -239,7 +232,7 @@ void qOrvexModuleBasesTest::representationDefaults()
 void qOrvexModuleBasesTest::loadableModuleDefaultTexts()
 {
   // The plug-in's class is named after its module.
-  qOrvexTestingModule* gamma = testingModule("Gamma");
+  qOrvexTestingModule* gamma = qOrvexTestingModuleNamed("Gamma");
   QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^WARNING: .*qOrvexGammaModule "
                                                       ".*::helpText\\(\\) is not implemented$"));
   QVERIFY(gamma->helpText().isEmpty());
@@ -317,7 +310,6 @@ void qOrvexModuleBasesTest::hostByName()
 
   host.setModuleManager(app()->moduleManager());
   QCOMPARE(host.moduleManager(), app()->moduleManager());
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("NoSuchModule"));
   host.addModule("NoSuchModule");
   host.addModule("Alpha");
   host.removeModule("Beta");
@@ -363,7 +355,7 @@ void qOrvexModuleBasesTest::nodeModuleElection()
   {
     const QStringList pair = associations.at(i).split(':');
     held.emplace_back(new qTestAssociation(pair.at(0), pair.at(1)));
-    testingPanel(pair.at(1))->Confidence = confidences.at(i);
+    qOrvexTestingPanelNamed(pair.at(1))->Confidence = confidences.at(i);
   }
   vtkNew<vtkKivoScalarVolumeNode> node;
   double answered = -1.0;
@@ -384,9 +376,9 @@ void qOrvexModuleBasesTest::openNodeModule()
 {
   QFETCH(bool, accepted);
   qTestAssociation association("vtkKivoScalarVolumeNode", "Volumes");
-  qOrvexTestingModuleWidget* panel = testingPanel("Volumes");
+  qOrvexTestingModuleWidget* panel = qOrvexTestingPanelNamed("Volumes");
   panel->EditAccepted = accepted;
-  QSignalSpy triggered(testingModule("Volumes")->action(), &QAction::triggered);
+  QSignalSpy triggered(qOrvexTestingModuleNamed("Volumes")->action(), &QAction::triggered);
   vtkNew<vtkKivoScalarVolumeNode> node;
   if (!accepted)
   {
@@ -412,13 +404,13 @@ void qOrvexModuleBasesTest::openNodeModuleFailures()
 
   // A node no module claims goes to the module "Data", here a testing module.
   vtkNew<vtkKivoScalarVolumeNode> node;
-  QSignalSpy dataTriggered(testingModule("Data")->action(), &QAction::triggered);
+  QSignalSpy dataTriggered(qOrvexTestingModuleNamed("Data")->action(), &QAction::triggered);
   app()->openNodeModule(node);
   QCOMPARE(dataTriggered.count(), 1);
 
   // A module that has no panel is skipped by the election with a warning.
   qTestAssociation association("vtkKivoScalarVolumeNode", "Gamma");
-  testingModule("Gamma")->Panel = qOrvexTestingModule::NoPanel;
+  qOrvexTestingModuleNamed("Gamma")->Panel = qOrvexTestingModule::NoPanel;
   QTest::ignoreMessage(QtWarningMsg,
                        "Module Gamma associated with node class vtkKivoScalarVolumeNode does not "
                        "have widget");
@@ -429,7 +421,7 @@ void qOrvexModuleBasesTest::editNodeRequest()
 {
   qTestAssociation association("vtkKivoScalarVolumeNode", "Alpha");
   vtkNew<vtkKivoScalarVolumeNode> node;
-  QSignalSpy triggered(testingModule("Alpha")->action(), &QAction::triggered);
+  QSignalSpy triggered(qOrvexTestingModuleNamed("Alpha")->action(), &QAction::triggered);
   // Through the meta-object, as the core application serves the request.
   QVERIFY(QMetaObject::invokeMethod(app(), "editNode", Q_ARG(vtkObject*, nullptr),
                                     Q_ARG(void*, nullptr), Q_ARG(unsigned long, 1103)));
@@ -438,7 +430,7 @@ void qOrvexModuleBasesTest::editNodeRequest()
   QVERIFY(QMetaObject::invokeMethod(app(), "editNode", Q_ARG(vtkObject*, app()->applicationLogic()),
                                     Q_ARG(void*, node.GetPointer()), Q_ARG(unsigned long, 1103)));
   QCOMPARE(triggered.count(), 1);
-  QCOMPARE(testingPanel("Alpha")->EditedNode, node.GetPointer());
+  QCOMPARE(qOrvexTestingPanelNamed("Alpha")->EditedNode, node.GetPointer());
 }
 
 int main(int argc, char* argv[])

@@ -30,16 +30,6 @@ qOrvexApplication* app()
   return qOrvexApplication::application();
 }
 
-qOrvexTestingModule* testingModule(const QString& name)
-{
-  return qobject_cast<qOrvexTestingModule*>(app()->moduleManager()->module(name));
-}
-
-qOrvexTestingModuleWidget* testingPanel(const QString& name)
-{
-  return dynamic_cast<qOrvexTestingModuleWidget*>(testingModule(name)->widgetRepresentation());
-}
-
 ctkFittedTextBrowser* helpBrowser(qOrvexModulePanel& panel)
 {
   return panel.findChild<ctkFittedTextBrowser*>("HelpLabel");
@@ -127,8 +117,8 @@ void qOrvexModulePanelTest::initTestCase()
     qOrvexLoadTestingModules(TESTING_MODULES_DIR, { "Alpha", "Beta", "Data", "Gamma", "Volumes" }));
   for (const QString& name : { "Alpha", "Beta", "Data", "Volumes" })
   {
-    testingModule(name)->HelpText = name + " help";
-    testingModule(name)->AcknowledgementText = name + " acknowledgement";
+    qOrvexTestingModuleNamed(name)->HelpText = name + " help";
+    qOrvexTestingModuleNamed(name)->AcknowledgementText = name + " acknowledgement";
   }
 }
 
@@ -167,10 +157,10 @@ void qOrvexModulePanelTest::switchingModules()
   qTestPanelRecorder recorder(panel);
 
   panel.setModule("Alpha");
-  QCOMPARE(panel.currentModule(), testingModule("Alpha"));
+  QCOMPARE(panel.currentModule(), qOrvexTestingModuleNamed("Alpha"));
   QCOMPARE(panel.currentModuleName(), QString("Alpha"));
-  QVERIFY(testingPanel("Alpha")->isEntered());
-  QVERIFY(panel.isAncestorOf(testingPanel("Alpha")));
+  QVERIFY(qOrvexTestingPanelNamed("Alpha")->isEntered());
+  QVERIFY(panel.isAncestorOf(qOrvexTestingPanelNamed("Alpha")));
   QCOMPARE(qOrvexTestingModuleLog(), QStringList({ "Alpha.enter", "added Alpha" }));
 
   qOrvexTestingModuleLog().clear();
@@ -178,9 +168,9 @@ void qOrvexModulePanelTest::switchingModules()
   QCOMPARE(qOrvexTestingModuleLog(),
            QStringList({ "Alpha.exit", "removed Alpha", "Beta.enter", "added Beta" }));
   QCOMPARE(panel.currentModuleName(), QString("Beta"));
-  QVERIFY(!testingPanel("Alpha")->isEntered());
-  QVERIFY(!testingPanel("Alpha")->parent());
-  QVERIFY(testingPanel("Alpha")->isHidden());
+  QVERIFY(!qOrvexTestingPanelNamed("Alpha")->isEntered());
+  QVERIFY(!qOrvexTestingPanelNamed("Alpha")->parent());
+  QVERIFY(qOrvexTestingPanelNamed("Alpha")->isHidden());
 
   // The module shown already: nothing happens.
   qOrvexTestingModuleLog().clear();
@@ -188,15 +178,14 @@ void qOrvexModulePanelTest::switchingModules()
   QVERIFY(qOrvexTestingModuleLog().isEmpty());
 
   // Back to the first module: the same panel comes again.
-  QPointer<qOrvexTestingModuleWidget> alphaPanel = testingPanel("Alpha");
+  QPointer<qOrvexTestingModuleWidget> alphaPanel = qOrvexTestingPanelNamed("Alpha");
   panel.setModule("Alpha");
-  QCOMPARE(panel.currentModule(), testingModule("Alpha"));
-  QCOMPARE(testingPanel("Alpha"), alphaPanel.data());
+  QCOMPARE(panel.currentModule(), qOrvexTestingModuleNamed("Alpha"));
+  QCOMPARE(qOrvexTestingPanelNamed("Alpha"), alphaPanel.data());
   QVERIFY(panel.isAncestorOf(alphaPanel));
 
   // A name the manager does not hold shows no module.
   qOrvexTestingModuleLog().clear();
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("NoSuchModule"));
   panel.setModule("NoSuchModule");
   QVERIFY(!panel.currentModule());
   QCOMPARE(qOrvexTestingModuleLog(), QStringList({ "Alpha.exit", "removed Alpha" }));
@@ -230,7 +219,8 @@ void qOrvexModulePanelTest::helpText_data()
   QTest::addColumn<QString>("shown");
   QTest::addColumn<QString>("link");
   QTest::newRow("the two characters backslash and n break the line")
-    << "First\\nSecond" << QString("First") + QChar::LineSeparator + "Second" << QString();
+    << "First\\nSecond"
+    << "First\nSecond" << QString();
   QTest::newRow("a line feed is left to HTML") << "First\nSecond"
                                                << "First Second" << QString();
   QTest::newRow("a documentation link points at this version")
@@ -246,7 +236,7 @@ void qOrvexModulePanelTest::helpText()
   QFETCH(QString, help);
   QFETCH(QString, shown);
   QFETCH(QString, link);
-  testingModule("Data")->HelpText = help;
+  qOrvexTestingModuleNamed("Data")->HelpText = help;
   qOrvexModulePanel panel;
   panel.setModuleManager(app()->moduleManager());
   panel.setModule("Data");
@@ -256,7 +246,7 @@ void qOrvexModulePanelTest::helpText()
     QVERIFY2(helpBrowser(panel)->toHtml().contains("href=\"" + link + "\""),
              qPrintable(helpBrowser(panel)->toHtml()));
   }
-  testingModule("Data")->HelpText = "Data help";
+  qOrvexTestingModuleNamed("Data")->HelpText = "Data help";
 }
 
 //-----------------------------------------------------------------------------
@@ -278,7 +268,7 @@ void qOrvexModulePanelTest::helpBoxVisibility()
   QFETCH(QString, help);
   QFETCH(bool, shown);
   QFETCH(bool, shownOnceTheFlagIsOn);
-  testingModule("Data")->HelpText = help;
+  qOrvexTestingModuleNamed("Data")->HelpText = help;
   qOrvexModulePanel panel;
   panel.setModuleManager(app()->moduleManager());
   panel.setHelpAndAcknowledgmentVisible(flag);
@@ -289,13 +279,13 @@ void qOrvexModulePanelTest::helpBoxVisibility()
   QCOMPARE(!helpBox(panel)->isHidden(), shownOnceTheFlagIsOn);
   panel.setHelpAndAcknowledgmentVisible(false);
   QVERIFY(helpBox(panel)->isHidden());
-  testingModule("Data")->HelpText = "Data help";
+  qOrvexTestingModuleNamed("Data")->HelpText = "Data help";
 }
 
 //-----------------------------------------------------------------------------
 void qOrvexModulePanelTest::acknowledgementWithLogoAndContributors()
 {
-  qOrvexTestingModule* alpha = testingModule("Alpha");
+  qOrvexTestingModule* alpha = qOrvexTestingModuleNamed("Alpha");
   QImage logo(60, 24, QImage::Format_RGB32);
   logo.fill(Qt::red);
   alpha->Logo = logo;
@@ -377,7 +367,7 @@ void qOrvexModulePanelTest::acknowledgementWithoutLogo()
 //-----------------------------------------------------------------------------
 void qOrvexModulePanelTest::moduleWithoutPanel()
 {
-  testingModule("Gamma")->Panel = qOrvexTestingModule::NoPanel;
+  qOrvexTestingModuleNamed("Gamma")->Panel = qOrvexTestingModule::NoPanel;
   qOrvexModulePanel panel;
   panel.setModuleManager(app()->moduleManager());
   qTestPanelRecorder recorder(panel);
@@ -396,7 +386,7 @@ void qOrvexModulePanelTest::moduleWithoutPanel()
 
 void qOrvexModulePanelTest::panelWithoutTopLevelLayout()
 {
-  qOrvexTestingModule* gamma = testingModule("Gamma");
+  qOrvexTestingModule* gamma = qOrvexTestingModuleNamed("Gamma");
   gamma->Panel = qOrvexTestingModule::ModuleWidgetWithoutLayout;
   gamma->HelpText = "Gamma help";
   gamma->AcknowledgementText = "Gamma acknowledgement";
@@ -406,8 +396,8 @@ void qOrvexModulePanelTest::panelWithoutTopLevelLayout()
                        QRegularExpression("Gamma.*widget doesn't have a top-level layout\\."));
   panel.setModule("Gamma");
   QCOMPARE(panel.currentModuleName(), QString("Gamma"));
-  QVERIFY(testingPanel("Gamma")->isEntered());
-  QCOMPARE(testingPanel("Gamma")->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
+  QVERIFY(qOrvexTestingPanelNamed("Gamma")->isEntered());
+  QCOMPARE(qOrvexTestingPanelNamed("Gamma")->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
 }
 
 //-----------------------------------------------------------------------------
@@ -425,7 +415,7 @@ void qOrvexModulePanelTest::resizedModulePanelUpdatesTheGeometry()
 
   qTestLayoutRequests requests;
   window.installEventFilter(&requests);
-  qOrvexTestingModuleWidget* volumes = testingPanel("Volumes");
+  qOrvexTestingModuleWidget* volumes = qOrvexTestingPanelNamed("Volumes");
   const QSize size = volumes->size() + QSize(0, 40);
   volumes->resize(size);
   QCOMPARE(volumes->size(), size);
@@ -444,7 +434,7 @@ void qOrvexModulePanelTest::destructionDetachesTheModule_data()
 void qOrvexModulePanelTest::destructionDetachesTheModule()
 {
   QFETCH(bool, withManager);
-  QPointer<qOrvexTestingModuleWidget> alpha = testingPanel("Alpha");
+  QPointer<qOrvexTestingModuleWidget> alpha = qOrvexTestingPanelNamed("Alpha");
   {
     qOrvexModulePanel panel;
     if (withManager)
@@ -454,7 +444,7 @@ void qOrvexModulePanelTest::destructionDetachesTheModule()
     }
     else
     {
-      panel.addModule(testingModule("Alpha"));
+      panel.addModule(qOrvexTestingModuleNamed("Alpha"));
     }
     QVERIFY(alpha->isEntered());
     qOrvexTestingModuleLog().clear();

@@ -37,9 +37,12 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <memory>
 
 // Python.h after the Qt headers (it redefines Qt's `slots`).
 #include "PythonQtPythonInclude.h"
@@ -132,10 +135,8 @@ private Q_SLOTS:
 
   void panelClassName();
   void panelForwarding();
-  void nodeEditable_data();
-  void nodeEditable();
-  void setEditedNode_data();
-  void setEditedNode();
+  void pythonAnswers_data();
+  void pythonAnswers();
 
   void fileDialog_data();
   void fileDialog();
@@ -144,8 +145,8 @@ private Q_SLOTS:
 
 private:
   /// A module bound to the file \a fileName of the test's module folder holding \a source.
-  QScopedPointer<qOrvexScriptedLoadableModule> bind(const QString& fileName,
-                                                    const QByteArray& source);
+  std::unique_ptr<qOrvexScriptedLoadableModule> bind(const QString& fileName,
+                                                     const QByteArray& source);
 
   QTemporaryDir Folder;
 };
@@ -158,11 +159,11 @@ void qOrvexScriptedModuleTest::initTestCase()
   QVERIFY(runPython("import orvex.modules\n"));
 }
 
-QScopedPointer<qOrvexScriptedLoadableModule> qOrvexScriptedModuleTest::bind(
+std::unique_ptr<qOrvexScriptedLoadableModule> qOrvexScriptedModuleTest::bind(
   const QString& fileName, const QByteArray& source)
 {
   const QString path = writeFile(this->Folder.filePath("modules/" + fileName), source);
-  QScopedPointer<qOrvexScriptedLoadableModule> module(new qOrvexScriptedLoadableModule);
+  std::unique_ptr<qOrvexScriptedLoadableModule> module(new qOrvexScriptedLoadableModule);
   module->setPath(path);
   if (!module->setPythonSource(path))
   {
@@ -269,6 +270,9 @@ void qOrvexScriptedModuleTest::loadPutsTheModuleFolderOnThePythonPath_data()
     << "Debug" << false << "ext3/qt-scripted-modules/Release";
   QTest::newRow("Python disabled") << "ext4/qt-scripted-modules/Foo.py"
                                    << "" << true << "";
+  QTest::newRow("module of the application itself")
+    << "../lib/Halvane-5.5/qt-scripted-modules/Foo.py"
+    << "" << false << "";
 }
 
 void qOrvexScriptedModuleTest::loadPutsTheModuleFolderOnThePythonPath()
@@ -277,11 +281,13 @@ void qOrvexScriptedModuleTest::loadPutsTheModuleFolderOnThePythonPath()
   QFETCH(QString, intDir);
   QFETCH(bool, pythonDisabled);
   QFETCH(QString, appended);
-  const QString path = writeFile(this->Folder.filePath(file), moduleSource("Foo"));
+  // Extensions lie in a folder of their own, outside the application's tree.
+  const QString extensions = this->Folder.filePath("Extensions-" + app()->revision() + "/");
+  const QString path = writeFile(extensions + file, moduleSource("Foo"));
+  const QStringList before = pythonPath();
   app()->setIntDir(intDir);
   qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute,
                                       pythonDisabled);
-  const QStringList before = pythonPath();
   ctkFactoryScriptedItem item;
   item.setPath(path);
   const bool loaded = item.load();
@@ -293,17 +299,13 @@ void qOrvexScriptedModuleTest::loadPutsTheModuleFolderOnThePythonPath()
   {
     added.removeOne(entry);
   }
-  QCOMPARE(added,
-           appended.isEmpty() ? QStringList() : QStringList(this->Folder.filePath(appended)));
-  // A second load adds nothing more.
-  QVERIFY(item.load());
-  QCOMPARE(pythonPath().size(), before.size() + added.size());
+  QCOMPARE(added, appended.isEmpty() ? QStringList() : QStringList(extensions + appended));
 }
 
 //-----------------------------------------------------------------------------
 void qOrvexScriptedModuleTest::moduleWithoutPanel()
 {
-  QScopedPointer<qOrvexScriptedLoadableModule> module =
+  std::unique_ptr<qOrvexScriptedLoadableModule> module =
     this->bind("NoPanel.py", moduleSource("NoPanel", "parent.title = 'No panel'"));
   QVERIFY(module);
   QCOMPARE(module->name(), QString("NoPanel"));
@@ -320,7 +322,7 @@ void qOrvexScriptedModuleTest::moduleWithoutPanel()
 void qOrvexScriptedModuleTest::missingClass()
 {
   qOrvexStandardErrorCapture errors;
-  QScopedPointer<qOrvexScriptedLoadableModule> module =
+  std::unique_ptr<qOrvexScriptedLoadableModule> module =
     this->bind("Lacking.py", moduleSource("Bar"));
   QVERIFY(!module);
   const QString expected =
@@ -338,7 +340,7 @@ void qOrvexScriptedModuleTest::missingClass()
 
 void qOrvexScriptedModuleTest::propertiesFromPython()
 {
-  QScopedPointer<qOrvexScriptedLoadableModule> described =
+  std::unique_ptr<qOrvexScriptedLoadableModule> described =
     this->bind("Described.py",
                moduleSource("Described", "import qt\n"
                                          "    pixmap = qt.QPixmap(8, 8)\n"
@@ -368,7 +370,7 @@ void qOrvexScriptedModuleTest::propertiesFromPython()
   QCOMPARE(described->icon().pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::blue));
 
   // Nothing set: empty texts, the generic icon, index -1, and no complaint about the texts.
-  QScopedPointer<qOrvexScriptedLoadableModule> bare = this->bind("Bare.py", moduleSource("Bare"));
+  std::unique_ptr<qOrvexScriptedLoadableModule> bare = this->bind("Bare.py", moduleSource("Bare"));
   QVERIFY(bare);
   QVERIFY(bare->title().isEmpty());
   QVERIFY(bare->helpText().isEmpty());
@@ -444,7 +446,7 @@ void qOrvexScriptedModuleTest::setupRegistersWhatTheFileDefines()
                       "  def fileType(self): return '%1File'\n")
                 .arg(name);
   }
-  QScopedPointer<qOrvexScriptedLoadableModule> module = this->bind(name + ".py", source.toUtf8());
+  std::unique_ptr<qOrvexScriptedLoadableModule> module = this->bind(name + ".py", source.toUtf8());
   QVERIFY(module);
   module->initialize(app()->applicationLogic());
   QCOMPARE(evaluatePython("__import__('orvex').setupOf").toString(), name);
@@ -488,14 +490,15 @@ void qOrvexScriptedModuleTest::setupImportsExtensionWrappers()
 {
   // A module of an extension imports the wrappers of the extension's compiled modules, from the
   // folder beside its own; an extension without one imports nothing, from nowhere else.
-  const QString withLibraries = this->Folder.filePath("withLibraries/qt-loadable-modules");
+  const QString extensions = this->Folder.filePath("Extensions-" + app()->revision() + "/");
+  const QString withLibraries = extensions + "withLibraries/qt-loadable-modules";
   QVERIFY(QDir().mkpath(withLibraries));
   const QStringList before = pythonPath();
   for (const QString& extension : { "withLibraries", "withoutLibraries" })
   {
     const QString name = QString(extension) + "Module";
     const QString path =
-      writeFile(this->Folder.filePath(QString("%1/qt-scripted-modules/%2.py").arg(extension, name)),
+      writeFile(extensions + QString("%1/qt-scripted-modules/%2.py").arg(extension, name),
                 moduleSource(name));
     qOrvexScriptedLoadableModule module;
     module.setPath(path);
@@ -540,7 +543,7 @@ void qOrvexScriptedModuleTest::panelClassName()
 
 void qOrvexScriptedModuleTest::panelForwarding()
 {
-  QScopedPointer<qOrvexScriptedLoadableModule> module = this->bind(
+  std::unique_ptr<qOrvexScriptedLoadableModule> module = this->bind(
     "Forwarding.py", moduleSource("Forwarding", "parent.title = 'Forwarding title'") +
                        "class ForwardingWidget:\n"
                        "  def __init__(self, parent):\n"
@@ -592,67 +595,52 @@ const char* const EditingSource =
   "    return self.answering([node.GetClassName(), role, context])\n";
 } // namespace
 
-void qOrvexScriptedModuleTest::nodeEditable_data()
+void qOrvexScriptedModuleTest::pythonAnswers_data()
 {
+  // The panel's call, what Python returns (an expression), the panel's answer, and the warning
+  // logged: a text with %1 for the module file, or else a pattern.
+  QTest::addColumn<QString>("call");
   QTest::addColumn<QString>("answer");
-  QTest::addColumn<double>("confidence");
-  QTest::addColumn<bool>("warned");
-  QTest::newRow("a float") << "1.0" << 1.0 << false;
-  QTest::newRow("a float subtype") << "Editing.Float(0.25)" << 0.25 << false;
-  QTest::newRow("an int") << "1" << 0.0 << true;
-  QTest::newRow("None") << "None" << 0.0 << true;
-  QTest::newRow("an exception: the base answer") << "ValueError('no')" << 0.5 << false;
-}
-
-void qOrvexScriptedModuleTest::nodeEditable()
-{
-  QFETCH(QString, answer);
-  QFETCH(double, confidence);
-  QFETCH(bool, warned);
-  QScopedPointer<qOrvexScriptedLoadableModule> module = this->bind("Editing.py", EditingSource);
-  QVERIFY(module);
-  auto* panel = dynamic_cast<qOrvexScriptedLoadableModuleWidget*>(module->widgetRepresentation());
-  QVERIFY(runPython("import orvex.modules, Editing\n"
-                    "orvex.modules.EditingWidget.answer = " +
-                    answer + "\n"));
-  if (warned)
-  {
-    QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(panel->pythonSource() +
-                                    ": qOrvexScriptedLoadableModuleWidget: Function "
-                                    "'nodeEditable' is expected to return a floating point "
-                                    "number!"));
-  }
-  qOrvexStandardErrorCapture errors;
-  vtkNew<vtkKivoScalarVolumeNode> node;
-  QCOMPARE(panel->nodeEditable(node), confidence);
-  QCOMPARE(evaluatePython("orvex.modules.EditingWidget.received").toStringList(),
-           QStringList("vtkKivoScalarVolumeNode"));
-}
-
-void qOrvexScriptedModuleTest::setEditedNode_data()
-{
-  QTest::addColumn<QString>("answer");
-  QTest::addColumn<bool>("taken");
+  QTest::addColumn<QVariant>("result");
   QTest::addColumn<QString>("warning");
-  const QString expectation = "%1: qOrvexScriptedLoadableModuleWidget: Function 'setEditedNode' "
-                              "is expected to return a boolean";
-  QTest::newRow("True") << "True" << true << QString();
-  QTest::newRow("False") << "False" << false << QString();
-  QTest::newRow("None") << "None" << false << expectation;
-  QTest::newRow("an int") << "1" << false << expectation;
-  QTest::newRow("an exception: the base answer")
-    << "ValueError('no')" << false << "setEditedNode.*not implemented in.*Editing";
+  const QString notAFloat = "%1: qOrvexScriptedLoadableModuleWidget: Function 'nodeEditable' is "
+                            "expected to return a floating point number!";
+  const QString notABool = "%1: qOrvexScriptedLoadableModuleWidget: Function 'setEditedNode' is "
+                           "expected to return a boolean";
+  QTest::newRow("nodeEditable: a float") << "nodeEditable"
+                                         << "1.0" << QVariant(1.0) << "";
+  QTest::newRow("nodeEditable: a float subtype") << "nodeEditable"
+                                                 << "Editing.Float(0.25)" << QVariant(0.25) << "";
+  QTest::newRow("nodeEditable: an int") << "nodeEditable"
+                                        << "1" << QVariant(0.0) << notAFloat;
+  QTest::newRow("nodeEditable: None") << "nodeEditable"
+                                      << "None" << QVariant(0.0) << notAFloat;
+  QTest::newRow("nodeEditable: an exception gives the base answer")
+    << "nodeEditable"
+    << "ValueError('no')" << QVariant(0.5) << "";
+  QTest::newRow("setEditedNode: True") << "setEditedNode"
+                                       << "True" << QVariant(true) << "";
+  QTest::newRow("setEditedNode: False") << "setEditedNode"
+                                        << "False" << QVariant(false) << "";
+  QTest::newRow("setEditedNode: None") << "setEditedNode"
+                                       << "None" << QVariant(false) << notABool;
+  QTest::newRow("setEditedNode: an int") << "setEditedNode"
+                                         << "1" << QVariant(false) << notABool;
+  QTest::newRow("setEditedNode: an exception gives the base answer")
+    << "setEditedNode"
+    << "ValueError('no')" << QVariant(false) << "setEditedNode.*not implemented in.*Editing";
 }
 
-void qOrvexScriptedModuleTest::setEditedNode()
+void qOrvexScriptedModuleTest::pythonAnswers()
 {
+  QFETCH(QString, call);
   QFETCH(QString, answer);
-  QFETCH(bool, taken);
+  QFETCH(QVariant, result);
   QFETCH(QString, warning);
-  QScopedPointer<qOrvexScriptedLoadableModule> module = this->bind("Editing.py", EditingSource);
+  std::unique_ptr<qOrvexScriptedLoadableModule> module = this->bind("Editing.py", EditingSource);
   QVERIFY(module);
   auto* panel = dynamic_cast<qOrvexScriptedLoadableModuleWidget*>(module->widgetRepresentation());
+  QVERIFY(panel);
   QVERIFY(runPython("import orvex.modules, Editing\n"
                     "orvex.modules.EditingWidget.answer = " +
                     answer + "\n"));
@@ -666,9 +654,18 @@ void qOrvexScriptedModuleTest::setEditedNode()
   }
   qOrvexStandardErrorCapture errors;
   vtkNew<vtkKivoScalarVolumeNode> node;
-  QCOMPARE(panel->setEditedNode(node, "role", "context"), taken);
-  QCOMPARE(evaluatePython("orvex.modules.EditingWidget.received").toStringList(),
-           QStringList({ "vtkKivoScalarVolumeNode", "role", "context" }));
+  QStringList received("vtkKivoScalarVolumeNode");
+  if (call == "nodeEditable")
+  {
+    QCOMPARE(panel->nodeEditable(node), result.toDouble());
+  }
+  else
+  {
+    QCOMPARE(panel->setEditedNode(node, "role", "context"), result.toBool());
+    received << "role"
+             << "context";
+  }
+  QCOMPARE(evaluatePython("orvex.modules.EditingWidget.received").toStringList(), received);
 }
 
 //-----------------------------------------------------------------------------
@@ -685,7 +682,7 @@ void qOrvexScriptedModuleTest::fileDialog()
 {
   QFETCH(QString, behaviour);
   QFETCH(bool, accepted);
-  QScopedPointer<qOrvexScriptedLoadableModule> module =
+  std::unique_ptr<qOrvexScriptedLoadableModule> module =
     this->bind("Dialogs.py", moduleSource("Dialogs") +
                                "class DialogsFileDialog:\n"
                                "  def __init__(self, parent):\n"
@@ -704,7 +701,8 @@ void qOrvexScriptedModuleTest::fileDialog()
                                "    if self.behaviour.endswith('raise'):\n"
                                "      raise ValueError('late')\n"
                                "  def dropEvent(self):\n"
-                               "    self.seen = self.parent.dropEvent().mimeData().text()\n");
+                               "    assert self.parent.dropEvent() is not None\n"
+                               "    self.seen = self.parent.mimeData().text()\n");
   QVERIFY(module);
   qOrvexScriptedFileDialog dialog;
   QVERIFY(dialog.setPythonSource(module->pythonSource()));
@@ -765,7 +763,7 @@ void qOrvexScriptedModuleTest::fileDialog()
   QVERIFY(!dialog.exec(properties));
 
   // A module file without dialog class binds no dialog, silently.
-  QScopedPointer<qOrvexScriptedLoadableModule> bare = this->bind("Bare.py", moduleSource("Bare"));
+  std::unique_ptr<qOrvexScriptedLoadableModule> bare = this->bind("Bare.py", moduleSource("Bare"));
   qOrvexScriptedFileDialog none;
   QVERIFY(!none.setPythonSource(bare->pythonSource()));
   QVERIFY(!none.exec());

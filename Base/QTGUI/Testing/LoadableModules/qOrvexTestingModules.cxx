@@ -43,6 +43,21 @@ bool qOrvexLoadTestingModules(const QString& directory, const QStringList& expec
 }
 
 //-----------------------------------------------------------------------------
+qOrvexTestingModule* qOrvexTestingModuleNamed(const QString& name)
+{
+  qOrvexCoreApplication* app = qOrvexCoreApplication::application();
+  qOrvexModuleManager* moduleManager = app ? app->moduleManager() : nullptr;
+  return moduleManager ? qobject_cast<qOrvexTestingModule*>(moduleManager->module(name)) : nullptr;
+}
+
+qOrvexTestingModuleWidget* qOrvexTestingPanelNamed(const QString& name)
+{
+  qOrvexTestingModule* module = qOrvexTestingModuleNamed(name);
+  return module ? dynamic_cast<qOrvexTestingModuleWidget*>(module->widgetRepresentation())
+                : nullptr;
+}
+
+//-----------------------------------------------------------------------------
 qOrvexTestingModuleWidget::qOrvexTestingModuleWidget(bool withLayout)
 {
   if (withLayout)

@@ -21,12 +21,20 @@ QStringList& qOrvexTestingModuleLog();
 /// instantiates and loads them; false when one of \a expected is not loaded then.
 bool qOrvexLoadTestingModules(const QString& directory, const QStringList& expected);
 
+class qOrvexTestingModule;
+class qOrvexTestingModuleWidget;
+/// The loaded testing module of \a name; null when there is none.
+qOrvexTestingModule* qOrvexTestingModuleNamed(const QString& name);
+/// The panel of the testing module of \a name, made on the first request.
+qOrvexTestingModuleWidget* qOrvexTestingPanelNamed(const QString& name);
+
 /// A module panel that records its calls and answers as told.
 class qOrvexTestingModuleWidget : public qOrvexAbstractModuleWidget
 {
   Q_OBJECT
 
 public:
+  typedef qOrvexAbstractModuleWidget Superclass;
   explicit qOrvexTestingModuleWidget(bool withLayout = true);
 
   void enter() override;
@@ -51,6 +59,7 @@ class qOrvexTestingModule : public qOrvexLoadableModule
   Q_OBJECT
 
 public:
+  typedef qOrvexLoadableModule Superclass;
   explicit qOrvexTestingModule(QObject* parent = nullptr);
 
   enum PanelKind

@@ -22,17 +22,7 @@ const char* const LogoUrl = "module://logo.png";
 
 class qOrvexModulePanelPrivate : public Ui_qOrvexModulePanel
 {
-  Q_DECLARE_PUBLIC(qOrvexModulePanel);
-
-protected:
-  qOrvexModulePanel* const q_ptr;
-
 public:
-  explicit qOrvexModulePanelPrivate(qOrvexModulePanel& object)
-    : q_ptr(&object)
-  {
-  }
-
   /// The widget shown for \a module; null when it has no module widget.
   static qOrvexAbstractModuleWidget* moduleWidget(qOrvexAbstractCoreModule* module)
   {
@@ -97,7 +87,7 @@ void qOrvexModulePanelPrivate::updateHelpVisibility()
 //-----------------------------------------------------------------------------
 qOrvexModulePanel::qOrvexModulePanel(QWidget* parent, Qt::WindowFlags flags)
   : Superclass(parent, flags)
-  , d_ptr(new qOrvexModulePanelPrivate(*this))
+  , d_ptr(new qOrvexModulePanelPrivate)
 {
   Q_D(qOrvexModulePanel);
   d->setupUi(this);

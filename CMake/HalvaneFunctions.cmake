@@ -102,7 +102,7 @@ endfunction()
 # Builds the VTK-side libraries found in the folders (each with a vtk.module
 # file and a CMakeLists.txt calling vtk_module_add_module) with VTK's module
 # system, and with WRAP_PYTHON wraps them for Python into lib/Halvane-x.y/python.
-# A folder's Testing/ and Benchmarks/ sub-folders are added when they exist.
+# A folder's Testing/, Benchmarks/ and Fuzzing/ sub-folders are added when they exist.
 # VTK names its generated autoinit header by absolute path in a definition, which
 # ccache cannot make relative: a clone in another folder would miss the cache for the
 # module and everything sharing its precompiled header. Name it from the build root.
@@ -155,7 +155,7 @@ function(halvane_add_vtk_modules)
       LIBRARY_DESTINATION "${HALVANE_LIB_DIR}")
   endif()
   foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
-    foreach(sub Testing Benchmarks)
+    foreach(sub Testing Benchmarks Fuzzing)
       if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${sub}/CMakeLists.txt")
         add_subdirectory(${dir}/${sub})
       endif()

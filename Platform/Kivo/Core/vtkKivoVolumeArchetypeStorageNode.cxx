@@ -1,5 +1,6 @@
 #include "vtkKivoVolumeArchetypeStorageNode.h"
 
+#include "vtkKivoDICOMSeries_p.h"
 #include "vtkKivoDiffusionTensorVolumeNode.h"
 #include "vtkKivoI18N.h"
 #include "vtkKivoITKSupport_p.h"
@@ -15,6 +16,7 @@
 #include "vtkNew.h"
 #include "vtkObjectFactory.h"
 #include "vtkPointData.h"
+#include "vtkSMPTools.h"
 #include "vtkShortArray.h"
 #include "vtkSmartPointer.h"
 #include "vtkStringArray.h"
@@ -26,7 +28,6 @@
 #include "itkBioRadImageIO.h"
 #include "itkGDCMImageIO.h"
 #include "itkGDCMImageIOFactory.h"
-#include "itkGDCMSeriesFileNames.h"
 #include "itkJPEGImageIO.h"
 #include "itkMINCImageIO.h"
 #include "itkMetaImageIO.h"
@@ -147,14 +148,17 @@ IOComponentEnum ToITKType(int type)
 struct LoadedImage
 {
   vtkSmartPointer<vtkImageData> Image;
+  int Size[3] = { 1, 1, 1 };
+  int ScalarType = VTK_VOID;
+  int Components = 1;
   double Spacing[3] = { 1.0, 1.0, 1.0 };
   double Origin[3] = { 0.0, 0.0, 0.0 };
   double Direction[3][3] = { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } }; // [row][axis]
   IOPixelEnum PixelType = IOPixelEnum::SCALAR;
 };
 
-// The IO that can read the file, among the formats of this library. DICOM comes last: GDCM
-// looks into any file.
+// The IO that can read the file, among the formats of this library other than DICOM: GDCM
+// must see a file only after DCMTK read it (see vtkKivoDICOMSeries_p.h).
 itk::ImageIOBase::Pointer ReaderFor(const std::string& fileName)
 {
   std::vector<itk::ImageIOBase::Pointer> candidates = {
@@ -162,8 +166,7 @@ itk::ImageIOBase::Pointer ReaderFor(const std::string& fileName)
     itk::MetaImageIO::New().GetPointer(), vtkKivoMGHImageIO::New().GetPointer(),
     itk::PNGImageIO::New().GetPointer(),  itk::TIFFImageIO::New().GetPointer(),
     itk::JPEGImageIO::New().GetPointer(), itk::BMPImageIO::New().GetPointer(),
-    itk::MINCImageIO::New().GetPointer(), itk::BioRadImageIO::New().GetPointer(),
-    itk::GDCMImageIO::New().GetPointer()
+    itk::MINCImageIO::New().GetPointer(), itk::BioRadImageIO::New().GetPointer()
   };
   for (const auto& io : candidates)
   {
@@ -175,16 +178,47 @@ itk::ImageIOBase::Pointer ReaderFor(const std::string& fileName)
   return nullptr;
 }
 
-// The IO that can read the file; null with the reason in error.
-itk::ImageIOBase::Pointer ReaderOrError(const std::string& fileName, std::string& error)
+std::string NotReadableDICOM(const vtkKivoDICOM::Slice& slice)
+{
+  return slice.ClaimsDICOM
+           ? vtkKivoTr("vtkKivoVolumeArchetypeStorageNode",
+                       "the file is not a readable DICOM image: ") +
+               slice.Error
+           : vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "the file format is not recognised");
+}
+
+// The warning for a file left out of a series.
+std::string Skipped(const vtkKivoDICOM::Slice& slice, const std::string& reason)
+{
+  return vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "skipped ") + slice.FileName + ": " +
+         reason;
+}
+
+std::string Skipped(const vtkKivoDICOM::Slice& slice)
+{
+  return Skipped(slice, slice.ClaimsDICOM
+                          ? NotReadableDICOM(slice)
+                          : vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "not a DICOM file"));
+}
+
+// The IO that can read the file; null with the reason in error. A file of no other format
+// is DICOM when DCMTK reads it completely as an image, which dicom then describes.
+itk::ImageIOBase::Pointer ReaderOrError(const std::string& fileName, std::string& error,
+                                        vtkKivoDICOM::Slice& dicom)
 {
   RegisterImageIO();
   itk::ImageIOBase::Pointer io = ReaderFor(fileName);
-  if (!io)
+  if (io)
   {
-    error = vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "the file format is not recognised");
+    return io;
   }
-  return io;
+  dicom = vtkKivoDICOM::Scan(fileName, vtkKivoDICOM::ScanDepth::WholeFile);
+  if (!dicom.Readable)
+  {
+    error = NotReadableDICOM(dicom);
+    return nullptr;
+  }
+  return itk::GDCMImageIO::New().GetPointer();
 }
 
 std::string ReadingFailed(const std::string& fileName)
@@ -193,10 +227,10 @@ std::string ReadingFailed(const std::string& fileName)
          fileName + ": ";
 }
 
-// Reads geometry and voxels of one file; throws ITK exceptions, returns false with a reason
-// for what ITK accepts but this library cannot hold.
-bool ReadOne(itk::ImageIOBase* io, const std::string& fileName, LoadedImage& loaded,
-             std::string& error)
+// Reads the geometry and voxel type of one file; throws ITK exceptions, returns false with
+// a reason for what ITK accepts but this library cannot hold.
+bool ReadHeader(itk::ImageIOBase* io, const std::string& fileName, LoadedImage& loaded,
+                std::string& error)
 {
   io->SetFileName(fileName);
   io->ReadImageInformation();
@@ -214,10 +248,9 @@ bool ReadOne(itk::ImageIOBase* io, const std::string& fileName, LoadedImage& loa
       return false;
     }
   }
-  int size[3] = { 1, 1, 1 };
   for (unsigned int axis = 0; axis < std::min(dimensions, 3u); ++axis)
   {
-    size[axis] = static_cast<int>(io->GetDimensions(axis));
+    loaded.Size[axis] = static_cast<int>(io->GetDimensions(axis));
     loaded.Spacing[axis] = io->GetSpacing(axis);
     loaded.Origin[axis] = io->GetOrigin(axis);
     std::vector<double> direction = io->GetDirection(axis);
@@ -240,25 +273,43 @@ bool ReadOne(itk::ImageIOBase* io, const std::string& fileName, LoadedImage& loa
       loaded.Direction[row][2] = k[row];
     }
   }
-  int type = ToVTKType(io->GetComponentType());
-  if (type == VTK_VOID)
+  loaded.ScalarType = ToVTKType(io->GetComponentType());
+  if (loaded.ScalarType == VTK_VOID)
   {
     error = "unsupported voxel type " +
             itk::ImageIOBase::GetComponentTypeAsString(io->GetComponentType());
     return false;
   }
-  int components = static_cast<int>(io->GetNumberOfComponents());
+  loaded.Components = static_cast<int>(io->GetNumberOfComponents());
   loaded.PixelType = io->GetPixelType();
-  loaded.Image = vtkSmartPointer<vtkImageData>::New();
-  loaded.Image->SetDimensions(size);
-  loaded.Image->AllocateScalars(type, components);
-  vtkDataArray* scalars = loaded.Image->GetPointData()->GetScalars();
-  size_t bytes = static_cast<size_t>(scalars->GetNumberOfValues()) * scalars->GetDataTypeSize();
+  return true;
+}
+
+// Allocates the voxels of an image of the loaded type and size with the given number of
+// slices; false when memory is short.
+bool Allocate(const LoadedImage& loaded, int slices, vtkImageData* image, std::string& error)
+{
+  image->SetDimensions(loaded.Size[0], loaded.Size[1], slices);
+  image->AllocateScalars(loaded.ScalarType, loaded.Components);
+  vtkDataArray* scalars = image->GetPointData()->GetScalars();
+  if (!scalars || scalars->GetNumberOfTuples() !=
+                    static_cast<vtkIdType>(loaded.Size[0]) * loaded.Size[1] * slices)
+  {
+    error = "not enough memory for the image";
+    return false;
+  }
+  return true;
+}
+
+// Reads the voxels of the file whose header io read into the buffer of the given size.
+bool ReadVoxels(itk::ImageIOBase* io, void* buffer, size_t bytes, std::string& error)
+{
   if (static_cast<size_t>(io->GetImageSizeInBytes()) != bytes)
   {
     error = "the image size does not match its voxel type";
     return false;
   }
+  const unsigned int dimensions = io->GetNumberOfDimensions();
   itk::ImageIORegion region(dimensions);
   for (unsigned int axis = 0; axis < dimensions; ++axis)
   {
@@ -266,19 +317,38 @@ bool ReadOne(itk::ImageIOBase* io, const std::string& fileName, LoadedImage& loa
     region.SetSize(axis, io->GetDimensions(axis));
   }
   io->SetIORegion(region);
-  io->Read(scalars->GetVoidPointer(0));
+  io->Read(buffer);
   return true;
 }
 
-// Reads every file as one slice of a series: each must hold one slice, all of the same size
-// and voxel type. ioFor gives the IO of a file (null: not readable).
-template<class IOFor>
-bool ReadSlices(const std::vector<std::string>& fileNames, IOFor&& ioFor,
-                std::vector<LoadedImage>& slices, std::string& error)
+// Reads geometry and voxels of one file; throws ITK exceptions, returns false with a reason
+// for what ITK accepts but this library cannot hold.
+bool ReadOne(itk::ImageIOBase* io, const std::string& fileName, LoadedImage& loaded,
+             std::string& error)
+{
+  if (!ReadHeader(io, fileName, loaded, error))
+  {
+    return false;
+  }
+  loaded.Image = vtkSmartPointer<vtkImageData>::New();
+  if (!Allocate(loaded, loaded.Size[2], loaded.Image, error))
+  {
+    return false;
+  }
+  vtkDataArray* scalars = loaded.Image->GetPointData()->GetScalars();
+  return ReadVoxels(io, scalars->GetVoidPointer(0),
+                    static_cast<size_t>(scalars->GetNumberOfValues()) * scalars->GetDataTypeSize(),
+                    error);
+}
+
+// Reads every file, of another format than DICOM, as one slice of a series: each must hold
+// one slice, all of the same size and voxel type.
+bool ReadSlices(const std::vector<std::string>& fileNames, std::vector<LoadedImage>& slices,
+                std::string& error)
 {
   for (const std::string& fileName : fileNames)
   {
-    itk::ImageIOBase::Pointer io = ioFor(fileName);
+    itk::ImageIOBase::Pointer io = ReaderFor(fileName);
     LoadedImage slice;
     if (!io)
     {
@@ -333,32 +403,172 @@ void StackSlices(const std::vector<LoadedImage>& slices, LoadedImage& loaded)
   loaded.Image = stacked;
 }
 
-// Reads a DICOM series file by file and stacks the slices along their normal.
-bool ReadSeries(const std::vector<std::string>& fileNames, LoadedImage& loaded, std::string& error)
+// Reads the slices of the stack through GDCM, on all cores, into one volume.
+bool ReadStack(const vtkKivoDICOM::Stack& stack, LoadedImage& loaded, std::string& error)
 {
-  std::vector<LoadedImage> slices;
-  if (!ReadSlices(
-        fileNames,
-        [](const std::string&)
-        { return itk::ImageIOBase::Pointer(itk::GDCMImageIO::New().GetPointer()); },
-        slices, error))
+  const std::vector<vtkKivoDICOM::Slice>& files = stack.Slices;
+  itk::ImageIOBase::Pointer firstIO = itk::GDCMImageIO::New().GetPointer();
+  if (!ReadHeader(firstIO, files.front().FileName, loaded, error))
+  {
+    error = files.front().FileName + ": " + error;
+    return false;
+  }
+  const int count = static_cast<int>(files.size());
+  auto slices = vtkSmartPointer<vtkImageData>::New();
+  if (!Allocate(loaded, count, slices, error))
   {
     return false;
   }
-  const LoadedImage& reference = slices.front();
-  double normal[3] = { reference.Direction[0][2], reference.Direction[1][2],
-                       reference.Direction[2][2] };
-  auto position = [&normal](const LoadedImage& slice) {
-    return slice.Origin[0] * normal[0] + slice.Origin[1] * normal[1] + slice.Origin[2] * normal[2];
-  };
-  std::stable_sort(slices.begin(), slices.end(),
-                   [&position](const LoadedImage& a, const LoadedImage& b)
-                   { return position(a) < position(b); });
-  StackSlices(slices, loaded);
-  const int count = static_cast<int>(slices.size());
-  double distance = (position(slices.back()) - position(slices.front())) / (count - 1);
-  loaded.Spacing[2] = distance > 1e-6 ? distance : 1.0;
+  const size_t sliceBytes = static_cast<size_t>(loaded.Size[0]) * loaded.Size[1] *
+                            loaded.Components * slices->GetScalarSize();
+  auto* target = static_cast<char*>(slices->GetScalarPointer());
+  std::mutex failureMutex;
+  std::string failure;
+  vtkSMPTools::For(0, count, 1,
+                   [&](vtkIdType begin, vtkIdType end)
+                   {
+                     for (vtkIdType k = begin; k < end; ++k)
+                     {
+                       const std::string& fileName = files[k].FileName;
+                       std::string sliceError;
+                       const bool read = vtkKivoRunITK(
+                         sliceError,
+                         [&]()
+                         {
+                           itk::ImageIOBase::Pointer io = itk::GDCMImageIO::New().GetPointer();
+                           LoadedImage slice;
+                           if (!ReadHeader(io, fileName, slice, sliceError))
+                           {
+                             return false;
+                           }
+                           if (slice.Size[0] != loaded.Size[0] || slice.Size[1] != loaded.Size[1] ||
+                               slice.Size[2] != 1 || slice.ScalarType != loaded.ScalarType ||
+                               slice.Components != loaded.Components)
+                           {
+                             sliceError = "the slices of the series differ in size or voxel type";
+                             return false;
+                           }
+                           return ReadVoxels(io, target + k * sliceBytes, sliceBytes, sliceError);
+                         });
+                       if (!read)
+                       {
+                         std::lock_guard<std::mutex> lock(failureMutex);
+                         failure = failure.empty() ? fileName + ": " + sliceError : failure;
+                       }
+                     }
+                   });
+  if (!failure.empty())
+  {
+    error = failure;
+    return false;
+  }
+  loaded.Image = slices;
+  if (stack.VolumeSlices != count)
+  {
+    loaded.Image = vtkSmartPointer<vtkImageData>::New();
+    vtkKivoDICOM::Resample(stack, slices, loaded.Image);
+  }
+  loaded.Spacing[2] = stack.Spacing;
   return true;
+}
+
+// The files of the folder of the main file that DCMTK finds in its series, in the order of
+// their names; DICOM files it cannot read there are told of in the warnings.
+std::vector<std::string> SeriesOf(const vtkKivoDICOM::Slice& main,
+                                  std::vector<std::string>& warnings)
+{
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path mainPath = fs::weakly_canonical(fs::u8path(main.FileName), error);
+  std::vector<std::string> others;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(fs::u8path(main.FileName).parent_path(), error))
+  {
+    std::error_code entryError;
+    if (entry.is_regular_file(entryError) &&
+        fs::weakly_canonical(entry.path(), entryError) != mainPath)
+    {
+      others.push_back(entry.path().u8string());
+    }
+  }
+  std::sort(others.begin(), others.end());
+  std::vector<std::string> series;
+  for (const vtkKivoDICOM::Slice& slice :
+       vtkKivoDICOM::Scan(others, vtkKivoDICOM::ScanDepth::Header))
+  {
+    if (slice.Readable && slice.SeriesUID == main.SeriesUID)
+    {
+      series.push_back(slice.FileName);
+    }
+    else if (!slice.Readable && slice.ClaimsDICOM)
+    {
+      warnings.push_back(Skipped(slice));
+    }
+  }
+  return series;
+}
+
+// Reads a DICOM file that DCMTK read completely with the other slices of its series: the
+// listed files or, when the series is searched, the files of its folder in its series. Only
+// what DCMTK reads completely reaches GDCM; other files are skipped with a warning.
+bool ReadDICOM(const vtkKivoDICOM::Slice& main, const std::vector<std::string>& listed,
+               bool searchSeries, LoadedImage& loaded, std::vector<std::string>& warnings,
+               std::string& error)
+{
+  std::vector<std::string> others;
+  for (const std::string& fileName : listed)
+  {
+    if (fileName != main.FileName &&
+        std::find(others.begin(), others.end(), fileName) == others.end())
+    {
+      others.push_back(fileName);
+    }
+  }
+  if (listed.empty() && searchSeries && main.Frames == 1 && !main.SeriesUID.empty())
+  {
+    others = SeriesOf(main, warnings);
+  }
+  if (main.Frames > 1 && !others.empty())
+  {
+    warnings.push_back(vtkKivoTr("vtkKivoVolumeArchetypeStorageNode",
+                                 "the file holds several frames and is read alone, without the "
+                                 "other files listed"));
+    others.clear();
+  }
+  std::vector<vtkKivoDICOM::Slice> slices = { main };
+  for (const vtkKivoDICOM::Slice& slice :
+       vtkKivoDICOM::Scan(others, vtkKivoDICOM::ScanDepth::WholeFile))
+  {
+    if (!slice.Readable)
+    {
+      warnings.push_back(Skipped(slice));
+    }
+    else if (slice.Frames > 1)
+    {
+      warnings.push_back(
+        Skipped(slice, vtkKivoTr("vtkKivoVolumeArchetypeStorageNode",
+                                 "it holds several frames and cannot be a slice")));
+    }
+    else
+    {
+      slices.push_back(slice);
+    }
+  }
+  if (slices.size() == 1)
+  {
+    return ReadOne(itk::GDCMImageIO::New(), main.FileName, loaded, error);
+  }
+  vtkKivoDICOM::Stack stack;
+  if (!vtkKivoDICOM::MakeStack(slices, stack, error))
+  {
+    return false;
+  }
+  warnings.insert(warnings.end(), stack.Warnings.begin(), stack.Warnings.end());
+  if (stack.Slices.size() == 1)
+  {
+    return ReadOne(itk::GDCMImageIO::New(), stack.Slices.front().FileName, loaded, error);
+  }
+  return ReadStack(stack, loaded, error);
 }
 
 // The files a main file of another format than DICOM is read with: the listed files (with
@@ -396,28 +606,6 @@ std::vector<std::string> SlicesOf(itk::ImageIOBase* io, const std::string& fileN
   return files;
 }
 
-// The other files of the DICOM series the file belongs to (the file itself included).
-std::vector<std::string> SeriesOf(const std::string& fileName)
-{
-  namespace fs = std::filesystem;
-  auto series = itk::GDCMSeriesFileNames::New();
-  series->SetDirectory(fs::u8path(fileName).parent_path().u8string());
-  std::error_code error;
-  fs::path canonical = fs::weakly_canonical(fs::u8path(fileName), error);
-  for (const std::string& uid : series->GetSeriesUIDs())
-  {
-    std::vector<std::string> files = series->GetFileNames(uid);
-    for (const std::string& file : files)
-    {
-      if (fs::weakly_canonical(fs::u8path(file), error) == canonical)
-      {
-        return files;
-      }
-    }
-  }
-  return { fileName };
-}
-
 // Reads the main file of another format than DICOM, stacked with the other files of its
 // series when it has one (see SlicesOf).
 bool ReadSlicesOrOne(itk::ImageIOBase* io, const std::string& fileName,
@@ -430,7 +618,7 @@ bool ReadSlicesOrOne(itk::ImageIOBase* io, const std::string& fileName,
     return ReadOne(io, fileName, loaded, error);
   }
   std::vector<LoadedImage> slices;
-  if (!ReadSlices(files, ReaderFor, slices, error))
+  if (!ReadSlices(files, slices, error))
   {
     return false;
   }
@@ -629,7 +817,8 @@ std::string vtkKivoVolumeArchetypeStorageNode::GetVolumeNodeClassNameFromHeader(
     vtkKivoRunITK(error,
                   [&]()
                   {
-                    itk::ImageIOBase::Pointer io = ReaderOrError(fileName, error);
+                    vtkKivoDICOM::Slice dicom;
+                    itk::ImageIOBase::Pointer io = ReaderOrError(fileName, error, dicom);
                     if (!io)
                     {
                       return false;
@@ -718,40 +907,28 @@ int vtkKivoVolumeArchetypeStorageNode::ReadDataInternal(vtkKivoNode* refNode)
   }
   LoadedImage loaded;
   std::string error;
+  std::vector<std::string> warnings;
   const bool success = vtkKivoRunITK(
     error,
     [&]()
     {
-      itk::ImageIOBase::Pointer io = ReaderOrError(fileName, error);
+      vtkKivoDICOM::Slice dicom;
+      itk::ImageIOBase::Pointer io = ReaderOrError(fileName, error, dicom);
       if (!io)
       {
         return false;
       }
-      std::vector<std::string> files;
-      const bool dicom = dynamic_cast<itk::GDCMImageIO*>(io.GetPointer()) != nullptr;
-      if (dicom && this->GetNumberOfFileNames() > 0)
-      {
-        files.push_back(fileName);
-        for (int i = 0; i < this->GetNumberOfFileNames(); ++i)
-        {
-          std::string other = this->GetFullNameFromNthFileName(i);
-          if (std::find(files.begin(), files.end(), other) == files.end())
-          {
-            files.push_back(other);
-          }
-        }
-      }
-      else if (dicom && !this->SingleFile)
-      {
-        files = SeriesOf(fileName);
-      }
-      if (!dicom)
+      if (!dicom.Readable)
       {
         return ReadSlicesOrOne(io, fileName, listed, !this->SingleFile, loaded, error);
       }
-      return files.size() > 1 ? ReadSeries(files, loaded, error)
-                              : ReadOne(io, fileName, loaded, error);
+      return ReadDICOM(dicom, listed, !this->SingleFile, loaded, warnings, error);
     });
+  for (const std::string& warning : warnings)
+  {
+    this->ReportWarning(vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "Reading the volume ") +
+                        fileName + ": " + warning);
+  }
   if (!success)
   {
     this->ReportError(prefix + error);

@@ -11,9 +11,17 @@
  * tensors) fill the nine-component point-data tensors of a diffusion tensor volume. A file
  * that cannot be read leaves the node untouched and reports the error.
  *
- * Several file names (the main one and the additional ones) make a DICOM series, stacked
- * along the slice normal; with SingleFile off, a DICOM file alone brings in the other files
- * of its series from its folder. A main file of one slice in another format is stacked with
+ * DICOM files are read with DCMTK first, and only files it reads completely, holding an
+ * image whose description agrees with its pixel data, reach GDCM: a main file that fails
+ * fails the read, other files that fail are skipped with a warning in the user messages.
+ * Several file names (the main one and the additional ones) make a DICOM series; with
+ * SingleFile off, a DICOM file alone brings in the files of its folder that carry its series
+ * UID. The slices are stacked along their normal. Slices of other sizes or orientations fail
+ * the read; of slices at one position the first given is kept; unevenly spaced slices (a
+ * missing slice) make a volume of evenly spaced slices, each slice read at its place and
+ * those between interpolated. Each of these, a gantry tilt (stacked along the normal, the
+ * in-plane shift left out) and slices without position (stacked in instance number order)
+ * are told in a warning. A main file of one slice in another format is stacked with
  * the additional files in their order (the main file first unless it is among them), or,
  * without additional files and with SingleFile off, with the other files of its numbered
  * series (orvex_itk::ArchetypeSeriesFileNames, first group, in the order of their numbers);

@@ -47,9 +47,10 @@ inline Values seriesSlice(const QString& series, int instance)
 }
 
 /// Writes a 2x2 CT slice with \a values (keywords or "gggg,eeee"; an empty
-/// value leaves the element out) as a DICOM file with a meta header. Texts
-/// are encoded in UTF-8 when the character set is "ISO_IR 192", else Latin-1.
-inline bool writeSlice(const QString& path, const Values& values)
+/// value leaves the element out) as a DICOM file with a meta header, its
+/// unsigned 16-bit pixels \a firstPixel + 0, 100, 200 and 300. Texts are
+/// encoded in UTF-8 when the character set is "ISO_IR 192", else Latin-1.
+inline bool writeSlice(const QString& path, const Values& values, Uint16 firstPixel = 0)
 {
   const bool utf8 = values.value("SpecificCharacterSet") == "ISO_IR 192";
   DcmFileFormat file;
@@ -76,7 +77,8 @@ inline bool writeSlice(const QString& path, const Values& values)
   dataset->putAndInsertUint16(DCM_SamplesPerPixel, 1);
   dataset->putAndInsertUint16(DCM_PixelRepresentation, 0);
   dataset->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-  const Uint16 pixels[4] = { 0, 100, 200, 300 };
+  const Uint16 pixels[4] = { firstPixel, Uint16(firstPixel + 100), Uint16(firstPixel + 200),
+                             Uint16(firstPixel + 300) };
   dataset->putAndInsertUint16Array(DCM_PixelData, pixels, 4);
   return file.saveFile(QFile::encodeName(path).constData(), EXS_LittleEndianExplicit).good();
 }

@@ -1,0 +1,619 @@
+#include "vtkKivoDICOMSeries_p.h"
+
+#include "vtkKivoI18N.h"
+
+#include "vtkDataArray.h"
+#include "vtkImageData.h"
+#include "vtkPointData.h"
+#include "vtkSMPTools.h"
+
+#include <dcmtk/config/osconfig.h> // DCMTK's configuration comes before its other headers
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcdict.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcstack.h>
+#include <dcmtk/dcmdata/dcxfer.h>
+#include <dcmtk/oflog/oflog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <numeric>
+#include <sstream>
+#include <type_traits>
+
+namespace
+{
+using vtkKivoDICOM::ScanDepth;
+using vtkKivoDICOM::Slice;
+using vtkKivoDICOM::Stack;
+
+std::string Tr(const char* text)
+{
+  return vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", text);
+}
+
+/// Millimetres and degrees for the user: at most two decimals, no trailing zeros.
+std::string Number(double value)
+{
+  std::ostringstream text;
+  text << std::round(value * 100.0) / 100.0;
+  return text.str();
+}
+
+/// Slices closer than this along the normal are at one position.
+constexpr double SamePosition = 1e-3;
+/// Gaps differing from the usual gap by less than this part of it count as equal, which
+/// absorbs the rounding of positions written as decimal strings.
+constexpr double GapTolerance = 0.01;
+/// An in-plane shift of the slices above this (mm) is a gantry tilt.
+constexpr double TiltShift = 0.01;
+/// Uneven slices are resampled into at most this many times as many slices.
+constexpr int MaximumResampling = 4;
+
+/// Keeps DCMTK's parser quiet while files are read: it writes every parse error and
+/// non-standard element straight to standard error, and the callers report for themselves.
+class QuietParser
+{
+public:
+  QuietParser()
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    if (Depth()++ == 0)
+    {
+      OFLogger logger = OFLog::getLogger("dcmtk.dcmdata");
+      SavedLevel() = logger.getLogLevel();
+      logger.setLogLevel(OFLogger::OFF_LOG_LEVEL);
+    }
+  }
+  ~QuietParser()
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    if (--Depth() == 0)
+    {
+      OFLog::getLogger("dcmtk.dcmdata").setLogLevel(SavedLevel());
+    }
+  }
+  QuietParser(const QuietParser&) = delete;
+  void operator=(const QuietParser&) = delete;
+
+private:
+  static std::mutex& Mutex()
+  {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static int& Depth()
+  {
+    static int depth = 0;
+    return depth;
+  }
+  static dcmtk::log4cplus::LogLevel& SavedLevel()
+  {
+    static dcmtk::log4cplus::LogLevel level = dcmtk::log4cplus::NOT_SET_LOG_LEVEL;
+    return level;
+  }
+};
+
+bool ClaimsDICOM(const std::string& fileName)
+{
+  std::string extension = std::filesystem::u8path(fileName).extension().u8string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".dcm" || extension == ".dicom" || extension == ".ima")
+  {
+    return true;
+  }
+  std::ifstream file(std::filesystem::u8path(fileName), std::ios::binary);
+  char head[132];
+  return file.read(head, sizeof(head)) && std::memcmp(head + 128, "DICM", 4) == 0;
+}
+
+/// The first element of the item (searched through sequences) whose value representation
+/// the standard does not know, or null. In an explicit-VR file such a code came from the
+/// file itself, and GDCM loops for ever on some of them.
+DcmObject* UnknownValueRepresentation(DcmItem* item)
+{
+  DcmStack stack;
+  while (item && item->nextObject(stack, OFTrue).good())
+  {
+    DcmObject* object = stack.top();
+    if (object->ident() == EVR_UNKNOWN || object->ident() == EVR_UNKNOWN2B)
+    {
+      return object;
+    }
+  }
+  return nullptr;
+}
+
+/// Why GDCM must not be given the image of a completely read file; empty when it may.
+std::string ImageProblem(DcmFileFormat& file)
+{
+  DcmDataset* dataset = file.getDataset();
+  const E_TransferSyntax syntax = dataset->getOriginalXfer();
+  const DcmXfer transfer(syntax);
+  if (transfer.isExplicitVR())
+  {
+    DcmObject* unknown = UnknownValueRepresentation(file.getMetaInfo());
+    unknown = unknown ? unknown : UnknownValueRepresentation(dataset);
+    if (unknown)
+    {
+      return Tr("the element ") + unknown->getTag().toString().c_str() +
+             Tr(" has an unknown value representation");
+    }
+  }
+  DcmElement* pixels = nullptr;
+  if (dataset->findAndGetElement(DCM_PixelData, pixels).bad() || !pixels)
+  {
+    return Tr("the file holds no image (no pixel data)");
+  }
+  Uint16 rows = 0;
+  Uint16 columns = 0;
+  Uint16 samples = 0;
+  Uint16 bitsAllocated = 0;
+  Uint16 bitsStored = 0;
+  Sint32 frames = 1;
+  if (dataset->findAndGetUint16(DCM_Rows, rows).bad() ||
+      dataset->findAndGetUint16(DCM_Columns, columns).bad() || rows == 0 || columns == 0)
+  {
+    return Tr("the image has no rows or no columns");
+  }
+  if (dataset->findAndGetUint16(DCM_SamplesPerPixel, samples).bad() ||
+      (samples != 1 && samples != 3 && samples != 4))
+  {
+    return Tr("the number of samples per pixel is missing or not 1, 3 or 4");
+  }
+  if (dataset->findAndGetUint16(DCM_BitsAllocated, bitsAllocated).bad() ||
+      (bitsAllocated != 1 && bitsAllocated != 8 && bitsAllocated != 16 && bitsAllocated != 32 &&
+       bitsAllocated != 64))
+  {
+    return Tr("the bits allocated per sample are missing or not 1, 8, 16, 32 or 64");
+  }
+  if (dataset->findAndGetUint16(DCM_BitsStored, bitsStored).good() &&
+      (bitsStored == 0 || bitsStored > bitsAllocated))
+  {
+    return Tr("the bits stored per sample do not fit the bits allocated");
+  }
+  if (dataset->tagExists(DCM_NumberOfFrames) &&
+      (dataset->findAndGetSint32(DCM_NumberOfFrames, frames).bad() || frames < 1))
+  {
+    return Tr("the number of frames is not a positive number");
+  }
+  if (transfer.isEncapsulated())
+  {
+    auto* pixelData = dynamic_cast<DcmPixelData*>(pixels);
+    DcmPixelSequence* sequence = nullptr;
+    // An offset table and at least one fragment.
+    if (!pixelData || pixelData->getEncapsulatedRepresentation(syntax, nullptr, sequence).bad() ||
+        !sequence || sequence->card() < 2)
+    {
+      return Tr("the compressed pixel data holds no frame");
+    }
+    return std::string();
+  }
+  const unsigned long long needed = (static_cast<unsigned long long>(rows) * columns * samples *
+                                       static_cast<Uint32>(frames) * bitsAllocated +
+                                     7) /
+                                    8;
+  if (pixels->getLength() < needed)
+  {
+    return Tr("the pixel data holds ") + std::to_string(pixels->getLength()) +
+           Tr(" bytes where the image needs ") + std::to_string(needed);
+  }
+  return std::string();
+}
+
+/// The three values of a decimal-string element (or six, for two directions), all finite.
+bool Decimals(DcmDataset* dataset, const DcmTagKey& key, double* values, unsigned long count)
+{
+  for (unsigned long i = 0; i < count; ++i)
+  {
+    if (dataset->findAndGetFloat64(key, values[i], i).bad() || !std::isfinite(values[i]))
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Normalize(double v[3])
+{
+  const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (length < 1e-6)
+  {
+    return false;
+  }
+  for (int i = 0; i < 3; ++i)
+  {
+    v[i] /= length;
+  }
+  return true;
+}
+
+void Cross(const double a[3], const double b[3], double out[3])
+{
+  out[0] = a[1] * b[2] - a[2] * b[1];
+  out[1] = a[2] * b[0] - a[0] * b[2];
+  out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+double Dot(const double a[3], const double b[3])
+{
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+void ReadValues(DcmDataset* dataset, Slice& slice)
+{
+  OFString uid;
+  if (dataset->findAndGetOFString(DCM_SeriesInstanceUID, uid).good())
+  {
+    slice.SeriesUID = uid.c_str();
+  }
+  Sint32 number = 0;
+  slice.HasInstanceNumber = dataset->findAndGetSint32(DCM_InstanceNumber, number).good();
+  slice.InstanceNumber = number;
+  slice.HasPosition = Decimals(dataset, DCM_ImagePositionPatient, slice.Position, 3);
+  double orientation[6];
+  if (Decimals(dataset, DCM_ImageOrientationPatient, orientation, 6))
+  {
+    std::copy(orientation, orientation + 3, slice.Row);
+    std::copy(orientation + 3, orientation + 6, slice.Column);
+    double normal[3];
+    Cross(slice.Row, slice.Column, normal);
+    slice.HasOrientation = Normalize(slice.Row) && Normalize(slice.Column) && Normalize(normal);
+  }
+  Uint16 size = 0;
+  slice.Rows = dataset->findAndGetUint16(DCM_Rows, size).good() ? size : 0;
+  slice.Columns = dataset->findAndGetUint16(DCM_Columns, size).good() ? size : 0;
+  Sint32 frames = 1;
+  slice.Frames = dataset->findAndGetSint32(DCM_NumberOfFrames, frames).good() ? frames : 1;
+}
+
+Slice ScanFile(const std::string& fileName, ScanDepth depth)
+{
+  Slice slice;
+  slice.FileName = fileName;
+  slice.ClaimsDICOM = ClaimsDICOM(fileName);
+  if (!dcmDataDict.isDictionaryLoaded())
+  {
+    // Without it implicit-VR files cannot be parsed.
+    slice.Error = Tr("DCMTK has no DICOM data dictionary");
+    return slice;
+  }
+  DcmFileFormat file;
+  const OFFilename name(fileName.c_str());
+  // Every value is read with the whole file: one left in the file for later would not be
+  // checked.
+  const OFCondition status =
+    depth == ScanDepth::Header
+      ? file.loadFileUntilTag(name, EXS_Unknown, EGL_noChange, DCM_MaxReadLength, ERM_autoDetect,
+                              DCM_PixelData)
+      : file.loadFile(name, EXS_Unknown, EGL_noChange, 0xFFFFFFFFu, ERM_autoDetect);
+  DcmDataset* dataset = file.getDataset();
+  if (status.bad())
+  {
+    slice.Error = status.text();
+    return slice;
+  }
+  if (!dataset || dataset->card() == 0)
+  {
+    slice.Error = Tr("no data set");
+    return slice;
+  }
+  if (depth == ScanDepth::WholeFile)
+  {
+    slice.Error = ImageProblem(file);
+    if (!slice.Error.empty())
+    {
+      return slice;
+    }
+  }
+  ReadValues(dataset, slice);
+  slice.Readable = true;
+  return slice;
+}
+
+/// Where each slice of the volume comes from: the kept slice Below alone (Weight 0) or
+/// Below and Below + 1 mixed by Weight.
+struct Source
+{
+  int Below = 0;
+  double Weight = 0.0;
+};
+
+std::vector<Source> Sources(const Stack& stack)
+{
+  std::vector<Source> sources(stack.VolumeSlices);
+  const double tolerance = std::max(SamePosition, GapTolerance * stack.Spacing);
+  const int kept = static_cast<int>(stack.Distances.size());
+  int below = 0;
+  for (int k = 0; k < stack.VolumeSlices; ++k)
+  {
+    const double distance = k * stack.Spacing;
+    while (below + 1 < kept && stack.Distances[below + 1] <= distance + tolerance)
+    {
+      ++below;
+    }
+    sources[k].Below = below;
+    if (below + 1 < kept && distance - stack.Distances[below] > tolerance)
+    {
+      sources[k].Weight =
+        (distance - stack.Distances[below]) / (stack.Distances[below + 1] - stack.Distances[below]);
+    }
+  }
+  return sources;
+}
+
+template<class T>
+void Mix(const T* below, const T* above, double weight, T* out, vtkIdType count)
+{
+  for (vtkIdType i = 0; i < count; ++i)
+  {
+    const double value = (1.0 - weight) * below[i] + weight * above[i];
+    out[i] = static_cast<T>(std::is_integral<T>::value ? std::round(value) : value);
+  }
+}
+
+template<class T>
+void ResampleValues(const std::vector<Source>& sources, const T* slices, T* volume, vtkIdType count)
+{
+  for (size_t k = 0; k < sources.size(); ++k)
+  {
+    const T* below = slices + sources[k].Below * count;
+    T* out = volume + k * count;
+    if (sources[k].Weight > 0.0)
+    {
+      Mix(below, below + count, sources[k].Weight, out, count);
+    }
+    else
+    {
+      std::copy(below, below + count, out);
+    }
+  }
+}
+
+/// Distances of the slices from the first along the normal, in their order; the first
+/// slice of a run at one position is kept, the others are left out and told of.
+void Deduplicate(Stack& stack, const std::vector<double>& distances,
+                 const std::vector<size_t>& order, const std::vector<Slice>& slices)
+{
+  size_t left = 0;
+  std::string example;
+  size_t run = 0;
+  while (run < order.size())
+  {
+    size_t end = run + 1;
+    while (end < order.size() && distances[order[end]] - distances[order[run]] <= SamePosition)
+    {
+      ++end;
+    }
+    // Of one position, the slice given first.
+    const size_t kept = *std::min_element(order.begin() + run, order.begin() + end);
+    stack.Slices.push_back(slices[kept]);
+    stack.Distances.push_back(distances[kept] - distances[order.front()]);
+    for (size_t i = run; i < end; ++i)
+    {
+      if (order[i] != kept && left++ == 0)
+      {
+        example = slices[order[i]].FileName + Tr(" repeats ") + slices[kept].FileName + Tr(" at ") +
+                  Number(stack.Distances.back()) + Tr(" mm from the first slice");
+      }
+    }
+    run = end;
+  }
+  if (left > 0)
+  {
+    stack.Warnings.push_back((left == 1 ? Tr("left out 1 slice at the position of an earlier slice")
+                                        : Tr("left out ") + std::to_string(left) +
+                                            Tr(" slices at the positions of earlier slices")) +
+                             " (" + example + ")");
+  }
+}
+
+/// The spacing of the volume and its number of slices; uneven gaps make more slices.
+bool Space(Stack& stack, std::string& error)
+{
+  const size_t kept = stack.Distances.size();
+  std::vector<double> gaps;
+  for (size_t i = 1; i < kept; ++i)
+  {
+    gaps.push_back(stack.Distances[i] - stack.Distances[i - 1]);
+  }
+  std::vector<double> sorted = gaps;
+  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+  const double usual = sorted[sorted.size() / 2];
+  const auto [smallest, largest] = std::minmax_element(gaps.begin(), gaps.end());
+  const double tolerance = std::max(SamePosition, GapTolerance * usual);
+  const double length = stack.Distances.back();
+  stack.Spacing = length / (kept - 1);
+  stack.VolumeSlices = static_cast<int>(kept);
+  if (*largest - usual <= tolerance && usual - *smallest <= tolerance)
+  {
+    return true;
+  }
+  const double slices = std::round(length / usual) + 1.0;
+  if (slices > MaximumResampling * static_cast<double>(kept))
+  {
+    error = Tr("the slice positions are too uneven to make one volume: ") + std::to_string(kept) +
+            Tr(" slices over ") + Number(length) + Tr(" mm, with gaps from ") + Number(*smallest) +
+            Tr(" to ") + Number(*largest) + " mm";
+    return false;
+  }
+  stack.VolumeSlices = static_cast<int>(slices);
+  stack.Spacing = length / (stack.VolumeSlices - 1);
+  int interpolated = 0;
+  for (const Source& source : Sources(stack))
+  {
+    interpolated += source.Weight > 0.0 ? 1 : 0;
+  }
+  const size_t at = static_cast<size_t>(largest - gaps.begin());
+  stack.Warnings.push_back(
+    Tr("uneven slice spacing: the gaps between slices range from ") + Number(*smallest) +
+    Tr(" to ") + Number(*largest) + Tr(" mm (the largest between the slices at ") +
+    Number(stack.Distances[at]) + Tr(" and ") + Number(stack.Distances[at + 1]) +
+    Tr(" mm from the first); the volume is resampled to ") + std::to_string(stack.VolumeSlices) +
+    Tr(" slices ") + Number(stack.Spacing) + Tr(" mm apart, ") + std::to_string(interpolated) +
+    Tr(" of them interpolated between the slices read"));
+  return true;
+}
+} // namespace
+
+//----------------------------------------------------------------------------
+Slice vtkKivoDICOM::Scan(const std::string& fileName, ScanDepth depth)
+{
+  return Scan(std::vector<std::string>{ fileName }, depth).front();
+}
+
+std::vector<Slice> vtkKivoDICOM::Scan(const std::vector<std::string>& fileNames, ScanDepth depth)
+{
+  std::vector<Slice> slices(fileNames.size());
+  QuietParser quiet;
+  vtkSMPTools::For(0, static_cast<vtkIdType>(fileNames.size()), 1,
+                   [&](vtkIdType begin, vtkIdType end)
+                   {
+                     for (vtkIdType i = begin; i < end; ++i)
+                     {
+                       try
+                       {
+                         slices[i] = ScanFile(fileNames[i], depth);
+                       }
+                       catch (const std::exception& exception)
+                       {
+                         slices[i].FileName = fileNames[i];
+                         slices[i].ClaimsDICOM = true;
+                         slices[i].Error = exception.what();
+                       }
+                     }
+                   });
+  return slices;
+}
+
+//----------------------------------------------------------------------------
+bool vtkKivoDICOM::MakeStack(std::vector<Slice> slices, Stack& stack, std::string& error)
+{
+  stack = Stack();
+  const Slice& first = slices.front();
+  for (const Slice& slice : slices)
+  {
+    if (slices.size() > 1 && slice.Frames > 1)
+    {
+      error = slice.FileName + Tr(" holds several frames and cannot be a slice of a series");
+      return false;
+    }
+    if (slice.Rows != first.Rows || slice.Columns != first.Columns)
+    {
+      error = Tr("the slices of the series differ in size: ") + first.FileName + " (" +
+              std::to_string(first.Columns) + " x " + std::to_string(first.Rows) + Tr(") and ") +
+              slice.FileName + " (" + std::to_string(slice.Columns) + " x " +
+              std::to_string(slice.Rows) + ")";
+      return false;
+    }
+  }
+  const bool placed =
+    std::all_of(slices.begin(), slices.end(),
+                [](const Slice& slice) { return slice.HasPosition && slice.HasOrientation; });
+  if (slices.size() == 1 || !placed)
+  {
+    if (slices.size() > 1)
+    {
+      // Instance numbers, where there are, give the order; the others stay behind in theirs.
+      std::stable_sort(slices.begin(), slices.end(),
+                       [](const Slice& a, const Slice& b) {
+                         return a.HasInstanceNumber &&
+                                (!b.HasInstanceNumber || a.InstanceNumber < b.InstanceNumber);
+                       });
+      stack.Warnings.push_back(
+        Tr("not every slice carries its position in the patient: the slices are stacked in "
+           "the order of their instance numbers, 1 mm apart"));
+    }
+    for (size_t i = 0; i < slices.size(); ++i)
+    {
+      stack.Distances.push_back(static_cast<double>(i));
+    }
+    stack.Slices = std::move(slices);
+    stack.VolumeSlices = static_cast<int>(stack.Slices.size());
+    return true;
+  }
+
+  for (const Slice& slice : slices)
+  {
+    for (int i = 0; i < 3; ++i)
+    {
+      if (std::abs(slice.Row[i] - first.Row[i]) > 1e-3 ||
+          std::abs(slice.Column[i] - first.Column[i]) > 1e-3)
+      {
+        error = Tr("the slices of the series lie in different orientations: ") + first.FileName +
+                Tr(" and ") + slice.FileName;
+        return false;
+      }
+    }
+  }
+  double normal[3];
+  Cross(first.Row, first.Column, normal);
+  Normalize(normal);
+  std::vector<double> distances;
+  for (const Slice& slice : slices)
+  {
+    distances.push_back(Dot(slice.Position, normal));
+  }
+  std::vector<size_t> order(slices.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&distances](size_t a, size_t b) { return distances[a] < distances[b]; });
+  Deduplicate(stack, distances, order, slices);
+  if (stack.Slices.size() == 1)
+  {
+    stack.VolumeSlices = 1;
+    return true;
+  }
+
+  // Gantry tilt: the slices move within their plane from one to the next.
+  const Slice& bottom = stack.Slices.front();
+  double shift = 0.0;
+  double lastShift = 0.0;
+  for (size_t i = 0; i < stack.Slices.size(); ++i)
+  {
+    double offset[3];
+    for (int axis = 0; axis < 3; ++axis)
+    {
+      offset[axis] =
+        stack.Slices[i].Position[axis] - bottom.Position[axis] - stack.Distances[i] * normal[axis];
+    }
+    lastShift = std::sqrt(Dot(offset, offset));
+    shift = std::max(shift, lastShift);
+  }
+  if (shift > TiltShift)
+  {
+    const double degrees =
+      std::atan2(lastShift, stack.Distances.back()) * 180.0 / 3.14159265358979323846;
+    stack.Warnings.push_back(Tr("gantry tilt of ") + Number(degrees) +
+                             Tr(" degrees: the slices are shifted within their plane by up to ") +
+                             Number(shift) +
+                             Tr(" mm; the volume stacks them along their normal without that "
+                                "shift"));
+  }
+  return Space(stack, error);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoDICOM::Resample(const Stack& stack, vtkImageData* slices, vtkImageData* volume)
+{
+  int* size = slices->GetDimensions();
+  volume->SetDimensions(size[0], size[1], stack.VolumeSlices);
+  volume->AllocateScalars(slices->GetScalarType(), slices->GetNumberOfScalarComponents());
+  const vtkIdType count =
+    static_cast<vtkIdType>(size[0]) * size[1] * slices->GetNumberOfScalarComponents();
+  const std::vector<Source> sources = Sources(stack);
+  switch (slices->GetScalarType())
+  {
+    vtkTemplateMacro(ResampleValues(sources, static_cast<const VTK_TT*>(slices->GetScalarPointer()),
+                                    static_cast<VTK_TT*>(volume->GetScalarPointer()), count));
+  }
+}

@@ -11,10 +11,12 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcdict.h>
+#include <dcmtk/dcmdata/dcdicent.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmdata/dcstack.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 #include <dcmtk/oflog/oflog.h>
@@ -116,21 +118,43 @@ bool ClaimsDICOM(const std::string& fileName)
   return file.read(head, sizeof(head)) && std::memcmp(head + 128, "DICM", 4) == 0;
 }
 
-/// The first element of the item (searched through sequences) whose value representation
-/// the standard does not know, or null. In an explicit-VR file such a code came from the
-/// file itself, and GDCM loops for ever on some of them.
-DcmObject* UnknownValueRepresentation(DcmItem* item)
+/// Why an element of the item (searched through sequences) makes the file unreadable; empty
+/// when none does. GDCM loops for ever on some value representations that the standard does
+/// not know, and asserts on elements whose value representation is not the dictionary's
+/// (a pixel spacing of signed shorts); both can only come from the file itself in an
+/// explicit-VR file. A value DCMTK did not load would not have been checked.
+std::string ElementProblem(DcmItem* item, bool explicitVR)
 {
+  const DcmDataDictionary& dictionary = dcmDataDict.rdlock();
+  std::string problem;
   DcmStack stack;
-  while (item && item->nextObject(stack, OFTrue).good())
+  while (problem.empty() && item && item->nextObject(stack, OFTrue).good())
   {
-    DcmObject* object = stack.top();
-    if (object->ident() == EVR_UNKNOWN || object->ident() == EVR_UNKNOWN2B)
+    auto* element = dynamic_cast<DcmElement*>(stack.top());
+    if (!element)
     {
-      return object;
+      continue;
+    }
+    const DcmTag& tag = element->getTag();
+    const std::string name = tag.toString().c_str();
+    const DcmDictEntry* entry = tag.isPrivate() ? nullptr : dictionary.findEntry(tag, nullptr);
+    if (explicitVR && (tag.getEVR() == EVR_UNKNOWN || tag.getEVR() == EVR_UNKNOWN2B))
+    {
+      problem = Tr("the element ") + name + Tr(" has an unknown value representation");
+    }
+    else if (explicitVR && entry && tag.getEVR() != EVR_UN &&
+             !tag.getVR().isEquivalent(entry->getVR()))
+    {
+      problem = Tr("the element ") + name + Tr(" has the value representation ") + tag.getVRName() +
+                Tr(" where the standard gives ") + entry->getVR().getVRName();
+    }
+    else if (element->isLeaf() && !dynamic_cast<DcmPixelData*>(element) && !element->valueLoaded())
+    {
+      problem = Tr("the element ") + name + Tr(" was not read");
     }
   }
-  return nullptr;
+  dcmDataDict.rdunlock();
+  return problem;
 }
 
 /// Why GDCM must not be given the image of a completely read file; empty when it may.
@@ -139,15 +163,11 @@ std::string ImageProblem(DcmFileFormat& file)
   DcmDataset* dataset = file.getDataset();
   const E_TransferSyntax syntax = dataset->getOriginalXfer();
   const DcmXfer transfer(syntax);
-  if (transfer.isExplicitVR())
+  std::string problem = ElementProblem(file.getMetaInfo(), true);
+  problem = problem.empty() ? ElementProblem(dataset, transfer.isExplicitVR()) : problem;
+  if (!problem.empty())
   {
-    DcmObject* unknown = UnknownValueRepresentation(file.getMetaInfo());
-    unknown = unknown ? unknown : UnknownValueRepresentation(dataset);
-    if (unknown)
-    {
-      return Tr("the element ") + unknown->getTag().toString().c_str() +
-             Tr(" has an unknown value representation");
-    }
+    return problem;
   }
   DcmElement* pixels = nullptr;
   if (dataset->findAndGetElement(DCM_PixelData, pixels).bad() || !pixels)
@@ -186,6 +206,12 @@ std::string ImageProblem(DcmFileFormat& file)
   {
     return Tr("the number of frames is not a positive number");
   }
+  // GDCM reads the number of frames of such files without looking whether it is there.
+  if (!dataset->tagExists(DCM_NumberOfFrames) && (dataset->tagExists(DCM_FrameIncrementPointer) ||
+                                                  dataset->tagExists(DCM_GridFrameOffsetVector)))
+  {
+    return Tr("the frames are described but their number is missing");
+  }
   if (transfer.isEncapsulated())
   {
     auto* pixelData = dynamic_cast<DcmPixelData*>(pixels);
@@ -196,10 +222,23 @@ std::string ImageProblem(DcmFileFormat& file)
     {
       return Tr("the compressed pixel data holds no frame");
     }
+    for (unsigned long i = 0; i < sequence->card(); ++i)
+    {
+      DcmPixelItem* fragment = nullptr;
+      if (sequence->getItem(fragment, i).bad() || !fragment || !fragment->valueLoaded())
+      {
+        return Tr("a fragment of the compressed pixel data was not read");
+      }
+    }
     return std::string();
   }
-  const unsigned long long needed = (static_cast<unsigned long long>(rows) * columns * samples *
-                                       static_cast<Uint32>(frames) * bitsAllocated +
+  // Horizontally subsampled colour keeps two samples per pixel where there are three.
+  OFString photometric;
+  dataset->findAndGetOFString(DCM_PhotometricInterpretation, photometric);
+  const unsigned long long storedSamples =
+    samples == 3 && photometric.find("_422") != OFString_npos ? 2 : samples;
+  const unsigned long long needed = (static_cast<unsigned long long>(rows) * columns *
+                                       storedSamples * static_cast<Uint32>(frames) * bitsAllocated +
                                      7) /
                                     8;
   if (pixels->getLength() < needed)
@@ -269,9 +308,16 @@ void ReadValues(DcmDataset* dataset, Slice& slice)
     Cross(slice.Row, slice.Column, normal);
     slice.HasOrientation = Normalize(slice.Row) && Normalize(slice.Column) && Normalize(normal);
   }
-  Uint16 size = 0;
-  slice.Rows = dataset->findAndGetUint16(DCM_Rows, size).good() ? size : 0;
-  slice.Columns = dataset->findAndGetUint16(DCM_Columns, size).good() ? size : 0;
+  const auto value = [dataset](const DcmTagKey& key) -> unsigned int
+  {
+    Uint16 found = 0;
+    return dataset->findAndGetUint16(key, found).good() ? found : 0;
+  };
+  slice.Rows = value(DCM_Rows);
+  slice.Columns = value(DCM_Columns);
+  slice.SamplesPerPixel = value(DCM_SamplesPerPixel);
+  slice.BitsAllocated = value(DCM_BitsAllocated);
+  slice.PixelRepresentation = value(DCM_PixelRepresentation);
   Sint32 frames = 1;
   slice.Frames = dataset->findAndGetSint32(DCM_NumberOfFrames, frames).good() ? frames : 1;
 }
@@ -289,13 +335,18 @@ Slice ScanFile(const std::string& fileName, ScanDepth depth)
   }
   DcmFileFormat file;
   const OFFilename name(fileName.c_str());
-  // Every value is read with the whole file: one left in the file for later would not be
-  // checked.
+  // With the whole file every value the file can hold is read: one left in the file for later
+  // would not be checked, and is refused below. A longer one is left unread instead of being
+  // allocated at the length it claims, which DCMTK does not always compare with what is left.
+  std::error_code sizeError;
+  const auto fileSize = std::filesystem::file_size(std::filesystem::u8path(fileName), sizeError);
+  const Uint32 longestValue =
+    sizeError ? 0u : static_cast<Uint32>(std::min<decltype(fileSize)>(fileSize, 0xFFFFFFFEu));
   const OFCondition status =
     depth == ScanDepth::Header
       ? file.loadFileUntilTag(name, EXS_Unknown, EGL_noChange, DCM_MaxReadLength, ERM_autoDetect,
                               DCM_PixelData)
-      : file.loadFile(name, EXS_Unknown, EGL_noChange, 0xFFFFFFFFu, ERM_autoDetect);
+      : file.loadFile(name, EXS_Unknown, EGL_noChange, longestValue, ERM_autoDetect);
   DcmDataset* dataset = file.getDataset();
   if (status.bad())
   {
@@ -464,6 +515,15 @@ bool Space(Stack& stack, std::string& error)
   return true;
 }
 } // namespace
+
+//----------------------------------------------------------------------------
+bool vtkKivoDICOM::Slice::SameImageFormat(const Slice& other) const
+{
+  return this->Rows == other.Rows && this->Columns == other.Columns &&
+         this->SamplesPerPixel == other.SamplesPerPixel &&
+         this->BitsAllocated == other.BitsAllocated &&
+         this->PixelRepresentation == other.PixelRepresentation;
+}
 
 //----------------------------------------------------------------------------
 Slice vtkKivoDICOM::Scan(const std::string& fileName, ScanDepth depth)

@@ -46,9 +46,16 @@ struct Slice
   bool HasOrientation = false;
   double Row[3] = { 1.0, 0.0, 0.0 };
   double Column[3] = { 0.0, 1.0, 0.0 };
+  /// What the image is made of.
   unsigned int Rows = 0;
   unsigned int Columns = 0;
+  unsigned int SamplesPerPixel = 0;
+  unsigned int BitsAllocated = 0;
+  unsigned int PixelRepresentation = 0;
   long Frames = 1;
+
+  /// Whether the images of both are of one size and pixel format.
+  bool SameImageFormat(const Slice& other) const;
 };
 
 Slice Scan(const std::string& fileName, ScanDepth depth);

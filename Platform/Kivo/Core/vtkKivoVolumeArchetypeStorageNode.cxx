@@ -472,17 +472,19 @@ bool ReadStack(const vtkKivoDICOM::Stack& stack, LoadedImage& loaded, std::strin
   return true;
 }
 
-// The files of the folder of the main file that DCMTK finds in its series, in the order of
-// their names; DICOM files it cannot read there are told of in the warnings.
+// The files of the folder of the main file that DCMTK finds in its series with images of its
+// size and pixel format, in the order of their names; the other files of the series and DICOM
+// files it cannot read there are told of in the warnings.
 std::vector<std::string> SeriesOf(const vtkKivoDICOM::Slice& main,
                                   std::vector<std::string>& warnings)
 {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path mainPath = fs::weakly_canonical(fs::u8path(main.FileName), error);
+  const fs::path folder = fs::u8path(main.FileName).parent_path();
   std::vector<std::string> others;
   for (const fs::directory_entry& entry :
-       fs::directory_iterator(fs::u8path(main.FileName).parent_path(), error))
+       fs::directory_iterator(folder.empty() ? fs::path(".") : folder, error))
   {
     std::error_code entryError;
     if (entry.is_regular_file(entryError) &&
@@ -496,7 +498,13 @@ std::vector<std::string> SeriesOf(const vtkKivoDICOM::Slice& main,
   for (const vtkKivoDICOM::Slice& slice :
        vtkKivoDICOM::Scan(others, vtkKivoDICOM::ScanDepth::Header))
   {
-    if (slice.Readable && slice.SeriesUID == main.SeriesUID)
+    if (slice.Readable && slice.SeriesUID == main.SeriesUID && !slice.SameImageFormat(main))
+    {
+      // Of the series, but no slices of this volume.
+      warnings.push_back(Skipped(slice, vtkKivoTr("vtkKivoVolumeArchetypeStorageNode",
+                                                  "its images differ in size or pixel format")));
+    }
+    else if (slice.Readable && slice.SeriesUID == main.SeriesUID)
     {
       series.push_back(slice.FileName);
     }

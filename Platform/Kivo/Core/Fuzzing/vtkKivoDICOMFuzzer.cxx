@@ -64,23 +64,30 @@ struct Folders
   fs::path Beside;
 };
 
+// Made once and kept to the end of the process, which removes them when it exits.
 const Folders& TheFolders()
 {
-  static const Folders folders = []()
+  static const Folders* folders = []()
   {
     const fs::path root =
       fs::temp_directory_path() / ("vtkKivoDICOMFuzzer-" + std::to_string(::getpid()));
-    Folders made{ root / "alone", root / "beside" };
-    fs::create_directories(made.Alone);
-    fs::create_directories(made.Beside);
-    if (!WriteSlice(made.Beside / "intact.dcm"))
+    auto* made = new Folders{ root / "alone", root / "beside" };
+    fs::create_directories(made->Alone);
+    fs::create_directories(made->Beside);
+    if (!WriteSlice(made->Beside / "intact.dcm"))
     {
       std::abort();
     }
-    std::atexit([]() { fs::remove_all(TheFolders().Alone.parent_path()); });
     return made;
   }();
-  return folders;
+  static const int removal = std::atexit(
+    []()
+    {
+      std::error_code error;
+      fs::remove_all(folders->Alone.parent_path(), error);
+    });
+  (void)removal;
+  return *folders;
 }
 
 /// Reads the file through a storage node; the result is either, what matters is the return.

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <vector>
 
 using namespace ctkDICOMTesting;
 
@@ -31,6 +32,7 @@ enum Damage
   ValueLengthBeyondFile,
   HugePixelDataLength,
   UnknownValueRepresentation,
+  ValueRepresentationNotTheStandards,
   NoSamplesPerPixel,
   PixelDataShorterThanImage,
   OddElementLength,
@@ -77,6 +79,9 @@ QByteArray Damaged(QByteArray bytes, Damage damage)
     case UnknownValueRepresentation:
       bytes[ElementAt(bytes, 0x0028, 0x0030, "DS") + 5] = 'f';
       return bytes;
+    case ValueRepresentationNotTheStandards:
+      bytes[ElementAt(bytes, 0x0028, 0x0030, "DS") + 4] = 'S';
+      return bytes;
     case NoSamplesPerPixel:
       Put(bytes, ElementAt(bytes, 0x0028, 0x0002, "US") + 8, 0, 2);
       return bytes;
@@ -102,6 +107,7 @@ const QMap<Damage, QString> DamageNames = {
   { ValueLengthBeyondFile, "value length beyond the end of the file" },
   { HugePixelDataLength, "huge pixel data length" },
   { UnknownValueRepresentation, "unknown value representation" },
+  { ValueRepresentationNotTheStandards, "pixel spacing of signed shorts" },
   { NoSamplesPerPixel, "zero samples per pixel" },
   { PixelDataShorterThanImage, "pixel data shorter than the image" },
   { OddElementLength, "odd element length" },
@@ -167,6 +173,8 @@ private slots:
   void goodFileAmongDamagedLoadsItsSeries();
   void seriesGeometryIsChecked_data();
   void seriesGeometryIsChecked();
+  void deflatedSliceIsRead();
+  void publicTestFilesLoadOrFailWithAReason();
 };
 
 //----------------------------------------------------------------------------
@@ -399,6 +407,81 @@ void vtkKivoVolumeArchetypeStorageNodeDICOMTest::seriesGeometryIsChecked()
     QVERIFY(std::abs(ijkToRAS->GetElement(row, 3) - lpsRas[row] * lowest[row]) < 1e-4);
     QVERIFY(std::abs(ijkToRAS->GetElement(row, 2) - lpsRas[row] * normal[row] * spacing) < 1e-4);
     QVERIFY(std::abs(ijkToRAS->GetElement(row, 0) - lpsRas[row] * orientation[row] * 0.5) < 1e-4);
+  }
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoVolumeArchetypeStorageNodeDICOMTest::deflatedSliceIsRead()
+{
+  // Checked like any other, though its values are longer than the file: 128 KiB of even
+  // pixels deflate into a few hundred bytes.
+  QTemporaryDir folder;
+  const QString path = folder.filePath("deflated.dcm");
+  QVERIFY(writeSlice(path, SliceAt(1, "0\\0\\0")));
+  DcmFileFormat file;
+  QVERIFY(file.loadFile(QFile::encodeName(path).constData()).good());
+  DcmDataset* dataset = file.getDataset();
+  const std::vector<Uint16> pixels(256 * 256, 7);
+  QVERIFY(dataset->putAndInsertUint16(DCM_Rows, 256).good());
+  QVERIFY(dataset->putAndInsertUint16(DCM_Columns, 256).good());
+  QVERIFY(dataset->putAndInsertUint16Array(DCM_PixelData, pixels.data(), pixels.size()).good());
+  QVERIFY(
+    file.saveFile(QFile::encodeName(path).constData(), EXS_DeflatedLittleEndianExplicit).good());
+  QVERIFY(QFileInfo(path).size() < 2 * 1024);
+
+  vtkNew<vtkKivoScene> scene;
+  auto storage = StorageFor(scene, path);
+  vtkNew<vtkKivoScalarVolumeNode> volume;
+  QCOMPARE(storage->ReadData(volume), 1);
+  QCOMPARE(volume->GetImageData()->GetDimensions()[0], 256);
+  QCOMPARE(volume->GetImageData()->GetScalarComponentAsDouble(255, 255, 0, 0), 7.0);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoVolumeArchetypeStorageNodeDICOMTest::publicTestFilesLoadOrFailWithAReason()
+{
+  // python3-pydicom's test files: images in many encodings, files that are no images, and
+  // damaged ones, some of which make GDCM abort. Each is opened alone and with its folder.
+  const QString any = pydicomTestFile("CT_small.dcm");
+  if (any.isEmpty())
+  {
+    QSKIP("python3-pydicom's test files are not installed");
+  }
+  const QFileInfoList files =
+    QFileInfo(any).dir().entryInfoList({ "*.dcm" }, QDir::Files, QDir::Name);
+  QStringList loaded;
+  for (const QFileInfo& info : files)
+  {
+    for (int singleFile : { 1, 0 })
+    {
+      vtkNew<vtkKivoScene> scene;
+      auto storage = StorageFor(scene, info.absoluteFilePath());
+      storage->SetSingleFile(singleFile);
+      vtkKivoErrorCounter errors(storage);
+      vtkKivoErrorCounter warnings(storage, vtkCommand::WarningEvent);
+      vtkNew<vtkKivoScalarVolumeNode> volume;
+      if (storage->ReadData(volume))
+      {
+        QVERIFY(volume->GetImageData()->GetNumberOfPoints() > 0);
+        loaded << info.fileName();
+      }
+      else
+      {
+        QCOMPARE(errors.Messages.size(), size_t(1));
+        QVERIFY2(QString::fromStdString(errors.Messages[0]).contains(info.fileName()),
+                 errors.Messages[0].c_str());
+      }
+    }
+  }
+  for (const QString& name : { "CT_small.dcm", "MR_small_jpeg_ls_lossless.dcm", "rtdose.dcm",
+                               "SC_ybr_full_422_uncompressed.dcm" })
+  {
+    QCOMPARE(loaded.count(name), 2);
+  }
+  // Cut short, or of frames without their number (GDCM aborts), or no image at all.
+  for (const QString& name : { "MR_truncated.dcm", "rtdose_1frame.dcm", "rtstruct.dcm" })
+  {
+    QCOMPARE(loaded.count(name), 0);
   }
 }
 

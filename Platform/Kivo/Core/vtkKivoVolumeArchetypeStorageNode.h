@@ -16,12 +16,14 @@
  * fails the read, other files that fail are skipped with a warning in the user messages.
  * Several file names (the main one and the additional ones) make a DICOM series; with
  * SingleFile off, a DICOM file alone brings in the files of its folder that carry its series
- * UID. The slices are stacked along their normal. Slices of other sizes or orientations fail
- * the read; of slices at one position the first given is kept; unevenly spaced slices (a
+ * UID and images of its size and pixel format (the others of the series are skipped with a
+ * warning). The slices are stacked along their normal. Slices of other sizes or orientations
+ * fail the read; of slices at one position the first given is kept; unevenly spaced slices (a
  * missing slice) make a volume of evenly spaced slices, each slice read at its place and
- * those between interpolated. Each of these, a gantry tilt (stacked along the normal, the
- * in-plane shift left out) and slices without position (stacked in instance number order)
- * are told in a warning. A main file of one slice in another format is stacked with
+ * those between interpolated. Slices left out, uneven spacing, a gantry tilt (stacked along
+ * the normal, the in-plane shift left out) and slices without position (stacked in instance
+ * number order) are each told in a warning. A main file of one slice in another format than
+ * DICOM is stacked with
  * the additional files in their order (the main file first unless it is among them), or,
  * without additional files and with SingleFile off, with the other files of its numbered
  * series (orvex_itk::ArchetypeSeriesFileNames, first group, in the order of their numbers);

@@ -201,6 +201,14 @@ std::string ImageProblem(DcmFileFormat& file)
   {
     return Tr("the bits stored per sample do not fit the bits allocated");
   }
+  // GDCM knows no signed single bits.
+  Uint16 representation = 0;
+  if (dataset->findAndGetUint16(DCM_PixelRepresentation, representation).good() &&
+      (representation > 1 || (representation == 1 && bitsAllocated == 1)))
+  {
+    return Tr("the pixel representation is neither unsigned nor signed samples of more than "
+              "one bit");
+  }
   if (dataset->tagExists(DCM_NumberOfFrames) &&
       (dataset->findAndGetSint32(DCM_NumberOfFrames, frames).bad() || frames < 1))
   {

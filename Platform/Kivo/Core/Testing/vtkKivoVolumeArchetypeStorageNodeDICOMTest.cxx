@@ -8,10 +8,8 @@
 #include "ctkDICOMTestingUtilities.h" // DICOM slices written with DCMTK
 
 #include <vtkCommand.h>
-#include <vtkDataArray.h>
 #include <vtkImageData.h>
 #include <vtkMatrix4x4.h>
-#include <vtkPointData.h>
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -32,6 +32,7 @@ enum Damage
   UnknownValueRepresentation,
   ValueRepresentationNotTheStandards,
   NoSamplesPerPixel,
+  SignedSingleBits,
   PixelDataShorterThanImage,
   OddElementLength,
   NoPixelData,
@@ -83,6 +84,10 @@ QByteArray Damaged(QByteArray bytes, Damage damage)
     case NoSamplesPerPixel:
       Put(bytes, ElementAt(bytes, 0x0028, 0x0002, "US") + 8, 0, 2);
       return bytes;
+    case SignedSingleBits:
+      Put(bytes, ElementAt(bytes, 0x0028, 0x0100, "US") + 8, 1, 2);
+      Put(bytes, ElementAt(bytes, 0x0028, 0x0103, "US") + 8, 1, 2);
+      return bytes;
     case PixelDataShorterThanImage:
       Put(bytes, rows + 8, 4, 2);
       return bytes;
@@ -107,6 +112,7 @@ const QMap<Damage, QString> DamageNames = {
   { UnknownValueRepresentation, "unknown value representation" },
   { ValueRepresentationNotTheStandards, "pixel spacing of signed shorts" },
   { NoSamplesPerPixel, "zero samples per pixel" },
+  { SignedSingleBits, "signed single bits" },
   { PixelDataShorterThanImage, "pixel data shorter than the image" },
   { OddElementLength, "odd element length" },
   { NoPixelData, "no pixel data" },

@@ -3,8 +3,10 @@
 
 #include "qKivoAbstractViewWidget.h"
 #include "qKivoLayoutPlotViewFactory.h"
+#include "qKivoLayoutSliceViewFactory.h"
 #include "qKivoLayoutTableViewFactory.h"
 #include "qKivoLayoutViewFactory.h"
+#include "qKivoSliceWidget.h"
 #include "qKivoPlotWidget.h"
 #include "qKivoTableWidget.h"
 #include "qKivoViewControllerBar.h"
@@ -56,8 +58,9 @@ void qKivoLayoutManagerPrivate::init()
 {
   Q_Q(qKivoLayoutManager);
   q->setSpacing(1);
-  // The 3D and slice view factories come before these: registration order is the order of
-  // viewWidgets().
+  // Registration order is the order of viewWidgets(): 3D, slice, table, plot. The 3D view
+  // factory comes before the slice one.
+  q->registerViewFactory(new qKivoLayoutSliceViewFactory);
   qKivoLayoutViewFactory* tableFactory = new qKivoLayoutTableViewFactory;
   q->registerViewFactory(tableFactory);
   QObject::connect(tableFactory, SIGNAL(activeViewNodeChanged(vtkKivoAbstractViewNode*)), this,
@@ -274,17 +277,11 @@ void qKivoLayoutManagerPrivate::onSceneEndBatchProcessEvent()
 //----------------------------------------------------------------------------
 void qKivoLayoutManagerPrivate::updateSegmentationControls()
 {
-  Q_Q(qKivoLayoutManager);
-  qKivoLayoutViewFactory* factory = q->kivoViewFactory("vtkKivoSliceNode");
-  if (!factory)
+  // Each view once, also when two slice nodes share a name.
+  for (QWidget* widget : this->sliceViewWidgets())
   {
-    return;
-  }
-  for (const QString& name : factory->viewNodeNames())
-  {
-    qKivoAbstractViewWidget* widget =
-      qobject_cast<qKivoAbstractViewWidget*>(factory->viewWidget(name));
-    QObject* controller = widget ? widget->controllerWidget() : nullptr;
+    qKivoAbstractViewWidget* viewWidget = qobject_cast<qKivoAbstractViewWidget*>(widget);
+    QObject* controller = viewWidget ? viewWidget->controllerWidget() : nullptr;
     // Only the slice controllers have segmentation controls.
     if (controller &&
         controller->metaObject()->indexOfMethod("updateSegmentationControlsVisibility()") >= 0)
@@ -292,6 +289,19 @@ void qKivoLayoutManagerPrivate::updateSegmentationControls()
       QMetaObject::invokeMethod(controller, "updateSegmentationControlsVisibility");
     }
   }
+}
+
+//----------------------------------------------------------------------------
+QList<QWidget*> qKivoLayoutManagerPrivate::sliceViewWidgets() const
+{
+  Q_Q(const qKivoLayoutManager);
+  QList<QWidget*> widgets;
+  qKivoLayoutViewFactory* factory = q->kivoViewFactory("vtkKivoSliceNode");
+  for (int i = 0; factory && i < factory->viewCount(); ++i)
+  {
+    widgets << factory->viewWidget(i);
+  }
+  return widgets;
 }
 
 //----------------------------------------------------------------------------
@@ -505,8 +515,31 @@ vtkKivoLayoutLogic* qKivoLayoutManager::layoutLogic() const
 //----------------------------------------------------------------------------
 vtkCollection* qKivoLayoutManager::kivoSliceLogics() const
 {
-  // Slice logics belong to the slice views, which only the slice view factory makes.
-  return nullptr;
+  qKivoLayoutSliceViewFactory* factory =
+    qobject_cast<qKivoLayoutSliceViewFactory*>(this->kivoViewFactory("vtkKivoSliceNode"));
+  return factory ? factory->sliceLogics() : nullptr;
+}
+
+//----------------------------------------------------------------------------
+qKivoSliceWidget* qKivoLayoutManager::sliceWidget(const QString& name) const
+{
+  qKivoLayoutViewFactory* factory = this->kivoViewFactory("vtkKivoSliceNode");
+  return factory ? qobject_cast<qKivoSliceWidget*>(factory->viewWidget(name)) : nullptr;
+}
+
+//----------------------------------------------------------------------------
+//----------------------------------------------------------------------------
+void qKivoLayoutManager::resetSliceViews()
+{
+  Q_D(qKivoLayoutManager);
+  // Each view once, also when two slice nodes share a name.
+  for (QWidget* widget : d->sliceViewWidgets())
+  {
+    if (qKivoSliceWidget* sliceWidget = qobject_cast<qKivoSliceWidget*>(widget))
+    {
+      sliceWidget->fitSliceToBackground();
+    }
+  }
 }
 
 //----------------------------------------------------------------------------

@@ -12,6 +12,7 @@ class ctkLayoutViewFactory;
 class qKivoLayoutManagerPrivate;
 class qKivoLayoutViewFactory;
 class qKivoPlotWidget;
+class qKivoSliceWidget;
 class qKivoTableWidget;
 class vtkCollection;
 class vtkKivoAbstractViewNode;
@@ -65,6 +66,8 @@ public:
   Q_INVOKABLE QList<QWidget*> viewWidgets() const;
   /// The names of the slice nodes that have a widget, in the slice factory's order.
   Q_INVOKABLE QStringList sliceViewNames() const;
+  /// The widget of the first slice node of that name; null when none.
+  Q_INVOKABLE qKivoSliceWidget* sliceWidget(const QString& name) const;
   /// The table (plot) widgets in their factory's order; null outside 0 to tableViewCount() - 1
   /// (plotViewCount() - 1).
   Q_INVOKABLE qKivoTableWidget* tableWidget(int id) const;
@@ -109,6 +112,8 @@ public Q_SLOTS:
   /// Pauses or resumes every view widget, and counts the pauses; more resumes than pauses are
   /// reported and leave the count at 0.
   void setRenderPaused(bool pause);
+  /// Fits every slice view to its background volume.
+  void resetSliceViews();
   void pauseRender();
   void resumeRender();
 

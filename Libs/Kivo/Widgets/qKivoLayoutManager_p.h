@@ -71,6 +71,8 @@ public Q_SLOTS:
   void onSceneEndBatchProcessEvent();
   /// Asks every slice view's controller to show or hide its segmentation controls.
   void updateSegmentationControls();
+  /// The slice factory's widgets, each once, in its order.
+  QList<QWidget*> sliceViewWidgets() const;
   /// A factory's active view changed: the renderer signal, then the node signal.
   void onActiveTableViewNodeChanged(vtkKivoAbstractViewNode* node);
   void onActivePlotViewNodeChanged(vtkKivoAbstractViewNode* node);

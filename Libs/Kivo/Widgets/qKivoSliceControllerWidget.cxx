@@ -1185,9 +1185,17 @@ void qKivoSliceControllerWidget::setSliceOffsetResolution(double resolution)
 {
   Q_D(qKivoSliceControllerWidget);
   d->SliceOffsetResolution = resolution;
+  d->setSliderStep(d->SliceOffsetSlider, this->kivoScene(), d->SelectionNode, resolution);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidgetPrivate::setSliderStep(qKivoSliderWidget* slider,
+                                                      vtkKivoScene* scene,
+                                                      vtkKivoSelectionNode* selectionNode,
+                                                      double resolution)
+{
   double factor = 1.0;
-  vtkKivoScene* scene = this->kivoScene();
-  const char* unitID = d->SelectionNode ? d->SelectionNode->GetUnitNodeID("length") : nullptr;
+  const char* unitID = selectionNode ? selectionNode->GetUnitNodeID("length") : nullptr;
   if (scene && unitID)
   {
     if (vtkKivoUnitNode* unitNode = vtkKivoUnitNode::SafeDownCast(scene->GetNodeByID(unitID)))
@@ -1197,8 +1205,8 @@ void qKivoSliceControllerWidget::setSliceOffsetResolution(double resolution)
   }
   // A step of 0 would freeze the slider.
   const double step = std::max(resolution, 1e-8) * factor;
-  d->SliceOffsetSlider->setSingleStep(step);
-  d->SliceOffsetSlider->setPageStep(step);
+  slider->setSingleStep(step);
+  slider->setPageStep(step);
 }
 
 //----------------------------------------------------------------------------
@@ -1231,11 +1239,7 @@ void qKivoSliceControllerWidget::setShowSliceOffsetSlider(bool show)
 }
 
 //----------------------------------------------------------------------------
-namespace
-{
-/// Moves the slice of \a logic to \a offset inside an offset interaction, which is closed
-/// when \a end; rendering of all views pauses meanwhile.
-void moveSlice(vtkKivoSliceLogic* logic, double offset, bool end)
+void qKivoSliceControllerWidgetPrivate::moveSlice(vtkKivoSliceLogic* logic, double offset, bool end)
 {
   if (!logic)
   {
@@ -1257,20 +1261,19 @@ void moveSlice(vtkKivoSliceLogic* logic, double offset, bool end)
     applicationLogic->ResumeRender();
   }
 }
-} // namespace
 
 //----------------------------------------------------------------------------
 void qKivoSliceControllerWidget::setSliceOffsetValue(double offset)
 {
   Q_D(qKivoSliceControllerWidget);
-  moveSlice(d->SliceLogic, offset, true);
+  d->moveSlice(d->SliceLogic, offset, true);
 }
 
 //----------------------------------------------------------------------------
 void qKivoSliceControllerWidget::trackSliceOffsetValue(double offset)
 {
   Q_D(qKivoSliceControllerWidget);
-  moveSlice(d->SliceLogic, offset, false);
+  d->moveSlice(d->SliceLogic, offset, false);
 }
 
 //----------------------------------------------------------------------------

@@ -31,6 +31,8 @@ class ctkSliderWidget;
 class vtkAlgorithmOutput;
 class vtkCollection;
 class vtkKivoSegmentationDisplayNode;
+class qKivoSliderWidget;
+class vtkKivoScene;
 class vtkKivoSelectionNode;
 class vtkKivoSliceCompositeNode;
 class vtkKivoSliceLogic;
@@ -90,6 +92,13 @@ public:
   void showForegroundOpacity(double opacity);
   /// Whether the user is dragging the slider part of \a slider.
   static bool isDragging(ctkSliderWidget* slider);
+  /// Moves the slice of \a logic to \a offset inside an offset interaction, which is closed
+  /// when \a end; rendering of all slice views pauses meanwhile. Nothing without a logic.
+  static void moveSlice(vtkKivoSliceLogic* logic, double offset, bool end);
+  /// Steps \a slider by \a resolution (at least 1e-8) times the display coefficient of the
+  /// length unit that \a selectionNode names in \a scene (1 without one).
+  static void setSliderStep(qKivoSliderWidget* slider, vtkKivoScene* scene,
+                            vtkKivoSelectionNode* selectionNode, double resolution);
 
   vtkWeakPointer<vtkKivoSliceCompositeNode> SliceCompositeNode;
   vtkWeakPointer<vtkKivoSelectionNode> SelectionNode;

@@ -1,11 +1,15 @@
 #include "qKivoUtils.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QImage>
 #include <QInputDialog>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyle>
 #include <QUrl>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 #include <ctkVTKImageUtils.h>
@@ -13,6 +17,7 @@
 #include <vtkIdList.h>
 #include <vtkImageData.h>
 #include <vtkKivoScene.h>
+#include <vtkKivoSubjectHierarchyNode.h>
 #include <vtkKivoTransformNode.h>
 #include <vtkKivoViewNode.h>
 #include <vtkMatrix4x4.h>
@@ -157,13 +162,12 @@ void qKivoUtils::qColorToColor(const QColor& qcolor, double* color)
 }
 
 //----------------------------------------------------------------------------
-void qKivoUtils::mimeDataToSubjectHierarchyItemIDs(const QMimeData* mimeData, vtkIdList* idList)
+namespace
 {
-  if (!idList || !mimeData || !mimeData->hasFormat("text/uri-list"))
-  {
-    return;
-  }
-  idList->Reset();
+/// The "id" query values of the subject-hierarchy item URLs of the mime data, in URL order.
+QStringList subjectHierarchyItemURLIDs(const QMimeData* mimeData)
+{
+  QStringList ids;
   for (const QUrl& url : mimeData->urls())
   {
     if (!url.isValid() || url.isEmpty())
@@ -175,9 +179,61 @@ void qKivoUtils::mimeDataToSubjectHierarchyItemIDs(const QMimeData* mimeData, vt
     {
       continue;
     }
-    const QUrlQuery query(url.query(QUrl::PrettyDecoded));
+    ids << QUrlQuery(url.query(QUrl::PrettyDecoded)).queryItemValue("id");
+  }
+  return ids;
+}
+} // namespace
+
+//----------------------------------------------------------------------------
+void qKivoUtils::mimeDataToSubjectHierarchyItemIDs(const QMimeData* mimeData, vtkIdList* idList)
+{
+  if (!idList || !mimeData || !mimeData->hasFormat("text/uri-list"))
+  {
+    return;
+  }
+  idList->Reset();
+  for (const QString& id : subjectHierarchyItemURLIDs(mimeData))
+  {
     // A missing or non-numeric ID reads as 0.
-    const qlonglong itemID = query.queryItemValue("id").toLongLong(nullptr, 10);
+    idList->InsertNextId(static_cast<vtkIdType>(id.toLongLong(nullptr, 10)));
+  }
+}
+
+//----------------------------------------------------------------------------
+void qKivoUtils::mimeDataToValidSubjectHierarchyItemIDs(const QMimeData* mimeData,
+                                                        vtkIdList* idList,
+                                                        vtkKivoSubjectHierarchyNode* shNode)
+{
+  if (!idList)
+  {
+    return;
+  }
+  idList->Reset();
+  if (!mimeData || !mimeData->hasFormat("text/uri-list"))
+  {
+    return;
+  }
+  static const QRegularExpression decimal("^[0-9]+$");
+  // Every item of the tree, the scene item included.
+  std::vector<vtkIdType> items;
+  if (shNode)
+  {
+    shNode->GetItemChildren(shNode->GetSceneItemID(), items, true);
+    items.push_back(shNode->GetSceneItemID());
+  }
+  for (const QString& id : subjectHierarchyItemURLIDs(mimeData))
+  {
+    bool ok = false;
+    const qlonglong itemID = decimal.match(id).hasMatch() ? id.toLongLong(&ok, 10) : 0;
+    if (!ok || itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
+    {
+      continue;
+    }
+    if (shNode && std::find(items.begin(), items.end(), itemID) == items.end())
+    {
+      continue;
+    }
     idList->InsertNextId(static_cast<vtkIdType>(itemID));
   }
 }

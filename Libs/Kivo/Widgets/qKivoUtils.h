@@ -13,6 +13,7 @@ class QMimeData;
 class QStyle;
 class QWidget;
 class vtkIdList;
+class vtkKivoSubjectHierarchyNode;
 class vtkImageData;
 class vtkKivoNode;
 class vtkKivoScene;
@@ -72,6 +73,12 @@ public:
   /// leaves the list untouched.
   Q_INVOKABLE static void mimeDataToSubjectHierarchyItemIDs(const QMimeData* mimeData,
                                                             vtkIdList* idList);
+  /// The strict form for views taking drops: in place of the list's content, the IDs of
+  /// the same URLs whose "id" is a decimal number naming an item (not 0); with \a shNode,
+  /// only IDs of items that \a shNode holds. Without "text/uri-list" data the list is
+  /// emptied too.
+  static void mimeDataToValidSubjectHierarchyItemIDs(const QMimeData* mimeData, vtkIdList* idList,
+                                                     vtkKivoSubjectHierarchyNode* shNode);
 
   /// Asks for a node name in a modal input dialog over \a parent, offering
   /// \a name; on OK \a name takes the entered text (empty too). False when

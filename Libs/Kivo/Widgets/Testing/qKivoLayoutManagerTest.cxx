@@ -48,6 +48,8 @@ public:
   {
     this->Viewport.resize(ViewportSize);
     this->Manager = new qKivoLayoutManager(&this->Viewport, nullptr);
+    // The test factory stands in for the manager's own slice view factory.
+    this->Manager->unregisterViewFactory(this->Manager->kivoViewFactory("vtkKivoSliceNode"));
     this->ThreeDFactory = new qKivoTestViewFactory("vtkKivoViewNode");
     this->SliceFactory = new qKivoTestViewFactory("vtkKivoSliceNode");
     this->Manager->registerViewFactory(this->ThreeDFactory);

@@ -17,46 +17,19 @@ class qKivoSliceWidgetBenchmarkMode : public vtkKivoSliceBenchmarkMode
 public:
   bool SetUp(vtkImageData* volume, const vtkKivoSliceBenchmarkSettings& settings) override
   {
-    this->Colors->SetKivoScene(this->Scene);
-    const char* names[3] = { "Background", "Foreground", "Labels" };
-    std::vector<std::string> ids;
-    for (int layer = 0; layer < settings.Layers; ++layer)
-    {
-      vtkSmartPointer<vtkKivoScalarVolumeNode> node;
-      if (layer == 2)
-      {
-        node = vtkSmartPointer<vtkKivoLabelMapVolumeNode>::New();
-      }
-      else
-      {
-        node = vtkSmartPointer<vtkKivoScalarVolumeNode>::New();
-      }
-      node->SetName(names[layer]);
-      node->SetAndObserveImageData(volume);
-      this->Scene->AddNode(node);
-      node->CreateDefaultDisplayNodes();
-      auto* display = vtkKivoScalarVolumeDisplayNode::SafeDownCast(node->GetDisplayNode());
-      if (!display)
-      {
-        return false;
-      }
-      display->SetWindowLevel(1000.0, 500.0);
-      ids.push_back(node->GetID());
-    }
-    this->SliceNode->SetLayoutName("Red");
-    this->SliceNode->SetOrientationToDefault();
-    this->Scene->AddNode(this->SliceNode);
-    this->Widget.setKivoSliceNode(this->SliceNode);
-    this->Widget.setKivoScene(this->Scene);
-    vtkKivoSliceCompositeNode* composite = this->Widget.kivoSliceCompositeNode();
-    if (!composite)
+    const std::vector<std::string> ids =
+      vtkKivoSliceBenchmarkScene(this->Scene, this->Colors, this->SliceNode, volume, settings);
+    if (ids.empty())
     {
       return false;
     }
-    composite->SetBackgroundVolumeID(ids[0].c_str());
-    composite->SetForegroundVolumeID(ids.size() > 1 ? ids[1].c_str() : nullptr);
-    composite->SetForegroundOpacity(0.5);
-    composite->SetLabelVolumeID(ids.size() > 2 ? ids[2].c_str() : nullptr);
+    this->Widget.setKivoSliceNode(this->SliceNode);
+    this->Widget.setKivoScene(this->Scene);
+    if (!this->Widget.kivoSliceCompositeNode())
+    {
+      return false;
+    }
+    vtkKivoSliceBenchmarkShowLayers(this->Widget.kivoSliceCompositeNode(), ids);
 
     // The view, below the controller bar, gets the settings' size.
     this->Widget.show();

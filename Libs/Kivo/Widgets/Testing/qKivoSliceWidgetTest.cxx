@@ -136,6 +136,19 @@ struct FourUp
 
   qKivoSliceWidget* red() const { return this->Manager->sliceWidget("Red"); }
 
+  /// Shows the layout with the volume as Red's background, fitted to the view.
+  bool showVolumeInRed()
+  {
+    vtkKivoScalarVolumeNode* volume = this->readVolume();
+    if (!volume || !ctkShowAndSettle(this->Viewport, QSize(800, 600)) || !this->red())
+    {
+      return false;
+    }
+    this->red()->kivoSliceCompositeNode()->SetBackgroundVolumeID(volume->GetID());
+    this->red()->fitSliceToBackground();
+    return this->red()->isVisible();
+  }
+
   QTemporaryDir Folder;
   vtkNew<vtkKivoScene> Scene;
   vtkNew<vtkKivoColorLogic> Colors;
@@ -214,14 +227,8 @@ private Q_SLOTS:
 void qKivoSliceWidgetTest::redShowsTheVolume()
 {
   FourUp layout;
-  vtkKivoScalarVolumeNode* volume = layout.readVolume();
-  QVERIFY(volume);
-  QVERIFY(ctkShowAndSettle(layout.Viewport, QSize(800, 600)));
+  QVERIFY(layout.showVolumeInRed());
   qKivoSliceWidget* red = layout.red();
-  QVERIFY(red);
-  QVERIFY(red->isVisible());
-  red->kivoSliceCompositeNode()->SetBackgroundVolumeID(volume->GetID());
-  red->fitSliceToBackground();
   // The slice through the volume's centre, through the block.
   vtkKivoSliceLogic* logic = red->sliceLogic();
   const double centre = (VolumeSize - 1) / 2.0;
@@ -268,12 +275,8 @@ void qKivoSliceWidgetTest::redShowsTheVolume()
 void qKivoSliceWidgetTest::lightBoxBoxesTheFirstPane()
 {
   FourUp layout;
-  vtkKivoScalarVolumeNode* volume = layout.readVolume();
-  QVERIFY(volume);
-  QVERIFY(ctkShowAndSettle(layout.Viewport, QSize(800, 600)));
+  QVERIFY(layout.showVolumeInRed());
   qKivoSliceWidget* red = layout.red();
-  red->kivoSliceCompositeNode()->SetBackgroundVolumeID(volume->GetID());
-  red->fitSliceToBackground();
   qKivoSliceView* view = red->sliceView();
   const QColor box(95, 95, 113);
   auto isBox = [box](const QColor& color) { return ctkSameColor(color, box, 2); };

@@ -17,6 +17,56 @@
 #include "vtkKivoSliceLogic.h"
 #include "vtkKivoSliceNode.h"
 
+/// The scene of a benchmark view: the colour tables, the volume in 1 to 3 layers (background;
+/// then a foreground at half opacity; then a label map) with the same window/level, and an
+/// axial slice node named Red. The IDs of the layer volumes, background first; empty when a
+/// display node is missing.
+inline std::vector<std::string> vtkKivoSliceBenchmarkScene(
+  vtkKivoScene* scene, vtkKivoColorLogic* colors, vtkKivoSliceNode* sliceNode, vtkImageData* volume,
+  const vtkKivoSliceBenchmarkSettings& settings)
+{
+  colors->SetKivoScene(scene);
+  const char* names[3] = { "Background", "Foreground", "Labels" };
+  std::vector<std::string> ids;
+  for (int layer = 0; layer < settings.Layers; ++layer)
+  {
+    vtkSmartPointer<vtkKivoScalarVolumeNode> node;
+    if (layer == 2)
+    {
+      node = vtkSmartPointer<vtkKivoLabelMapVolumeNode>::New();
+    }
+    else
+    {
+      node = vtkSmartPointer<vtkKivoScalarVolumeNode>::New();
+    }
+    node->SetName(names[layer]);
+    node->SetAndObserveImageData(volume);
+    scene->AddNode(node);
+    node->CreateDefaultDisplayNodes();
+    auto* display = vtkKivoScalarVolumeDisplayNode::SafeDownCast(node->GetDisplayNode());
+    if (!display)
+    {
+      return {};
+    }
+    display->SetWindowLevel(1000.0, 500.0);
+    ids.push_back(node->GetID());
+  }
+  sliceNode->SetLayoutName("Red");
+  sliceNode->SetOrientationToDefault();
+  scene->AddNode(sliceNode);
+  return ids;
+}
+
+/// Names the layer volumes in the composite node, the foreground at half opacity.
+inline void vtkKivoSliceBenchmarkShowLayers(vtkKivoSliceCompositeNode* composite,
+                                            const std::vector<std::string>& ids)
+{
+  composite->SetBackgroundVolumeID(ids[0].c_str());
+  composite->SetForegroundVolumeID(ids.size() > 1 ? ids[1].c_str() : nullptr);
+  composite->SetForegroundOpacity(0.5);
+  composite->SetLabelVolumeID(ids.size() > 2 ? ids[2].c_str() : nullptr);
+}
+
 /// The slice logic of an axial view showing the volume in 1 to 3 layers (background; then a
 /// foreground at half opacity; then a label map), in a ctkVTKSliceView.
 class vtkKivoSliceLogicBenchmarkMode : public vtkKivoSliceBenchmarkMode
@@ -24,42 +74,15 @@ class vtkKivoSliceLogicBenchmarkMode : public vtkKivoSliceBenchmarkMode
 public:
   bool SetUp(vtkImageData* volume, const vtkKivoSliceBenchmarkSettings& settings) override
   {
-    this->Colors->SetKivoScene(this->Scene);
-    const char* names[3] = { "Background", "Foreground", "Labels" };
-    std::vector<std::string> ids;
-    for (int layer = 0; layer < settings.Layers; ++layer)
+    const std::vector<std::string> ids =
+      vtkKivoSliceBenchmarkScene(this->Scene, this->Colors, this->SliceNode, volume, settings);
+    if (ids.empty())
     {
-      vtkSmartPointer<vtkKivoScalarVolumeNode> node;
-      if (layer == 2)
-      {
-        node = vtkSmartPointer<vtkKivoLabelMapVolumeNode>::New();
-      }
-      else
-      {
-        node = vtkSmartPointer<vtkKivoScalarVolumeNode>::New();
-      }
-      node->SetName(names[layer]);
-      node->SetAndObserveImageData(volume);
-      this->Scene->AddNode(node);
-      node->CreateDefaultDisplayNodes();
-      auto* display = vtkKivoScalarVolumeDisplayNode::SafeDownCast(node->GetDisplayNode());
-      if (!display)
-      {
-        return false;
-      }
-      display->SetWindowLevel(1000.0, 500.0);
-      ids.push_back(node->GetID());
+      return false;
     }
-    this->SliceNode->SetLayoutName("Red");
-    this->SliceNode->SetOrientationToDefault();
-    this->Scene->AddNode(this->SliceNode);
     this->Logic->SetKivoScene(this->Scene);
     this->Logic->SetSliceNode(this->SliceNode);
-    vtkKivoSliceCompositeNode* composite = this->Logic->GetSliceCompositeNode();
-    composite->SetBackgroundVolumeID(ids[0].c_str());
-    composite->SetForegroundVolumeID(ids.size() > 1 ? ids[1].c_str() : nullptr);
-    composite->SetForegroundOpacity(0.5);
-    composite->SetLabelVolumeID(ids.size() > 2 ? ids[2].c_str() : nullptr);
+    vtkKivoSliceBenchmarkShowLayers(this->Logic->GetSliceCompositeNode(), ids);
 
     this->View.resize(settings.ViewSize, settings.ViewSize);
     this->View.show();

@@ -368,7 +368,8 @@ void qOrvexApplicationTest::layoutManagerLinksTheLogics()
     app()->setLayoutManager(layoutManager);
     QCOMPARE(app()->layoutManager(), layoutManager);
     QCOMPARE(logic->GetViewLogics(), layoutManager->kivoViewLogics());
-    QVERIFY(!logic->GetSliceLogics());
+    QCOMPARE(logic->GetSliceLogics(), layoutManager->kivoSliceLogics());
+    QVERIFY(layoutManager->kivoSliceLogics());
     QCOMPARE(layoutManager->kivoColorLogic(), colorLogic.GetPointer());
 
     // Pauses reach the views through the layout manager, which counts them.

@@ -2,6 +2,7 @@
 
 #include "qKivoLayoutViewFactory.h"
 #include "qKivoLayoutWidget.h"
+#include "qKivoLayoutSliceViewFactory.h"
 #include "qKivoViewTesting.h"
 
 #include "ctkVTKViewTestUtilities.h"
@@ -559,7 +560,8 @@ void qKivoLayoutManagerTest::factoriesLiveAsLongAsTheManager()
   const QList<qKivoLayoutViewFactory*> factories = manager->kivoViewFactories();
   QCOMPARE(factories.mid(factories.size() - 2),
            (QList<qKivoLayoutViewFactory*>{ adopted.data(), owned.data() }));
-  QCOMPARE(manager->kivoViewFactory("vtkKivoSliceNode"), owned.data());
+  // The first factory of a class serves it: the manager's own slice view factory.
+  QVERIFY(qobject_cast<qKivoLayoutSliceViewFactory*>(manager->kivoViewFactory("vtkKivoSliceNode")));
   QVERIFY(!manager->kivoViewFactory("vtkKivoSlice"));
   delete manager;
   QVERIFY(adopted.isNull());

@@ -13,6 +13,7 @@
 #include "vtkKivoSliceLogicTesting.h"
 #include "vtkKivoSliceViewDisplayableManagerFactory.h"
 #include "vtkKivoTestingDisplayableManagers.h"
+#include "vtkKivoTestingViews.h"
 #include "vtkLightBoxRendererManager.h"
 
 #include <QSurfaceFormat>
@@ -49,35 +50,10 @@ vtkKivoScalarVolumeNode* AddVolume(vtkKivoScene* scene, bool labelMap = false)
     labelMap ? "Labels" : "Volume");
 }
 
-/// A slice view of a slice logic with the slice views' displayable managers and style, as the
-/// application's slice view sets them up.
-struct SliceView : vtkKivoTestingSliceScene
+/// The shared slice view, with what these tests look at.
+struct SliceView : vtkKivoTestingSliceView
 {
-  SliceView(const char* layoutName, int rows = 1, int columns = 1)
-    : vtkKivoTestingSliceScene(layoutName)
-    , User(View)
-  {
-    this->SliceNode->SetLayoutGrid(rows, columns);
-    this->View.setBackgroundColor(Qt::black);
-    this->View.lightBoxRendererManager()->SetRenderWindowLayout(rows, columns);
-    this->ApplicationLogic->SetKivoScene(this->Scene);
-    this->Managers = std::make_unique<vtkKivoTestingSliceViewManagers>(this->View, this->Logic,
-                                                                       this->ApplicationLogic);
-    this->Group = this->Managers->Group;
-  }
-
-  /// Shows the view and sizes the slice node to it.
-  bool Show(const QSize& size)
-  {
-    if (!ctkShowAndSettle(this->View, size))
-    {
-      return false;
-    }
-    const int* pixels = this->View.renderWindow()->GetSize();
-    this->Logic->ResizeSliceNode(pixels[0], pixels[1]);
-    this->View.setImageDataConnection(this->Logic->GetImageDataConnection());
-    return true;
-  }
+  using vtkKivoTestingSliceView::vtkKivoTestingSliceView;
 
   /// The test volume as background of a 200 x 150 view, fitted, the slice through a voxel.
   vtkKivoScalarVolumeNode* ShowVolumeThrough(int i, int j, int k, bool labelMap = false)
@@ -130,14 +106,6 @@ struct SliceView : vtkKivoTestingSliceScene
     this->SliceNode->SetFieldOfView(dimensions[0] / 2.0, dimensions[1] / 2.0, fov[2]);
     this->SliceNode->UpdateMatrices();
   }
-
-  QImage Grab(const QString& step = QString()) { return vtkKivoTestingGrab(this->View, step); }
-
-  ctkVTKSliceView View;
-  vtkNew<vtkKivoApplicationLogic> ApplicationLogic;
-  std::unique_ptr<vtkKivoTestingSliceViewManagers> Managers;
-  vtkKivoDisplayableManagerGroup* Group = nullptr;
-  vtkKivoTestingUser User;
 };
 
 bool SameVector(const Vector3& a, const Vector3& b, double tolerance = 1e-9)

@@ -60,30 +60,9 @@ struct vtkKivoTestingSliceView : vtkKivoTestingSliceScene
     this->View.setBackgroundColor(Qt::black);
     this->View.lightBoxRendererManager()->SetRenderWindowLayout(rows, columns);
     this->ApplicationLogic->SetKivoScene(this->Scene);
-
-    vtkKivoSliceViewDisplayableManagerFactory* factory =
-      vtkKivoSliceViewDisplayableManagerFactory::GetInstance();
-    for (const char* name :
-         { "vtkKivoVolumeGlyphSliceDisplayableManager", "vtkKivoModelSliceDisplayableManager",
-           "vtkKivoCrosshairDisplayableManager", "vtkKivoOrientationMarkerDisplayableManager",
-           "vtkKivoRulerDisplayableManager", "vtkKivoScalarBarDisplayableManager" })
-    {
-      if (!factory->IsDisplayableManagerRegistered(name))
-      {
-        factory->RegisterDisplayableManager(name);
-      }
-    }
-    factory->SetKivoApplicationLogic(this->ApplicationLogic);
-    this->Group =
-      vtkSmartPointer<vtkKivoDisplayableManagerGroup>::Take(factory->InstantiateDisplayableManagers(
-        this->View.lightBoxRendererManager()->GetRenderer(0)));
-    this->Proxy->Manager = this->View.lightBoxRendererManager();
-    this->Group->SetLightBoxRendererManagerProxy(this->Proxy);
-    this->Group->SetKivoDisplayableNode(this->SliceNode);
-    this->Style->SetDisplayableManagers(this->Group);
-    this->Style->SetSliceLogic(this->Logic);
-    this->View.interactor()->SetInteractorStyle(this->Style);
-    this->Renders = std::make_unique<vtkKivoTestingRenderRequests>(this->Group, &this->View);
+    this->Managers = std::make_unique<vtkKivoTestingSliceViewManagers>(this->View, this->Logic,
+                                                                       this->ApplicationLogic);
+    this->Group = this->Managers->Group;
   }
 
   /// Shows the view and sizes the slice node to it.
@@ -108,10 +87,8 @@ struct vtkKivoTestingSliceView : vtkKivoTestingSliceScene
 
   ctkVTKSliceView View;
   vtkNew<vtkKivoApplicationLogic> ApplicationLogic;
-  vtkSmartPointer<vtkKivoDisplayableManagerGroup> Group;
-  vtkNew<vtkKivoTestingLightBoxProxy> Proxy;
-  vtkNew<vtkKivoSliceViewInteractorStyle> Style;
-  std::unique_ptr<vtkKivoTestingRenderRequests> Renders;
+  std::unique_ptr<vtkKivoTestingSliceViewManagers> Managers;
+  vtkKivoDisplayableManagerGroup* Group = nullptr;
   vtkKivoTestingUser User;
 };
 

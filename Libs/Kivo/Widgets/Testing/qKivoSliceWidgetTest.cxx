@@ -156,10 +156,11 @@ struct FourUp
   qKivoLayoutManager* Manager = nullptr;
 };
 
-/// Saves a picture for people to look at next to the test's binary.
+/// Saves a picture for people to look at in the test's own working folder, as the other view
+/// tests do.
 void keep(const QImage& image, const QString& name)
 {
-  image.save(QDir(QCoreApplication::applicationDirPath()).filePath(name));
+  image.save(name);
 }
 
 /// Observes the show-in-view requests of a subject hierarchy node.

@@ -2,9 +2,8 @@
 
 #include "qOrvexAbstractModule.h"
 #include "qOrvexAbstractModuleWidget.h"
-#include "qOrvexCoreApplication.h"
 #include "qOrvexModuleManager.h"
-#include "qOrvexUtils.h"
+#include "qOrvexModuleTexts.h"
 
 #include "ui_qOrvexModulePanel.h"
 
@@ -30,9 +29,6 @@ public:
                   : nullptr;
   }
 
-  /// The module's help with its documentation links pointed at this version's documentation
-  /// and the two characters "\n" turned into line breaks.
-  static QString helpText(qOrvexAbstractCoreModule* module);
   /// Puts the module's logo, acknowledgement and contributors into the acknowledgement tab.
   void showAcknowledgement(qOrvexAbstractCoreModule* module);
   void updateHelpVisibility();
@@ -41,19 +37,6 @@ public:
   /// Whether the module added last has help.
   bool HasHelp = false;
 };
-
-//-----------------------------------------------------------------------------
-QString qOrvexModulePanelPrivate::helpText(qOrvexAbstractCoreModule* module)
-{
-  QString help = module->helpText();
-  if (qOrvexCoreApplication* app = qOrvexCoreApplication::application())
-  {
-    help = qOrvexUtils::replaceDocumentationUrlVersion(
-      help, QUrl(app->documentationBaseUrl()).host(QUrl::FullyDecoded),
-      app->documentationVersion());
-  }
-  return help.replace("\\n", "<br>");
-}
 
 //-----------------------------------------------------------------------------
 void qOrvexModulePanelPrivate::showAcknowledgement(qOrvexAbstractCoreModule* module)
@@ -187,7 +170,7 @@ void qOrvexModulePanel::addModule(qOrvexAbstractCoreModule* module)
   widget->setSizePolicy(QSizePolicy::Minimum, widget->sizePolicy().verticalPolicy());
   widget->show();
 
-  const QString help = d->helpText(module);
+  const QString help = qOrvexModuleTexts::helpHtml(module);
   d->HasHelp = !help.isEmpty();
   d->updateHelpVisibility();
   d->HelpLabel->setHtml(help);

@@ -38,6 +38,8 @@ public:
   /// Replaces the entries of \a menu by \a actions.
   static void setMenuActions(QMenu* menu, const QList<QAction*>& actions);
   void updateHistoryButtons();
+  /// Goes to the first module of \a towards, leaving the current one first in \a away.
+  void walkHistory(QMenu* towards, QMenu* away);
 
   qOrvexModuleSelectorToolBar* const q_ptr;
   qOrvexModuleFinderDialog* ModuleFinder = nullptr;
@@ -175,6 +177,22 @@ void qOrvexModuleSelectorToolBarPrivate::setMenuActions(QMenu* menu, const QList
 }
 
 //-----------------------------------------------------------------------------
+void qOrvexModuleSelectorToolBarPrivate::walkHistory(QMenu* towards, QMenu* away)
+{
+  const QList<QAction*> ahead = towards->actions();
+  if (ahead.isEmpty())
+  {
+    return;
+  }
+  if (this->CurrentAction)
+  {
+    setMenuActions(away, QList<QAction*>{ this->CurrentAction } + away->actions());
+  }
+  // Selecting comes back through the modules menu, which takes the module out of \a towards.
+  ahead.first()->trigger();
+}
+
+//-----------------------------------------------------------------------------
 void qOrvexModuleSelectorToolBarPrivate::updateHistoryButtons()
 {
   this->PreviousButton->setEnabled(!this->PreviousHistoryMenu->actions().isEmpty());
@@ -252,34 +270,14 @@ void qOrvexModuleSelectorToolBar::selectModule(const QString& moduleName)
 void qOrvexModuleSelectorToolBar::selectNextModule()
 {
   Q_D(qOrvexModuleSelectorToolBar);
-  const QList<QAction*> next = d->NextHistoryMenu->actions();
-  if (next.isEmpty())
-  {
-    return;
-  }
-  if (d->CurrentAction)
-  {
-    d->setMenuActions(d->PreviousHistoryMenu,
-                      QList<QAction*>{ d->CurrentAction } + d->PreviousHistoryMenu->actions());
-  }
-  next.first()->trigger();
+  d->walkHistory(d->NextHistoryMenu, d->PreviousHistoryMenu);
 }
 
 //-----------------------------------------------------------------------------
 void qOrvexModuleSelectorToolBar::selectPreviousModule()
 {
   Q_D(qOrvexModuleSelectorToolBar);
-  const QList<QAction*> previous = d->PreviousHistoryMenu->actions();
-  if (previous.isEmpty())
-  {
-    return;
-  }
-  if (d->CurrentAction)
-  {
-    d->setMenuActions(d->NextHistoryMenu,
-                      QList<QAction*>{ d->CurrentAction } + d->NextHistoryMenu->actions());
-  }
-  previous.first()->trigger();
+  d->walkHistory(d->PreviousHistoryMenu, d->NextHistoryMenu);
 }
 
 //-----------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <QDebug>
 #include <QSettings>
 
+#include <functional>
+
 namespace
 {
 /// The key that orders entries with no index (categories, separators, modules without one).
@@ -37,6 +39,8 @@ public:
   /// (resp. text) equals the given one.
   QAction* action(const QVariant& data, const QMenu* menu = nullptr) const;
   QAction* action(const QString& text, const QMenu* menu = nullptr) const;
+  /// The first entry of \a menu, searched depth-first, that \a matches.
+  static QAction* findAction(const QMenu* menu, const std::function<bool(QAction*)>& matches);
   /// The category sub-menu of \a parent of the first element of \a path, recursively, made when
   /// missing.
   QMenu* menu(QMenu* parent, QStringList path, bool builtIn);
@@ -97,18 +101,18 @@ void qOrvexModulesMenuPrivate::addDefaultCategories()
 }
 
 //-----------------------------------------------------------------------------
-QAction* qOrvexModulesMenuPrivate::action(const QVariant& data, const QMenu* menu) const
+QAction* qOrvexModulesMenuPrivate::findAction(const QMenu* menu,
+                                              const std::function<bool(QAction*)>& matches)
 {
-  Q_Q(const qOrvexModulesMenu);
-  for (QAction* entry : (menu ? menu : q)->actions())
+  for (QAction* entry : menu->actions())
   {
-    if (entry->data() == data)
+    if (matches(entry))
     {
       return entry;
     }
     if (entry->menu())
     {
-      if (QAction* found = this->action(data, entry->menu()))
+      if (QAction* found = findAction(entry->menu(), matches))
       {
         return found;
       }
@@ -118,24 +122,17 @@ QAction* qOrvexModulesMenuPrivate::action(const QVariant& data, const QMenu* men
 }
 
 //-----------------------------------------------------------------------------
+QAction* qOrvexModulesMenuPrivate::action(const QVariant& data, const QMenu* menu) const
+{
+  Q_Q(const qOrvexModulesMenu);
+  return findAction(menu ? menu : q, [&data](QAction* entry) { return entry->data() == data; });
+}
+
+//-----------------------------------------------------------------------------
 QAction* qOrvexModulesMenuPrivate::action(const QString& text, const QMenu* menu) const
 {
   Q_Q(const qOrvexModulesMenu);
-  for (QAction* entry : (menu ? menu : q)->actions())
-  {
-    if (entry->text() == text)
-    {
-      return entry;
-    }
-    if (entry->menu())
-    {
-      if (QAction* found = this->action(text, entry->menu()))
-      {
-        return found;
-      }
-    }
-  }
-  return nullptr;
+  return findAction(menu ? menu : q, [&text](QAction* entry) { return entry->text() == text; });
 }
 
 //-----------------------------------------------------------------------------

@@ -255,6 +255,7 @@ void qOrvexModulesMenuTest::selectorWalksTheHistory()
   QCOMPARE(history(&toolBar, "Modules Next History"), QStringList());
   QVERIFY(previous->isEnabled());
   QVERIFY(!next->isEnabled());
+  toolBar.grab().save("moduleSelectorToolBar.png");
 
   QTest::mouseClick(previous, Qt::LeftButton);
   QCOMPARE(toolBar.selectedModule(), QString("B"));

@@ -27,6 +27,10 @@ public:
   void setMessage(const QString& message);
   /// The text of the cell at (row, column), empty when there is none.
   QString cellText(int row, int column) const;
+  /// Appends a row for a new attribute and sets it on the node. The cells are filled without
+  /// edits, so the node is written once, under the new row's name; its modification then lists
+  /// the table again.
+  void appendAttribute(const QString& name, const QString& value);
   /// Renames the attribute behind an edited name cell, or puts the old name back.
   void renameFromCell(QTableWidgetItem* nameItem);
 
@@ -56,6 +60,22 @@ QString qKivoNodeAttributeTableViewPrivate::cellText(int row, int column) const
 {
   QTableWidgetItem* item = this->NodeAttributesTable->item(row, column);
   return item ? item->text() : QString();
+}
+
+//----------------------------------------------------------------------------
+void qKivoNodeAttributeTableViewPrivate::appendAttribute(const QString& name, const QString& value)
+{
+  {
+    QTableWidget* table = this->NodeAttributesTable;
+    QSignalBlocker blocker(table);
+    const int row = table->rowCount();
+    table->insertRow(row);
+    QTableWidgetItem* nameItem = new QTableWidgetItem(name);
+    nameItem->setData(Qt::UserRole, name);
+    table->setItem(row, 0, nameItem);
+    table->setItem(row, 1, new QTableWidgetItem(value));
+  }
+  this->InspectedNode->SetAttribute(name.toUtf8().constData(), value.toUtf8().constData());
 }
 
 //----------------------------------------------------------------------------
@@ -222,18 +242,7 @@ void qKivoNodeAttributeTableView::addAttribute()
     return;
   }
   d->setMessage(QString());
-  const QString name = this->generateNewAttributeName();
-  {
-    QTableWidget* table = d->NodeAttributesTable;
-    QSignalBlocker blocker(table);
-    const int row = table->rowCount();
-    table->insertRow(row);
-    QTableWidgetItem* nameItem = new QTableWidgetItem(name);
-    nameItem->setData(Qt::UserRole, name);
-    table->setItem(row, 0, nameItem);
-    table->setItem(row, 1, new QTableWidgetItem(QString()));
-  }
-  node->SetAttribute(name.toUtf8().constData(), "");
+  d->appendAttribute(this->generateNewAttributeName(), QString());
 }
 
 //----------------------------------------------------------------------------
@@ -302,20 +311,7 @@ void qKivoNodeAttributeTableView::setAttribute(const QString& attributeName,
   {
     return;
   }
-  // The new row's cells are filled without edits: the node is written once, under the new
-  // row's name, and its modification lists the table again.
-  {
-    QTableWidget* table = d->NodeAttributesTable;
-    QSignalBlocker blocker(table);
-    const int row = table->rowCount();
-    table->insertRow(row);
-    QTableWidgetItem* nameItem = new QTableWidgetItem(attributeName);
-    nameItem->setData(Qt::UserRole, attributeName);
-    table->setItem(row, 0, nameItem);
-    table->setItem(row, 1, new QTableWidgetItem(attributeValue));
-  }
-  d->InspectedNode->SetAttribute(attributeName.toUtf8().constData(),
-                                 attributeValue.toUtf8().constData());
+  d->appendAttribute(attributeName, attributeValue);
 }
 
 //----------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 
 #include "qKivoEventLoggerWidget.h"
 
+#include "halvaneChildRun.h"
+
 #include "ctkMessageBox.h"
 
 #include "vtkKivoModelNode.h"
@@ -21,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -37,28 +38,7 @@ QString driverPath()
 const QString LoadableModulesFolder("lib/Halvane-5.5/qt-loadable-modules/");
 const QString ScriptedModulesFolder("lib/Halvane-5.5/qt-scripted-modules/");
 
-/// Output and status of one child run.
-struct Run
-{
-  int ExitCode = -1;
-  QString Out;
-  QString Err;
-
-  /// The values printed under \a key, in order.
-  QStringList values(const QString& key) const
-  {
-    QStringList found;
-    for (const QString& line : this->Out.split('\n'))
-    {
-      if (line.startsWith(key + "="))
-      {
-        found << line.mid(key.size() + 1);
-      }
-    }
-    return found;
-  }
-  QString value(const QString& key) const { return this->values(key).value(0); }
-};
+using Run = halvaneChildRun;
 
 QList<QTextEdit*> textOf(QWidget* widget)
 {
@@ -87,47 +67,12 @@ class qOrvexApplicationHelperTest : public QObject
   QScopedPointer<QTemporaryDir> Root;
 
   /// Runs \a program (the driver by default) for \a action with \a arguments and the extra
-  /// \a environment entries ("NAME=value", or "-NAME" to remove one); settings and temporary files
-  /// live below the test's folder, and nothing tells the program where its home or its Python
-  /// package are.
+  /// \a environment entries ("NAME=value", or "-NAME" to remove one), as a user starts it.
   Run run(const QString& action, const QStringList& arguments, const QStringList& environment = {},
           const QString& program = driverPath()) const
   {
-    QProcessEnvironment processEnvironment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : { "ORVEX_HOME", "PYTHONPATH", "PYTHONHOME" })
-    {
-      processEnvironment.remove(name);
-    }
-    processEnvironment.insert("XDG_CONFIG_HOME", this->Root->filePath("config"));
-    processEnvironment.insert("XDG_CACHE_HOME", this->Root->filePath("cache"));
-    processEnvironment.insert("TMPDIR", this->Root->filePath("tmp"));
-    processEnvironment.insert("HOME", this->Root->filePath("home"));
-    processEnvironment.insert("QORVEX_DRIVER_ACTION", action);
-    for (const QString& entry : environment)
-    {
-      if (entry.startsWith('-'))
-      {
-        processEnvironment.remove(entry.mid(1));
-        continue;
-      }
-      processEnvironment.insert(entry.section('=', 0, 0), entry.section('=', 1));
-    }
-    QProcess process;
-    process.setProcessEnvironment(processEnvironment);
-    process.start(program, arguments);
-    Run result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-    {
-      qWarning() << "the driver did not finish:" << action << arguments
-                 << process.readAllStandardError();
-      process.kill();
-      process.waitForFinished();
-      return result;
-    }
-    result.ExitCode = process.exitCode();
-    result.Out = QString::fromUtf8(process.readAllStandardOutput());
-    result.Err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return halvaneRunChild(program, arguments, this->Root->path(),
+                           QStringList{ "QORVEX_DRIVER_ACTION=" + action } + environment, 120000);
   }
 
   /// A folder holding the scripted module "HelperProbe".

@@ -2,12 +2,13 @@
 // files of successive runs, exceptions in testing mode, and the Python side of a build-tree run
 // that is given no environment of its own.
 
+#include "halvaneChildRun.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -22,13 +23,7 @@ QString driverPath()
                          "/../../bin/qOrvexApplicationDriver");
 }
 
-/// Output and status of one run of the application.
-struct Run
-{
-  int ExitCode = -1;
-  QString Out;
-  QString Err;
-};
+using Run = halvaneChildRun;
 
 const QRegularExpression LogFileName(QRegularExpression::anchoredPattern(
   "qOrvexApplicationDriver_1\\.0\\.0-_0_\\d{8}_\\d{6}_\\d{3}\\.log"));
@@ -50,35 +45,7 @@ class qOrvexApplicationStartupTest : public QObject
   /// tells the application where its home or its Python package are.
   Run run(const QStringList& arguments, const QStringList& environment = {}) const
   {
-    QProcessEnvironment processEnvironment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : { "ORVEX_HOME", "PYTHONPATH", "PYTHONHOME" })
-    {
-      processEnvironment.remove(name);
-    }
-    processEnvironment.insert("XDG_CONFIG_HOME", this->Root->filePath("config"));
-    processEnvironment.insert("XDG_CACHE_HOME", this->Root->filePath("cache"));
-    processEnvironment.insert("TMPDIR", this->Root->filePath("tmp"));
-    processEnvironment.insert("HOME", this->Root->filePath("home"));
-    for (const QString& entry : environment)
-    {
-      processEnvironment.insert(entry.section('=', 0, 0), entry.section('=', 1));
-    }
-    QProcess process;
-    process.setProcessEnvironment(processEnvironment);
-    process.start(driverPath(), arguments);
-    Run result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-    {
-      qWarning() << "the application did not finish:" << arguments
-                 << process.readAllStandardError();
-      process.kill();
-      process.waitForFinished();
-      return result;
-    }
-    result.ExitCode = process.exitCode();
-    result.Out = QString::fromUtf8(process.readAllStandardOutput());
-    result.Err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return halvaneRunChild(driverPath(), arguments, this->Root->path(), environment);
   }
 
   QString temporaryFolder() const

@@ -1,0 +1,80 @@
+#ifndef halvaneChildRun_h
+#define halvaneChildRun_h
+
+#include <QDebug>
+#include <QDir>
+#include <QProcess>
+#include <QStringList>
+
+/// Output and status of one run of a program in a child process.
+struct halvaneChildRun
+{
+  /// -1 when the program did not end by itself.
+  int ExitCode = -1;
+  QString Out;
+  QString Err;
+
+  /// The values the program printed as "key=value" lines under \a key, in order.
+  QStringList values(const QString& key) const
+  {
+    QStringList found;
+    for (const QString& line : this->Out.split('\n'))
+    {
+      if (line.startsWith(key + "="))
+      {
+        found << line.mid(key.size() + 1);
+      }
+    }
+    return found;
+  }
+  QString value(const QString& key) const { return this->values(key).value(0); }
+};
+
+/// Runs \a program with \a arguments as the application is started by a user: its settings,
+/// cache, temporary files and home folder live below \a root, and nothing tells it where its
+/// home or its Python package are. \a environment adds entries ("NAME=value") or removes them
+/// ("-NAME"). A run that does not end within \a timeout milliseconds is killed.
+inline halvaneChildRun halvaneRunChild(const QString& program, const QStringList& arguments,
+                                       const QString& root, const QStringList& environment = {},
+                                       int timeout = 60000)
+{
+  QProcessEnvironment processEnvironment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : { "ORVEX_HOME", "PYTHONPATH", "PYTHONHOME" })
+  {
+    processEnvironment.remove(name);
+  }
+  const QDir folder(root);
+  processEnvironment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+  processEnvironment.insert("XDG_CACHE_HOME", folder.filePath("cache"));
+  processEnvironment.insert("TMPDIR", folder.filePath("tmp"));
+  processEnvironment.insert("HOME", folder.filePath("home"));
+  for (const QString& entry : environment)
+  {
+    if (entry.startsWith('-'))
+    {
+      processEnvironment.remove(entry.mid(1));
+    }
+    else
+    {
+      processEnvironment.insert(entry.section('=', 0, 0), entry.section('=', 1));
+    }
+  }
+  QProcess process;
+  process.setProcessEnvironment(processEnvironment);
+  process.start(program, arguments);
+  halvaneChildRun result;
+  if (!process.waitForFinished(timeout) || process.exitStatus() != QProcess::NormalExit)
+  {
+    qWarning() << "the program did not finish:" << program << arguments
+               << process.readAllStandardError();
+    process.kill();
+    process.waitForFinished();
+    return result;
+  }
+  result.ExitCode = process.exitCode();
+  result.Out = QString::fromUtf8(process.readAllStandardOutput());
+  result.Err = QString::fromUtf8(process.readAllStandardError());
+  return result;
+}
+
+#endif

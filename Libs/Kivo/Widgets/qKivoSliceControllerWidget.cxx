@@ -6,15 +6,20 @@
 #include "ctkDoubleSlider.h"
 #include "ctkDoubleSpinBox.h"
 #include "ctkDynamicSpacer.h"
+#include "ctkMessageBox.h"
 #include "ctkPopupWidget.h"
+#include "ctkSignalMapper.h"
 
 #include <QActionGroup>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -28,6 +33,7 @@
 #include <vtkKivoSegmentationNode.h>
 #include <vtkKivoSelectionNode.h>
 #include <vtkKivoSliceCompositeNode.h>
+#include <vtkKivoSliceDisplayNode.h>
 #include <vtkKivoSliceLayerLogic.h>
 #include <vtkKivoSliceLogic.h>
 #include <vtkKivoSliceNode.h>
@@ -40,6 +46,8 @@
 #include <vtkStringArray.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -49,6 +57,13 @@ namespace
 vtkKivoApplicationLogic* sliceViewsApplicationLogic()
 {
   return vtkKivoSliceViewDisplayableManagerFactory::GetInstance()->GetKivoApplicationLogic();
+}
+
+/// Whether the layout name of \a sliceNode starts with "Compare"; false without a node.
+bool isCompareNode(vtkKivoSliceNode* sliceNode)
+{
+  const char* name = sliceNode ? sliceNode->GetLayoutName() : nullptr;
+  return name && QString::fromUtf8(name).startsWith(QLatin1String("Compare"));
 }
 
 /// Calls \a edit with every node of \a nodes of type T, in collection order.
@@ -199,10 +214,45 @@ void qKivoSliceControllerWidgetPrivate::setupPopupUi()
   QObject::connect(this->actionCompositingAdd, SIGNAL(triggered()), q, SLOT(setCompositingToAdd()));
   QObject::connect(this->actionCompositingSubtract, SIGNAL(triggered()), q,
                    SLOT(setCompositingToSubtract()));
+  QObject::connect(this->actionSliceSpacingModeAutomatic, SIGNAL(toggled(bool)), q,
+                   SLOT(setSliceSpacingMode(bool)));
+  QObject::connect(this->actionSliceModelModeVolumes, SIGNAL(triggered()), q,
+                   SLOT(setSliceModelModeVolumes()));
+  QObject::connect(this->actionSliceModelMode2D, SIGNAL(triggered()), q,
+                   SLOT(setSliceModelMode2D()));
+  QObject::connect(this->actionSliceModelMode2D_Volumes, SIGNAL(triggered()), q,
+                   SLOT(setSliceModelMode2D_Volumes()));
+  QObject::connect(this->actionSliceModelModeVolumes_2D, SIGNAL(triggered()), q,
+                   SLOT(setSliceModelModeVolumes_2D()));
+  const std::pair<QAction*, const char*> lightboxPresets[] = {
+    { this->actionLightbox1x1_view, SLOT(setLightboxTo1x1()) },
+    { this->actionLightbox1x2_view, SLOT(setLightboxTo1x2()) },
+    { this->actionLightbox1x3_view, SLOT(setLightboxTo1x3()) },
+    { this->actionLightbox1x4_view, SLOT(setLightboxTo1x4()) },
+    { this->actionLightbox1x6_view, SLOT(setLightboxTo1x6()) },
+    { this->actionLightbox1x8_view, SLOT(setLightboxTo1x8()) },
+    { this->actionLightbox2x2_view, SLOT(setLightboxTo2x2()) },
+    { this->actionLightbox3x3_view, SLOT(setLightboxTo3x3()) },
+    { this->actionLightbox6x6_view, SLOT(setLightboxTo6x6()) }
+  };
+  for (const auto& preset : lightboxPresets)
+  {
+    QObject::connect(preset.first, SIGNAL(triggered()), q, preset.second);
+  }
+  QObject::connect(this->actionEnable_slab_reconstruction_widget, SIGNAL(toggled(bool)), q,
+                   SLOT(showSlabReconstructionWidget(bool)));
+  QObject::connect(this->actionSlabReconstructionInteractive, SIGNAL(toggled(bool)), q,
+                   SLOT(toggleSlabReconstructionInteractive(bool)));
 
+  this->setupLightboxMenu();
   this->setupCompositingMenu();
+  this->setupSliceSpacingMenu();
+  this->setupSliceModelMenu();
   this->setupSegmentationMenu();
   this->setupLabelMapMenu();
+  this->setupOrientationMarkerMenu();
+  this->setupRulerMenu();
+  this->setupSlabReconstructionMenu();
 
   QObject::connect(this->actionSegmentationVisibility, SIGNAL(triggered(bool)), q,
                    SLOT(setSegmentationHidden(bool)));
@@ -273,8 +323,12 @@ void qKivoSliceControllerWidgetPrivate::setupPopupUi()
   }
 
   this->SliceVisibilityButton->setDefaultAction(this->actionShow_in_3D);
+  this->SliceVisibilityButton->setMenu(this->SliceModelMenu);
+  this->LightBoxToolButton->setMenu(this->LightboxMenu);
   this->ShowReformatWidgetToolButton->setDefaultAction(this->actionShow_reformat_widget);
+  this->EnableSlabReconstructionButton->setMenu(this->SlabReconstructionMenu);
   this->SliceCompositeButton->setMenu(this->CompositingMenu);
+  this->SliceSpacingButton->setMenu(this->SliceSpacingMenu);
   this->SliceRotateToVolumePlaneButton->setDefaultAction(this->actionRotate_to_volume_plane);
   this->SliceMoreOptionButton->hide();
   this->SegmentationVisibilityButton->setDefaultAction(this->actionSegmentationVisibility);
@@ -339,6 +393,300 @@ void qKivoSliceControllerWidgetPrivate::setupLabelMapMenu()
   QWidgetAction* sliderAction = new QWidgetAction(this->LabelMapOpacitySlider);
   sliderAction->setDefaultWidget(this->LabelMapOpacitySlider->slider());
   this->LabelMapMenu->addAction(sliderAction);
+}
+
+//----------------------------------------------------------------------------
+namespace
+{
+/// The largest single-precision value, the upper bound of the spacing and thickness boxes.
+const double LargestSpinBoxValue = double(std::numeric_limits<float>::max());
+
+ctkDoubleSpinBox* newDoubleSpinBox(QWidget* parent, double minimum, double maximum, double value)
+{
+  ctkDoubleSpinBox* spinBox = new ctkDoubleSpinBox(parent);
+  spinBox->setRange(minimum, maximum);
+  spinBox->setValue(value);
+  return spinBox;
+}
+
+QSpinBox* newSpinBox(QWidget* parent, int minimum, int maximum, int value)
+{
+  QSpinBox* spinBox = new QSpinBox(parent);
+  spinBox->setRange(minimum, maximum);
+  spinBox->setSingleStep(1);
+  spinBox->setValue(value);
+  return spinBox;
+}
+
+/// Puts \a widgets side by side in a new submenu entry of \a menu.
+QWidgetAction* addWidgetsAction(QMenu* menu, const QList<QWidget*>& widgets, bool noMargins = false)
+{
+  QWidget* holder = new QWidget(menu);
+  QHBoxLayout* layout = new QHBoxLayout(holder);
+  if (noMargins)
+  {
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  for (QWidget* widget : widgets)
+  {
+    layout->addWidget(widget);
+  }
+  QWidgetAction* action = new QWidgetAction(menu);
+  action->setDefaultWidget(holder);
+  menu->addAction(action);
+  return action;
+}
+} // namespace
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidgetPrivate::setupLightboxMenu()
+{
+  this->LightboxMenu = new QMenu(tr("Lightbox view"), this->LightBoxToolButton);
+  this->LightboxMenu->setObjectName("LightboxMenu");
+  this->LightboxMenu->setIcon(QIcon(":/Icons/LayoutLightboxView.png"));
+  QActionGroup* group = new QActionGroup(this->LightboxMenu);
+  group->setExclusive(true);
+  for (QAction* preset :
+       { this->actionLightbox1x1_view, this->actionLightbox1x2_view, this->actionLightbox1x3_view,
+         this->actionLightbox1x4_view, this->actionLightbox1x6_view, this->actionLightbox1x8_view,
+         this->actionLightbox2x2_view, this->actionLightbox3x3_view, this->actionLightbox6x6_view })
+  {
+    this->LightboxMenu->addAction(preset);
+    group->addAction(preset);
+  }
+
+  QMenu* customMenu = new QMenu(tr("Custom"), this->LightboxMenu);
+  customMenu->setObjectName("customLightboxMenu");
+  this->LightBoxRowsSpinBox = newSpinBox(customMenu, 1, 100, 1);
+  this->LightBoxRowsSpinBox->setObjectName("LightBoxRowsSpinBox");
+  this->LightBoxColumnsSpinBox = newSpinBox(customMenu, 1, 100, 1);
+  this->LightBoxColumnsSpinBox->setObjectName("LightBoxColumnsSpinBox");
+  QPushButton* applyButton = new QPushButton(tr("Apply"), customMenu);
+  applyButton->setObjectName("LightBoxApplyButton");
+  QObject::connect(applyButton, SIGNAL(clicked()), this, SLOT(applyCustomLightbox()));
+  group->addAction(addWidgetsAction(
+    customMenu, { this->LightBoxRowsSpinBox, this->LightBoxColumnsSpinBox, applyButton }));
+  this->LightboxMenu->addMenu(customMenu);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidgetPrivate::applyCustomLightbox()
+{
+  Q_Q(qKivoSliceControllerWidget);
+  q->setLightbox(this->LightBoxRowsSpinBox->value(), this->LightBoxColumnsSpinBox->value());
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidgetPrivate::setupSliceSpacingMenu()
+{
+  Q_Q(qKivoSliceControllerWidget);
+  this->SliceSpacingMenu = new QMenu(tr("Slice spacing mode"), this->SliceSpacingButton);
+  this->SliceSpacingMenu->setObjectName("OrvexSpacingMenu");
+  this->SliceSpacingMenu->setIcon(QIcon(":/Icons/OrvexAutomaticSliceSpacing.png"));
+  this->SliceSpacingMenu->addAction(this->actionSliceSpacingModeAutomatic);
+
+  QMenu* manualMenu = new QMenu(tr("Manual spacing"), this->SliceSpacingMenu);
+  manualMenu->setObjectName("orvexSpacingManualMode");
+  manualMenu->setIcon(QIcon(":/Icons/OrvexManualSliceSpacing.png"));
+  this->SliceSpacingSpinBox = newDoubleSpinBox(manualMenu, 0.001, LargestSpinBoxValue, 1.0);
+  this->SliceSpacingSpinBox->setObjectName("SliceSpacingSpinBox");
+  this->SliceSpacingSpinBox->setDecimals(3);
+  this->SliceSpacingSpinBox->setSingleStep(0.1);
+  this->SliceSpacingSpinBox->setValue(1.0);
+  QObject::connect(this->SliceSpacingSpinBox, SIGNAL(valueChanged(double)), q,
+                   SLOT(setSliceSpacing(double)));
+  addWidgetsAction(manualMenu, { this->SliceSpacingSpinBox });
+  this->SliceSpacingMenu->addMenu(manualMenu);
+
+  QMenu* fovMenu = new QMenu(tr("Field of view"), this->SliceSpacingMenu);
+  fovMenu->setObjectName("orvexFOVMenu");
+  fovMenu->setIcon(QIcon(":/Icons/SlicesFieldOfView.png"));
+  this->SliceFOVSpinBox = newDoubleSpinBox(fovMenu, 0.01, 10000.0, 250.0);
+  this->SliceFOVSpinBox->setObjectName("SliceFOVSpinBox");
+  QObject::connect(this->SliceFOVSpinBox, SIGNAL(valueChanged(double)), q,
+                   SLOT(setSliceFOV(double)));
+  addWidgetsAction(fovMenu, { this->SliceFOVSpinBox }, true);
+  this->SliceSpacingMenu->addMenu(fovMenu);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidgetPrivate::setupSliceModelMenu()
+{
+  Q_Q(qKivoSliceControllerWidget);
+  this->SliceModelMenu = new QMenu(tr("Slice model mode"), this->SliceVisibilityButton);
+  this->SliceModelMenu->setIcon(QIcon(":/Icons/OrvexAutomaticSliceSpacing.png"));
+  for (QAction* mode :
+       { this->actionSliceModelModeVolumes, this->actionSliceModelMode2D,
+         this->actionSliceModelMode2D_Volumes, this->actionSliceModelModeVolumes_2D })
+  {
+    this->SliceModelMenu->addAction(mode);
+  }
+
+  // Start values from the slice node when there already is one.
+  vtkKivoSliceNode* sliceNode = q->kivoSliceNode();
+  double extents[3] = { 256.0, 256.0, 0.0 };
+  int dimensions[3] = { 256, 256, 0 };
+  double origin[3] = { 0.0, 0.0, 0.0 };
+  if (sliceNode)
+  {
+    sliceNode->GetUVWExtents(extents);
+    sliceNode->GetUVWDimensions(dimensions);
+    sliceNode->GetUVWOrigin(origin);
+  }
+
+  QMenu* fovMenu = new QMenu(tr("Manual FOV"), this->SliceModelMenu);
+  this->SliceModelFOVXSpinBox = newDoubleSpinBox(fovMenu, 0.01, 10000.0, extents[0]);
+  this->SliceModelFOVXSpinBox->setObjectName("SliceModelFOVXSpinBox");
+  this->SliceModelFOVYSpinBox = newDoubleSpinBox(fovMenu, 0.01, 10000.0, extents[1]);
+  this->SliceModelFOVYSpinBox->setObjectName("SliceModelFOVYSpinBox");
+  QObject::connect(this->SliceModelFOVXSpinBox, SIGNAL(valueChanged(double)), q,
+                   SLOT(setSliceModelFOVX(double)));
+  QObject::connect(this->SliceModelFOVYSpinBox, SIGNAL(valueChanged(double)), q,
+                   SLOT(setSliceModelFOVY(double)));
+  addWidgetsAction(fovMenu, { this->SliceModelFOVXSpinBox, this->SliceModelFOVYSpinBox });
+
+  QMenu* dimensionsMenu = new QMenu(tr("Manual Dimensions"), this->SliceModelMenu);
+  this->SliceModelDimensionXSpinBox = newSpinBox(dimensionsMenu, 1, 2000, dimensions[0]);
+  this->SliceModelDimensionXSpinBox->setObjectName("SliceModelDimensionXSpinBox");
+  this->SliceModelDimensionYSpinBox = newSpinBox(dimensionsMenu, 1, 2000, dimensions[1]);
+  this->SliceModelDimensionYSpinBox->setObjectName("SliceModelDimensionYSpinBox");
+  QObject::connect(this->SliceModelDimensionXSpinBox, SIGNAL(valueChanged(int)), q,
+                   SLOT(setSliceModelDimensionX(int)));
+  QObject::connect(this->SliceModelDimensionYSpinBox, SIGNAL(valueChanged(int)), q,
+                   SLOT(setSliceModelDimensionY(int)));
+  addWidgetsAction(dimensionsMenu,
+                   { this->SliceModelDimensionXSpinBox, this->SliceModelDimensionYSpinBox });
+
+  QMenu* originMenu = new QMenu(tr("Manual Origin"), this->SliceModelMenu);
+  this->SliceModelOriginXSpinBox = newDoubleSpinBox(originMenu, -1000.0, 1000.0, origin[0]);
+  this->SliceModelOriginXSpinBox->setObjectName("SliceModelOriginXSpinBox");
+  this->SliceModelOriginYSpinBox = newDoubleSpinBox(originMenu, -1000.0, 1000.0, origin[1]);
+  this->SliceModelOriginYSpinBox->setObjectName("SliceModelOriginYSpinBox");
+  QObject::connect(this->SliceModelOriginXSpinBox, SIGNAL(valueChanged(double)), q,
+                   SLOT(setSliceModelOriginX(double)));
+  QObject::connect(this->SliceModelOriginYSpinBox, SIGNAL(valueChanged(double)), q,
+                   SLOT(setSliceModelOriginY(double)));
+  addWidgetsAction(originMenu, { this->SliceModelOriginXSpinBox, this->SliceModelOriginYSpinBox });
+
+  for (QMenu* submenu : { fovMenu, dimensionsMenu, originMenu })
+  {
+    this->SliceModelMenu->addMenu(submenu);
+  }
+}
+
+//----------------------------------------------------------------------------
+ctkSignalMapper* qKivoSliceControllerWidgetPrivate::mapChoices(QObject* parent,
+                                                               const QList<QAction*>& actions,
+                                                               const QList<int>& values,
+                                                               const char* slot)
+{
+  Q_Q(qKivoSliceControllerWidget);
+  ctkSignalMapper* mapper = new ctkSignalMapper(parent);
+  QActionGroup* group = new QActionGroup(parent);
+  group->setExclusive(true);
+  for (int i = 0; i < actions.size() && i < values.size(); ++i)
+  {
+    mapper->setMapping(actions[i], values[i]);
+    group->addAction(actions[i]);
+  }
+  QObject::connect(group, SIGNAL(triggered(QAction*)), mapper, SLOT(map(QAction*)));
+  QObject::connect(mapper, SIGNAL(mapped(int)), q, slot);
+  this->ChoiceGroups.insert(mapper, group);
+  return mapper;
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidgetPrivate::showChoice(ctkSignalMapper* mapper, int value)
+{
+  if (QAction* action = qobject_cast<QAction*>(mapper->mapping(value)))
+  {
+    action->setChecked(true);
+    return;
+  }
+  // A value no action stands for leaves no earlier choice checked.
+  QActionGroup* group = this->ChoiceGroups.value(mapper);
+  if (QAction* checked = group ? group->checkedAction() : nullptr)
+  {
+    checked->setChecked(false);
+  }
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidgetPrivate::setupOrientationMarkerMenu()
+{
+  this->OrientationMarkerMenu = new QMenu(tr("Orientation marker"), this->PopupWidget);
+  this->OrientationMarkerMenu->setObjectName("orientationMarkerMenu");
+  const QList<QAction*> types = { this->actionOrientationMarkerTypeNone,
+                                  this->actionOrientationMarkerTypeCube,
+                                  this->actionOrientationMarkerTypeHuman,
+                                  this->actionOrientationMarkerTypeAxes };
+  const QList<QAction*> sizes = { this->actionOrientationMarkerSizeSmall,
+                                  this->actionOrientationMarkerSizeMedium,
+                                  this->actionOrientationMarkerSizeLarge };
+  this->OrientationMarkerTypesMapper =
+    this->mapChoices(this->PopupWidget, types, { 0, 1, 2, 3 }, SLOT(setOrientationMarkerType(int)));
+  this->OrientationMarkerSizesMapper =
+    this->mapChoices(this->PopupWidget, sizes, { 0, 1, 2 }, SLOT(setOrientationMarkerSize(int)));
+  this->OrientationMarkerMenu->addActions(types);
+  this->OrientationMarkerMenu->addSeparator();
+  this->OrientationMarkerMenu->addActions(sizes);
+  this->OrientationMarkerButton->setMenu(this->OrientationMarkerMenu);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidgetPrivate::setupRulerMenu()
+{
+  this->RulerMenu = new QMenu(tr("Ruler"), this->PopupWidget);
+  this->RulerMenu->setObjectName("rulerMenu");
+  const QList<QAction*> types = { this->actionRulerTypeNone, this->actionRulerTypeThin,
+                                  this->actionRulerTypeThick };
+  const QList<QAction*> colors = { this->actionRulerColorWhite, this->actionRulerColorBlack,
+                                   this->actionRulerColorYellow };
+  this->RulerTypesMapper =
+    this->mapChoices(this->PopupWidget, types, { 0, 1, 2 }, SLOT(setRulerType(int)));
+  this->RulerColorMapper =
+    this->mapChoices(this->PopupWidget, colors, { 0, 1, 2 }, SLOT(setRulerColor(int)));
+  this->RulerMenu->addActions(types);
+  this->RulerMenu->addSeparator();
+  this->RulerMenu->addActions(colors);
+  this->RulerButton->setMenu(this->RulerMenu);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidgetPrivate::setupSlabReconstructionMenu()
+{
+  Q_Q(qKivoSliceControllerWidget);
+  this->SlabReconstructionMenu =
+    new QMenu(tr("Thick slab reconstruction"), this->EnableSlabReconstructionButton);
+  this->SlabReconstructionMenu->setObjectName("slabReconstructionMenu");
+  this->SlabReconstructionMenu->addAction(this->actionEnable_slab_reconstruction_widget);
+  this->SlabReconstructionMenu->addAction(this->actionSlabReconstructionInteractive);
+  this->SlabReconstructionMenu->addSeparator();
+
+  this->SlabReconstructionThicknessMenu =
+    new QMenu(tr("Slab thickness"), this->EnableSlabReconstructionButton);
+  this->SlabReconstructionThicknessMenu->setObjectName("orvexSpacingManualMode");
+  this->SlabReconstructionThicknessSpinBox =
+    newDoubleSpinBox(this->SlabReconstructionThicknessMenu, 1.0, LargestSpinBoxValue, 1.0);
+  this->SlabReconstructionThicknessSpinBox->setObjectName("SlabReconstructionThicknessSpinBox");
+  this->SlabReconstructionThicknessSpinBox->setDecimals(3);
+  this->SlabReconstructionThicknessSpinBox->setSingleStep(0.1);
+  this->SlabReconstructionThicknessSpinBox->setValue(1.0);
+  QObject::connect(this->SlabReconstructionThicknessSpinBox, SIGNAL(valueChanged(double)), q,
+                   SLOT(setSlabReconstructionThickness(double)));
+  addWidgetsAction(this->SlabReconstructionThicknessMenu,
+                   { this->SlabReconstructionThicknessSpinBox });
+  this->SlabReconstructionMenu->addMenu(this->SlabReconstructionThicknessMenu);
+  this->SlabReconstructionMenu->addSeparator();
+
+  const QList<QAction*> types = { this->actionSlabReconstructionMax,
+                                  this->actionSlabReconstructionMin,
+                                  this->actionSlabReconstructionMean,
+                                  this->actionSlabReconstructionSum };
+  this->SlabReconstructionTypesMapper = this->mapChoices(
+    this->SlabReconstructionMenu, types, { 1, 0, 2, 3 }, SLOT(setSlabReconstructionType(int)));
+  this->SlabReconstructionTypesGroup = types.first()->actionGroup();
+  this->SlabReconstructionMenu->addActions(types);
 }
 
 //----------------------------------------------------------------------------
@@ -477,6 +825,15 @@ void qKivoSliceControllerWidgetPrivate::updateWidgetFromUnitNode()
   Q_Q(qKivoSliceControllerWidget);
   // A new display coefficient changes the slider's step.
   q->setSliceOffsetResolution(this->SliceOffsetResolution);
+  vtkKivoScene* scene = q->kivoScene();
+  const char* unitID =
+    this->SelectionNode && scene ? this->SelectionNode->GetUnitNodeID("length") : nullptr;
+  vtkKivoUnitNode* unitNode =
+    vtkKivoUnitNode::SafeDownCast(unitID ? scene->GetNodeByID(unitID) : nullptr);
+  if (unitNode && this->SlabReconstructionThicknessSpinBox)
+  {
+    this->SlabReconstructionThicknessSpinBox->setSuffix(QString::fromLatin1(unitNode->GetSuffix()));
+  }
 }
 
 //----------------------------------------------------------------------------
@@ -536,6 +893,100 @@ void qKivoSliceControllerWidgetPrivate::updateWidgetFromKivoSliceNode()
   }
   this->actionShow_reformat_widget->setText(reformat ? tr("Hide reformat widget")
                                                      : tr("Show reformat widget"));
+  this->updateMenusFromKivoSliceNode(sliceNode);
+}
+
+//----------------------------------------------------------------------------
+namespace
+{
+/// Sets \a value into \a control without running the slots of its signals.
+template<class Control, class Value>
+void showValue(Control* control, void (Control::*set)(Value), Value value)
+{
+  const QSignalBlocker blocker(control);
+  (control->*set)(value);
+}
+} // namespace
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidgetPrivate::updateMenusFromKivoSliceNode(vtkKivoSliceNode* sliceNode)
+{
+  // Thick slab. The checks and the thickness only show the node: their slots would save undo
+  // states, reach the linked views and switch the application's thick slab interaction.
+  const bool slab = sliceNode->GetSlabReconstructionEnabled();
+  vtkKivoSliceDisplayNode* displayNode =
+    this->SliceLogic ? this->SliceLogic->GetSliceDisplayNode() : nullptr;
+  showValue<QAction, bool>(this->actionEnable_slab_reconstruction_widget, &QAction::setChecked,
+                           slab);
+  this->actionSlabReconstructionInteractive->setEnabled(slab);
+  showValue<QAction, bool>(this->actionSlabReconstructionInteractive, &QAction::setChecked,
+                           displayNode && displayNode->GetIntersectingThickSlabInteractive());
+  this->SlabReconstructionThicknessMenu->setEnabled(slab);
+  this->SlabReconstructionThicknessSpinBox->setEnabled(slab);
+  showValue<ctkDoubleSpinBox, double>(this->SlabReconstructionThicknessSpinBox,
+                                      &ctkDoubleSpinBox::setValue,
+                                      sliceNode->GetSlabReconstructionThickness());
+  this->SlabReconstructionTypesGroup->setEnabled(slab);
+
+  // Spacing and field of view.
+  const bool automatic =
+    sliceNode->GetSliceSpacingMode() == vtkKivoSliceNode::AutomaticSliceSpacingMode;
+  this->SliceSpacingButton->setIcon(QIcon(automatic ? ":/Icons/OrvexAutomaticSliceSpacing.png"
+                                                    : ":/Icons/OrvexManualSliceSpacing.png"));
+  showValue<QAction, bool>(this->actionSliceSpacingModeAutomatic, &QAction::setChecked, automatic);
+  showValue<ctkDoubleSpinBox, double>(this->SliceSpacingSpinBox, &ctkDoubleSpinBox::setValue,
+                                      sliceNode->GetPrescribedSliceSpacing()[2]);
+  const double* fieldOfView = sliceNode->GetFieldOfView();
+  showValue<ctkDoubleSpinBox, double>(this->SliceFOVSpinBox, &ctkDoubleSpinBox::setValue,
+                                      std::min(fieldOfView[0], fieldOfView[1]));
+
+  // Light box: the preset of the grid, none for another grid.
+  const int rows = sliceNode->GetLayoutGridRows();
+  const int columns = sliceNode->GetLayoutGridColumns();
+  const struct
+  {
+    QAction* Action;
+    int Rows;
+    int Columns;
+  } presets[] = { { this->actionLightbox1x1_view, 1, 1 }, { this->actionLightbox1x2_view, 1, 2 },
+                  { this->actionLightbox1x3_view, 1, 3 }, { this->actionLightbox1x4_view, 1, 4 },
+                  { this->actionLightbox1x6_view, 1, 6 }, { this->actionLightbox1x8_view, 1, 8 },
+                  { this->actionLightbox2x2_view, 2, 2 }, { this->actionLightbox3x3_view, 3, 3 },
+                  { this->actionLightbox6x6_view, 6, 6 } };
+  for (const auto& preset : presets)
+  {
+    preset.Action->setChecked(preset.Rows == rows && preset.Columns == columns);
+  }
+
+  // Slice model.
+  const int mode = sliceNode->GetSliceResolutionMode();
+  const QList<QAction*> modes = { this->actionSliceModelModeVolumes, this->actionSliceModelMode2D,
+                                  this->actionSliceModelMode2D_Volumes,
+                                  this->actionSliceModelModeVolumes_2D };
+  for (int i = 0; i < modes.size(); ++i)
+  {
+    modes[i]->setChecked(i == mode);
+  }
+  const double* extents = sliceNode->GetUVWExtents();
+  const int* dimensions = sliceNode->GetUVWDimensions();
+  const double* origin = sliceNode->GetUVWOrigin();
+  showValue<ctkDoubleSpinBox, double>(this->SliceModelFOVXSpinBox, &ctkDoubleSpinBox::setValue,
+                                      extents[0]);
+  showValue<ctkDoubleSpinBox, double>(this->SliceModelFOVYSpinBox, &ctkDoubleSpinBox::setValue,
+                                      extents[1]);
+  showValue<QSpinBox, int>(this->SliceModelDimensionXSpinBox, &QSpinBox::setValue, dimensions[0]);
+  showValue<QSpinBox, int>(this->SliceModelDimensionYSpinBox, &QSpinBox::setValue, dimensions[1]);
+  showValue<ctkDoubleSpinBox, double>(this->SliceModelOriginXSpinBox, &ctkDoubleSpinBox::setValue,
+                                      origin[0]);
+  showValue<ctkDoubleSpinBox, double>(this->SliceModelOriginYSpinBox, &ctkDoubleSpinBox::setValue,
+                                      origin[1]);
+
+  // Choices.
+  this->showChoice(this->OrientationMarkerTypesMapper, sliceNode->GetOrientationMarkerType());
+  this->showChoice(this->OrientationMarkerSizesMapper, sliceNode->GetOrientationMarkerSize());
+  this->showChoice(this->RulerTypesMapper, sliceNode->GetRulerType());
+  this->showChoice(this->RulerColorMapper, sliceNode->GetRulerColor());
+  this->showChoice(this->SlabReconstructionTypesMapper, sliceNode->GetSlabReconstructionType());
 }
 
 //----------------------------------------------------------------------------
@@ -1109,9 +1560,7 @@ bool qKivoSliceControllerWidget::isLinked() const
 //----------------------------------------------------------------------------
 bool qKivoSliceControllerWidget::isCompareView() const
 {
-  vtkKivoSliceNode* sliceNode = this->kivoSliceNode();
-  const char* name = sliceNode ? sliceNode->GetLayoutName() : nullptr;
-  return name && QString::fromUtf8(name).startsWith(QLatin1String("Compare"));
+  return isCompareNode(this->kivoSliceNode());
 }
 
 //----------------------------------------------------------------------------
@@ -1712,6 +2161,422 @@ void qKivoSliceControllerWidget::setBackgroundInterpolation(bool nearestNeighbor
   forOwnOrLinkedLogics(d->SliceLogic, d->SliceLogics, this->isLinked(),
                        [&](vtkKivoSliceLogic* logic)
                        { d->setBackgroundInterpolation(logic, nearestNeighbor); });
+}
+
+//----------------------------------------------------------------------------
+// Option menus
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::askLightboxQuestion(ctkMessageBox& box)
+{
+  box.exec();
+}
+
+//----------------------------------------------------------------------------
+namespace
+{
+/// Whether the application runs its tests (application attribute 1001). The core application
+/// keeps its attributes apart from Qt's own, whose store cannot hold that number, and shows
+/// them on the application object as the dynamic property "TestingAttribute".
+bool isTestingApplication()
+{
+  const QCoreApplication* application = QCoreApplication::instance();
+  return application && application->property("TestingAttribute").toBool();
+}
+} // namespace
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setLightbox(int rows, int columns)
+{
+  Q_D(qKivoSliceControllerWidget);
+  if (rows * columns != 1 && !isTestingApplication())
+  {
+    ctkMessageBox box;
+    box.setWindowTitle(tr("Disable fiducials?"));
+    box.setText(tr("Fiducials are disabled in light box mode. Press Continue to enter light box "
+                   "mode without fiducials."));
+    QPushButton* continueButton = box.addButton(tr("Continue"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setIcon(QMessageBox::Question);
+    box.setDontShowAgainVisible(true);
+    box.setDontShowAgainSettingsKey("SliceController/AlwaysEnterLightBoxWithDisabledFiducials");
+    this->askLightboxQuestion(box);
+    if (box.clickedButton() != continueButton)
+    {
+      d->actionLightbox1x1_view->setChecked(true);
+      return;
+    }
+  }
+
+  vtkSmartPointer<vtkCollection> nodes = d->saveNodesForUndo("vtkKivoSliceNode");
+  vtkKivoSliceNode* ownNode = this->kivoSliceNode();
+  const bool linkedCompare = this->isLinked() && this->isCompareView();
+  forEachNode<vtkKivoSliceNode>(
+    nodes,
+    [&](vtkKivoSliceNode* node)
+    {
+      if (node != ownNode && !(linkedCompare && isCompareNode(node)))
+      {
+        return;
+      }
+      node->SetLayoutGrid(rows, columns);
+      // The node's own logic sizes its panes for the view.
+      for (int i = 0; d->SliceLogics && i < d->SliceLogics->GetNumberOfItems(); ++i)
+      {
+        vtkKivoSliceLogic* logic =
+          vtkKivoSliceLogic::SafeDownCast(d->SliceLogics->GetItemAsObject(i));
+        if (logic && logic->GetSliceNode() == node)
+        {
+          logic->ResizeSliceNode(d->ViewSize.width(), d->ViewSize.height());
+          break;
+        }
+      }
+    });
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setLightboxTo1x1()
+{
+  this->setLightbox(1, 1);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setLightboxTo1x2()
+{
+  this->setLightbox(1, 2);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setLightboxTo1x3()
+{
+  this->setLightbox(1, 3);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setLightboxTo1x4()
+{
+  this->setLightbox(1, 4);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setLightboxTo1x6()
+{
+  this->setLightbox(1, 6);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setLightboxTo1x8()
+{
+  this->setLightbox(1, 8);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setLightboxTo2x2()
+{
+  this->setLightbox(2, 2);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setLightboxTo3x3()
+{
+  this->setLightbox(3, 3);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setLightboxTo6x6()
+{
+  this->setLightbox(6, 6);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceSpacingMode(bool automatic)
+{
+  Q_D(qKivoSliceControllerWidget);
+  vtkKivoSliceNode* sliceNode = this->kivoSliceNode();
+  if (!sliceNode || !d->SliceCompositeNode || !d->SliceLogic)
+  {
+    return;
+  }
+  d->SliceLogic->StartSliceNodeInteraction(vtkKivoSliceLogic::SliceSpacingFlag);
+  if (automatic)
+  {
+    sliceNode->SetSliceSpacingModeToAutomatic();
+  }
+  else
+  {
+    sliceNode->SetSliceSpacingModeToPrescribed();
+  }
+  d->SliceLogic->EndSliceNodeInteraction();
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceSpacing(double spacing)
+{
+  Q_D(qKivoSliceControllerWidget);
+  vtkKivoSliceNode* sliceNode = this->kivoSliceNode();
+  if (!sliceNode || !d->SliceCompositeNode || !d->SliceLogic)
+  {
+    return;
+  }
+  d->SliceLogic->StartSliceNodeInteraction(vtkKivoSliceLogic::SliceSpacingFlag);
+  sliceNode->SetSliceSpacingModeToPrescribed();
+  double prescribed[3];
+  sliceNode->GetPrescribedSliceSpacing(prescribed);
+  prescribed[2] = spacing;
+  sliceNode->SetPrescribedSliceSpacing(prescribed);
+  d->SliceLogic->EndSliceNodeInteraction();
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceFOV(double fov)
+{
+  Q_D(qKivoSliceControllerWidget);
+  vtkKivoSliceNode* sliceNode = this->kivoSliceNode();
+  if (!sliceNode)
+  {
+    return;
+  }
+  const double* fieldOfView = sliceNode->GetFieldOfView();
+  if (std::fabs(std::min(fieldOfView[0], fieldOfView[1]) - fov) < 0.01)
+  {
+    return;
+  }
+  forOwnOrLinkedLogics(d->SliceLogic, d->SliceLogics, this->isLinked(),
+                       [fov](vtkKivoSliceLogic* logic)
+                       {
+                         if (logic)
+                         {
+                           logic->FitFOVToBackground(fov);
+                         }
+                       });
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceModelMode(int mode)
+{
+  if (vtkKivoSliceNode* sliceNode = this->kivoSliceNode())
+  {
+    sliceNode->SetSliceResolutionMode(mode);
+  }
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceModelModeVolumes()
+{
+  this->setSliceModelMode(vtkKivoSliceNode::SliceResolutionMatchVolumes);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceModelMode2D()
+{
+  this->setSliceModelMode(vtkKivoSliceNode::SliceResolutionMatch2DView);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceModelMode2D_Volumes()
+{
+  this->setSliceModelMode(vtkKivoSliceNode::SliceFOVMatch2DViewSpacingMatchVolumes);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceModelModeVolumes_2D()
+{
+  this->setSliceModelMode(vtkKivoSliceNode::SliceFOVMatchVolumesSpacingMatch2DView);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceModelModeCustom()
+{
+  this->setSliceModelMode(vtkKivoSliceNode::SliceResolutionCustom);
+}
+
+//----------------------------------------------------------------------------
+namespace
+{
+/// Replaces component \a index of a three-component field of \a sliceNode by \a value and
+/// makes the slice model custom, unless the component is already within \a tolerance of it.
+template<class T>
+void setSliceModelComponent(vtkKivoSliceNode* sliceNode, void (vtkKivoSliceNode::*get)(T[3]),
+                            void (vtkKivoSliceNode::*set)(const T*), int index, T value,
+                            double tolerance)
+{
+  if (!sliceNode || index < 0 || index > 2)
+  {
+    return;
+  }
+  T components[3];
+  (sliceNode->*get)(components);
+  if (std::fabs(double(components[index]) - double(value)) < tolerance)
+  {
+    return;
+  }
+  components[index] = value;
+  sliceNode->SetSliceResolutionMode(vtkKivoSliceNode::SliceResolutionCustom);
+  (sliceNode->*set)(components);
+}
+} // namespace
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceModelFOV(int index, double fov)
+{
+  setSliceModelComponent<double>(this->kivoSliceNode(), &vtkKivoSliceNode::GetUVWExtents,
+                                 &vtkKivoSliceNode::SetUVWExtents, index, fov, 0.01);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceModelFOVX(double fov)
+{
+  this->setSliceModelFOV(0, fov);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceModelFOVY(double fov)
+{
+  this->setSliceModelFOV(1, fov);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceModelOrigin(int index, double fov)
+{
+  setSliceModelComponent<double>(this->kivoSliceNode(), &vtkKivoSliceNode::GetUVWOrigin,
+                                 &vtkKivoSliceNode::SetUVWOrigin, index, fov, 0.01);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceModelOriginX(double fov)
+{
+  this->setSliceModelOrigin(0, fov);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceModelOriginY(double fov)
+{
+  this->setSliceModelOrigin(1, fov);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceModelDimension(int index, int dim)
+{
+  // Whole numbers: only an equal value is already there.
+  setSliceModelComponent<int>(this->kivoSliceNode(), &vtkKivoSliceNode::GetUVWDimensions,
+                              &vtkKivoSliceNode::SetUVWDimensions, index, dim, 0.5);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceModelDimensionX(int dim)
+{
+  this->setSliceModelDimension(0, dim);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSliceModelDimensionY(int dim)
+{
+  this->setSliceModelDimension(1, dim);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidgetPrivate::setSliceNodesField(void (vtkKivoSliceNode::*set)(int),
+                                                           int value)
+{
+  Q_Q(qKivoSliceControllerWidget);
+  vtkSmartPointer<vtkCollection> nodes = this->saveNodesForUndo("vtkKivoSliceNode");
+  vtkKivoSliceNode* ownNode = q->kivoSliceNode();
+  forEachNode<vtkKivoSliceNode>(nodes,
+                                [&](vtkKivoSliceNode* node)
+                                {
+                                  if (this->isOwnOrLinked(node, ownNode))
+                                  {
+                                    (node->*set)(value);
+                                  }
+                                });
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setOrientationMarkerType(int type)
+{
+  Q_D(qKivoSliceControllerWidget);
+  d->setSliceNodesField(&vtkKivoSliceNode::SetOrientationMarkerType, type);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setOrientationMarkerSize(int size)
+{
+  Q_D(qKivoSliceControllerWidget);
+  d->setSliceNodesField(&vtkKivoSliceNode::SetOrientationMarkerSize, size);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setRulerType(int type)
+{
+  Q_D(qKivoSliceControllerWidget);
+  d->setSliceNodesField(&vtkKivoSliceNode::SetRulerType, type);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setRulerColor(int color)
+{
+  Q_D(qKivoSliceControllerWidget);
+  d->setSliceNodesField(&vtkKivoSliceNode::SetRulerColor, color);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSlabReconstructionType(int type)
+{
+  Q_D(qKivoSliceControllerWidget);
+  d->setSliceNodesField(&vtkKivoSliceNode::SetSlabReconstructionType, type);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::setSlabReconstructionThickness(double thickness)
+{
+  Q_D(qKivoSliceControllerWidget);
+  vtkKivoSliceNode* sliceNode = this->kivoSliceNode();
+  if (!sliceNode || !d->SliceCompositeNode || !d->SliceLogic)
+  {
+    return;
+  }
+  d->SliceLogic->StartSliceNodeInteraction(vtkKivoSliceLogic::SlabReconstructionThicknessFlag);
+  sliceNode->SetSlabReconstructionThickness(thickness);
+  d->SliceLogic->EndSliceNodeInteraction();
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::showSlabReconstructionWidget(bool show)
+{
+  Q_D(qKivoSliceControllerWidget);
+  vtkSmartPointer<vtkCollection> nodes = d->saveNodesForUndo("vtkKivoSliceNode");
+  vtkKivoApplicationLogic* applicationLogic = sliceViewsApplicationLogic();
+  if (!applicationLogic)
+  {
+    return;
+  }
+  vtkKivoSliceNode* ownNode = this->kivoSliceNode();
+  forEachNode<vtkKivoSliceNode>(nodes,
+                                [&](vtkKivoSliceNode* node)
+                                {
+                                  if (!d->isOwnOrLinked(node, ownNode))
+                                  {
+                                    return;
+                                  }
+                                  vtkKivoSliceLogic* logic = applicationLogic->GetSliceLogic(node);
+                                  vtkKivoSliceDisplayNode* displayNode =
+                                    logic ? logic->GetSliceDisplayNode() : nullptr;
+                                  if (displayNode)
+                                  {
+                                    displayNode->SetIntersectingThickSlabVisibility(show);
+                                    node->SetSlabReconstructionEnabled(show);
+                                  }
+                                });
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceControllerWidget::toggleSlabReconstructionInteractive(bool interactive)
+{
+  if (vtkKivoApplicationLogic* applicationLogic = sliceViewsApplicationLogic())
+  {
+    applicationLogic->SetIntersectingSlicesEnabled(
+      vtkKivoApplicationLogic::IntersectingSlicesThickSlabInteractive, interactive);
+  }
 }
 
 #include "moc_qKivoSliceControllerWidget.cpp"

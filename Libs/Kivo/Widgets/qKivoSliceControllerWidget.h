@@ -9,6 +9,7 @@
 
 class QButtonGroup;
 class QToolButton;
+class ctkMessageBox;
 class qKivoSliceControllerWidgetPrivate;
 class qKivoSliderWidget;
 class vtkAlgorithmOutput;
@@ -23,7 +24,9 @@ class vtkKivoSliceNode;
 /// slider, and a pop-up with the slice tools (link, 3D visibility, orientation, reformat widget,
 /// compositing, rotation to the volume plane) and, expanded, the four layer rows (segmentation,
 /// label map, foreground, background) with their selectors, visibility, opacity, outline and
-/// interpolation.
+/// interpolation. Option menus of the first row set the light box grid, the slice spacing and
+/// field of view, the slice model shown in 3D, the orientation marker, the ruler and the thick
+/// slab reconstruction.
 ///
 /// The controller owns the slice logic of its view; every edit goes to the slice node, the
 /// composite node or a display node, through the logic's interaction brackets where linked
@@ -128,12 +131,65 @@ public Q_SLOTS:
   void showLabelOutline(bool show);
   void showReformatWidget(bool show);
   void lockReformatWidgetToCamera(bool lock);
+  /// Switches thick slab reconstruction and its display on or off for this view and, while
+  /// linked, the others; needs the slice views' application logic.
+  void showSlabReconstructionWidget(bool show);
+  /// Lets the thick slab be changed in the views where it intersects them.
+  void toggleSlabReconstructionInteractive(bool interactive);
   /// 0 alpha blend, 1 reverse alpha blend, 2 add, 3 subtract.
   void setCompositing(int mode);
   void setCompositingToAlphaBlend();
   void setCompositingToReverseAlphaBlend();
   void setCompositingToAdd();
   void setCompositingToSubtract();
+  /// Automatic or prescribed slice spacing; linked views follow.
+  void setSliceSpacingMode(bool automatic);
+  /// Prescribes the spacing between slices (the third component); linked views follow.
+  void setSliceSpacing(double spacing);
+  /// Fits the smaller field of view dimension to \a fov around the background volume, in this
+  /// view and, while linked, the others. A change below 0.01 is ignored.
+  void setSliceFOV(double fov);
+  /// How the slice model's extent and resolution are chosen: 0 from the volumes, 1 from the 2D
+  /// view, 2 extent from the view and spacing from the volumes, 3 the reverse, 4 custom.
+  void setSliceModelMode(int mode);
+  void setSliceModelModeVolumes();
+  void setSliceModelMode2D();
+  void setSliceModelMode2D_Volumes();
+  void setSliceModelModeVolumes_2D();
+  void setSliceModelModeCustom();
+  /// A custom slice model extent, origin or number of pixels along x (index 0) or y (index 1);
+  /// switches the slice model to custom unless the value is already there.
+  void setSliceModelFOV(int index, double fov);
+  void setSliceModelFOVX(double fov);
+  void setSliceModelFOVY(double fov);
+  void setSliceModelOrigin(int index, double fov);
+  void setSliceModelOriginX(double fov);
+  void setSliceModelOriginY(double fov);
+  void setSliceModelDimension(int index, int dim);
+  void setSliceModelDimensionX(int dim);
+  void setSliceModelDimensionY(int dim);
+  /// Marker, ruler and slab type of this view and, while linked, the others; one undo state.
+  void setOrientationMarkerType(int type);
+  void setOrientationMarkerSize(int size);
+  void setRulerType(int type);
+  void setRulerColor(int color);
+  /// 0 min, 1 max, 2 mean, 3 sum.
+  void setSlabReconstructionType(int type);
+  /// Linked views follow.
+  void setSlabReconstructionThickness(double thickness);
+  /// Shows \a rows x \a columns slices in the view (and, in a linked compare view, in every
+  /// compare view). Leaving the single pane asks first, unless the answer was kept or the
+  /// application runs its tests; a cancelled question changes nothing.
+  void setLightbox(int rows, int columns);
+  void setLightboxTo1x1();
+  void setLightboxTo1x2();
+  void setLightboxTo1x3();
+  void setLightboxTo1x4();
+  void setLightboxTo1x6();
+  void setLightboxTo1x8();
+  void setLightboxTo2x2();
+  void setLightboxTo3x3();
+  void setLightboxTo6x6();
   /// The argument is the interpolate flag written to the layer's display node: true
   /// interpolates.
   void setForegroundInterpolation(bool nearestNeighbor);
@@ -150,6 +206,10 @@ Q_SIGNALS:
 protected:
   /// For derived controllers: takes the private part and leaves calling its init() to them.
   qKivoSliceControllerWidget(qKivoSliceControllerWidgetPrivate* pimpl, QWidget* parent);
+
+  /// Runs the light box question modally; the button clicked in \a box is the answer (a kept
+  /// answer clicks its button without showing the box). Tests answer it here.
+  virtual void askLightboxQuestion(ctkMessageBox& box);
 
 private:
   Q_DECLARE_PRIVATE(qKivoSliceControllerWidget);

@@ -17,6 +17,7 @@
 
 #include <ctkVTKObject.h>
 
+#include <QHash>
 #include <QPointer>
 #include <QSize>
 
@@ -26,7 +27,10 @@
 class QActionGroup;
 class QComboBox;
 class QMenu;
+class QSpinBox;
+class ctkDoubleSpinBox;
 class ctkDynamicSpacer;
+class ctkSignalMapper;
 class ctkSliderWidget;
 class vtkAlgorithmOutput;
 class vtkCollection;
@@ -83,6 +87,23 @@ public:
   void setupCompositingMenu();
   void setupSegmentationMenu();
   void setupLabelMapMenu();
+  void setupLightboxMenu();
+  void setupSliceSpacingMenu();
+  void setupSliceModelMenu();
+  void setupOrientationMarkerMenu();
+  void setupRulerMenu();
+  void setupSlabReconstructionMenu();
+  /// A mapper of the actions of a new exclusive group (parent \a parent) to \a values, in
+  /// order; a choice calls \a slot of the controller with the action's value.
+  ctkSignalMapper* mapChoices(QObject* parent, const QList<QAction*>& actions,
+                              const QList<int>& values, const char* slot);
+  /// Checks the action \a mapper maps \a value to; none when no action has that value.
+  void showChoice(ctkSignalMapper* mapper, int value);
+  /// The option menus' part of the refresh from \a sliceNode.
+  void updateMenusFromKivoSliceNode(vtkKivoSliceNode* sliceNode);
+  /// Sets a field of this view's slice node and, while linked, the other views' ones, after
+  /// one undo state is saved.
+  void setSliceNodesField(void (vtkKivoSliceNode::*set)(int), int value);
   /// Writes the interpolate flag of the layer's scalar display node through \a logic.
   void setForegroundInterpolation(vtkKivoSliceLogic* logic, bool interpolate);
   void setBackgroundInterpolation(vtkKivoSliceLogic* logic, bool interpolate);
@@ -122,6 +143,32 @@ public:
   /// The display nodes whose interpolate flag the interpolation actions show.
   vtkWeakPointer<vtkKivoVolumeDisplayNode> ForegroundDisplayNode;
   vtkWeakPointer<vtkKivoVolumeDisplayNode> BackgroundDisplayNode;
+  QMenu* LightboxMenu = nullptr;
+  QSpinBox* LightBoxRowsSpinBox = nullptr;
+  QSpinBox* LightBoxColumnsSpinBox = nullptr;
+  QMenu* SliceSpacingMenu = nullptr;
+  ctkDoubleSpinBox* SliceSpacingSpinBox = nullptr;
+  ctkDoubleSpinBox* SliceFOVSpinBox = nullptr;
+  QMenu* SliceModelMenu = nullptr;
+  ctkDoubleSpinBox* SliceModelFOVXSpinBox = nullptr;
+  ctkDoubleSpinBox* SliceModelFOVYSpinBox = nullptr;
+  QSpinBox* SliceModelDimensionXSpinBox = nullptr;
+  QSpinBox* SliceModelDimensionYSpinBox = nullptr;
+  ctkDoubleSpinBox* SliceModelOriginXSpinBox = nullptr;
+  ctkDoubleSpinBox* SliceModelOriginYSpinBox = nullptr;
+  QMenu* OrientationMarkerMenu = nullptr;
+  ctkSignalMapper* OrientationMarkerTypesMapper = nullptr;
+  ctkSignalMapper* OrientationMarkerSizesMapper = nullptr;
+  QMenu* RulerMenu = nullptr;
+  ctkSignalMapper* RulerTypesMapper = nullptr;
+  ctkSignalMapper* RulerColorMapper = nullptr;
+  QMenu* SlabReconstructionMenu = nullptr;
+  QMenu* SlabReconstructionThicknessMenu = nullptr;
+  ctkDoubleSpinBox* SlabReconstructionThicknessSpinBox = nullptr;
+  ctkSignalMapper* SlabReconstructionTypesMapper = nullptr;
+  QActionGroup* SlabReconstructionTypesGroup = nullptr;
+  /// The exclusive group of the actions of each choice mapper.
+  QHash<ctkSignalMapper*, QActionGroup*> ChoiceGroups;
   QSize ViewSize = QSize(-1, -1);
   bool ShowSliceOffsetSlider = true;
 
@@ -147,6 +194,8 @@ public Q_SLOTS:
   void updateFromBackgroundVolumeNode(vtkObject* volumeNode);
   /// The start of an opacity drag saves the one undo state of the gesture.
   void onCompositeOpacityDragStarted();
+  /// The light box grid of the custom submenu's rows and columns boxes.
+  void applyCustomLightbox();
 };
 
 #endif

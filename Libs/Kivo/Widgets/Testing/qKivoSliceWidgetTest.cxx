@@ -15,8 +15,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -211,6 +213,7 @@ class qKivoSliceWidgetTest : public QObject
 private Q_SLOTS:
   void redShowsTheVolume();
   void lightBoxBoxesTheFirstPane();
+  void customLightBoxOfTheControllerShowsItsPanes();
   void factoryMakesOneWidgetPerSliceNode();
   void resetVisitsEachSliceViewOnce();
   void verticalControllerFollowsTheLogic();
@@ -310,6 +313,43 @@ void qKivoSliceWidgetTest::lightBoxBoxesTheFirstPane()
   image = ctkReadBack(*view);
   QCOMPARE(view->lightBoxRendererManager()->GetNumberOfRenderers(), 1);
   QCOMPARE(ctkCountPixels(image, image.rect(), isBox), 0);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceWidgetTest::customLightBoxOfTheControllerShowsItsPanes()
+{
+  FourUp layout;
+  QVERIFY(layout.showVolumeInRed());
+  qKivoSliceWidget* red = layout.red();
+  qKivoSliceView* view = red->sliceView();
+  qKivoSliceControllerWidget* controller = red->sliceController();
+  // The application runs its tests: the controller does not ask about fiducials.
+  qApp->setProperty("TestingAttribute", true);
+  controller->findChild<QSpinBox*>("LightBoxRowsSpinBox")->setValue(2);
+  controller->findChild<QSpinBox*>("LightBoxColumnsSpinBox")->setValue(3);
+  controller->findChild<QPushButton*>("LightBoxApplyButton")->click();
+  qApp->setProperty("TestingAttribute", QVariant());
+
+  const QImage image = ctkReadBack(*view);
+  keep(image, "qKivoSliceWidgetTest-LightBox2x3.png");
+  vtkLightBoxRendererManager* lightBox = view->lightBoxRendererManager();
+  QCOMPARE(lightBox->GetRenderWindowRowCount(), 2);
+  QCOMPARE(lightBox->GetRenderWindowColumnCount(), 3);
+  QCOMPARE(lightBox->GetNumberOfRenderers(), 6);
+  // The slice node was sized for panes of a third of the view's width and half its height.
+  const int* dimensions = red->kivoSliceNode()->GetDimensions();
+  QCOMPARE(dimensions[2], 6);
+  QVERIFY(std::abs(dimensions[0] * 3 - view->width() * view->devicePixelRatio()) < 3);
+  for (int row = 0; row < 2; ++row)
+  {
+    for (int column = 0; column < 3; ++column)
+    {
+      const QRect pane(column * image.width() / 3, row * image.height() / 2, image.width() / 3,
+                       image.height() / 2);
+      QVERIFY2(ctkCountPixels(image, pane.adjusted(3, 3, -3, -3), isDim) > 0,
+               qPrintable(QString("pane %1, %2").arg(row).arg(column)));
+    }
+  }
 }
 
 //----------------------------------------------------------------------------

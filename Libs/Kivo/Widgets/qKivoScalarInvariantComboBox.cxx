@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 
+#include <vtkCommand.h>
 #include <vtkKivoDiffusionTensorDisplayPropertiesNode.h>
 #include <vtkKivoDiffusionTensorVolumeDisplayNode.h>
 #include <vtkWeakPointer.h>

@@ -6,6 +6,7 @@
 #include <QListWidgetItem>
 #include <QSignalBlocker>
 
+#include <vtkCommand.h>
 #include <vtkDataArray.h>
 #include <vtkImageCast.h>
 #include <vtkImageData.h>

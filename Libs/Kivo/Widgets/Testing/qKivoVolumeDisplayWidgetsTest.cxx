@@ -64,6 +64,17 @@ class qKivoVolumeDisplayWidgetsTest : public QObject
     return readVolume<vtkKivoScalarVolumeNode>(
       this->Scene, image(scalarType, Dimensions, ramp(low, high)), this->Folder.path(), fileName);
   }
+  /// A short ramp from 0 to 1000 thresholded automatically.
+  vtkKivoScalarVolumeNode* readAutoThresholdedRamp()
+  {
+    vtkKivoScalarVolumeNode* volume = this->readRamp(VTK_SHORT, 0., 1000.);
+    if (volume)
+    {
+      display(volume)->SetApplyThreshold(1);
+      display(volume)->SetAutoThreshold(1);
+    }
+    return volume;
+  }
   static vtkKivoScalarVolumeDisplayNode* display(vtkKivoScalarVolumeNode* volume)
   {
     return volume ? volume->GetScalarVolumeDisplayNode() : nullptr;
@@ -216,6 +227,7 @@ void qKivoVolumeDisplayWidgetsTest::manualMinMaxMovesHandlesApart()
   QVERIFY(!windowSpinBox->isVisible());
   QVERIFY(!widget.findChild<ctkDoubleSpinBox*>("LevelSpinBox")->isVisible());
   QVERIFY(!slider->symmetricMoves());
+  widget.grab().save("windowLevelMinMax.png");
 
   // The lower handle moves alone; the mode stays although the node's flag is 0.
   minSpinBox->setValue(100.);
@@ -327,11 +339,9 @@ void qKivoVolumeDisplayWidgetsTest::thresholdOffSpansTheScalarRange()
 //----------------------------------------------------------------------------
 void qKivoVolumeDisplayWidgetsTest::handleMovedInAutoSwitchesToManualFirst()
 {
-  vtkKivoScalarVolumeNode* volume = this->readRamp(VTK_SHORT, 0., 1000.);
+  vtkKivoScalarVolumeNode* volume = this->readAutoThresholdedRamp();
   QVERIFY(volume);
   vtkKivoScalarVolumeDisplayNode* node = display(volume);
-  node->SetApplyThreshold(1);
-  node->SetAutoThreshold(1);
   qKivoVolumeThresholdWidget widget;
   widget.setKivoVolumeNode(volume);
   QStringList emitted;
@@ -379,16 +389,16 @@ void qKivoVolumeDisplayWidgetsTest::handleMovedWhileOffKeepsTheMovedValues()
   QCOMPARE(values.at(0).at(1).toDouble(), node->GetUpperThreshold());
   QCOMPARE(widget.autoThreshold(), int(qKivoVolumeThresholdWidget::Manual));
   QCOMPARE(widget.lowerThreshold(), 300.);
+  widget.resize(400, widget.sizeHint().height());
+  widget.grab().save("threshold.png");
 }
 
 //----------------------------------------------------------------------------
 void qKivoVolumeDisplayWidgetsTest::unchangedThresholdsEmitNothing()
 {
-  vtkKivoScalarVolumeNode* volume = this->readRamp(VTK_SHORT, 0., 1000.);
+  vtkKivoScalarVolumeNode* volume = this->readAutoThresholdedRamp();
   QVERIFY(volume);
   vtkKivoScalarVolumeDisplayNode* node = display(volume);
-  node->SetApplyThreshold(1);
-  node->SetAutoThreshold(1);
   qKivoVolumeThresholdWidget widget;
   widget.setKivoVolumeNode(volume);
   QSignalSpy values(&widget, SIGNAL(thresholdValuesChanged(double, double)));

@@ -214,6 +214,7 @@ void qKivoVolumeInfoWidgetTest::presetsAreListedAndApplied()
   QCOMPARE(presets->count(), 2);
   QCOMPARE(presets->item(0)->text(), QString("400 | 40"));
   QCOMPARE(presets->item(1)->text(), QString("1500.5 | -500"));
+  widget.grab().save("volumeInformation.png");
 
   const QRect second = presets->visualItemRect(presets->item(1));
   // The view takes a double click on the row it was pressed on.

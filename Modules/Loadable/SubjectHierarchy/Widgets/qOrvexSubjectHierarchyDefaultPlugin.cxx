@@ -1,0 +1,238 @@
+#include "qOrvexSubjectHierarchyDefaultPlugin.h"
+
+#include "qOrvexSubjectHierarchyPluginHandler.h"
+
+#include "vtkKivoSubjectHierarchyNode.h"
+
+#include <QAction>
+#include <QDebug>
+
+#include <vector>
+
+//-----------------------------------------------------------------------------
+class qOrvexSubjectHierarchyDefaultPluginPrivate : public QObject
+{
+  Q_DECLARE_PUBLIC(qOrvexSubjectHierarchyDefaultPlugin);
+
+protected:
+  qOrvexSubjectHierarchyDefaultPlugin* const q_ptr;
+
+public:
+  qOrvexSubjectHierarchyDefaultPluginPrivate(qOrvexSubjectHierarchyDefaultPlugin& object);
+  void init();
+
+  QIcon UnknownIcon;
+  QIcon VisibleIcon;
+  QIcon HiddenIcon;
+  QIcon PartiallyVisibleIcon;
+  QAction* ShowAllChildrenAction = nullptr;
+  QAction* HideAllChildrenAction = nullptr;
+};
+
+//-----------------------------------------------------------------------------
+qOrvexSubjectHierarchyDefaultPluginPrivate::qOrvexSubjectHierarchyDefaultPluginPrivate(
+  qOrvexSubjectHierarchyDefaultPlugin& object)
+  : q_ptr(&object)
+  , UnknownIcon(QIcon(":Icons/Unknown.png"))
+{
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSubjectHierarchyDefaultPluginPrivate::init()
+{
+  Q_Q(qOrvexSubjectHierarchyDefaultPlugin);
+  this->ShowAllChildrenAction =
+    new QAction(qOrvexSubjectHierarchyDefaultPlugin::tr("Show all children"), q);
+  QObject::connect(this->ShowAllChildrenAction, &QAction::triggered, q,
+                   &qOrvexSubjectHierarchyDefaultPlugin::showAllChildren);
+  this->HideAllChildrenAction =
+    new QAction(qOrvexSubjectHierarchyDefaultPlugin::tr("Hide all children"), q);
+  QObject::connect(this->HideAllChildrenAction, &QAction::triggered, q,
+                   &qOrvexSubjectHierarchyDefaultPlugin::hideAllChildren);
+}
+
+//-----------------------------------------------------------------------------
+qOrvexSubjectHierarchyDefaultPlugin::qOrvexSubjectHierarchyDefaultPlugin(QObject* parent)
+  : Superclass(parent)
+  , d_ptr(new qOrvexSubjectHierarchyDefaultPluginPrivate(*this))
+{
+  this->m_Name = QStringLiteral("Default");
+  Q_D(qOrvexSubjectHierarchyDefaultPlugin);
+  d->init();
+}
+
+//-----------------------------------------------------------------------------
+qOrvexSubjectHierarchyDefaultPlugin::~qOrvexSubjectHierarchyDefaultPlugin() = default;
+
+//-----------------------------------------------------------------------------
+void qOrvexSubjectHierarchyDefaultPlugin::setDefaultVisibilityIcons(QIcon visibleIcon,
+                                                                    QIcon hiddenIcon,
+                                                                    QIcon partiallyVisibleIcon)
+{
+  Q_D(qOrvexSubjectHierarchyDefaultPlugin);
+  d->VisibleIcon = visibleIcon;
+  d->HiddenIcon = hiddenIcon;
+  d->PartiallyVisibleIcon = partiallyVisibleIcon;
+}
+
+//-----------------------------------------------------------------------------
+double qOrvexSubjectHierarchyDefaultPlugin::canOwnSubjectHierarchyItem(vtkIdType) const
+{
+  return 0.0;
+}
+
+//-----------------------------------------------------------------------------
+const QString qOrvexSubjectHierarchyDefaultPlugin::roleForPlugin() const
+{
+  return QStringLiteral("Unknown");
+}
+
+//-----------------------------------------------------------------------------
+const QString qOrvexSubjectHierarchyDefaultPlugin::helpText() const
+{
+  const QString title =
+    "<p style=\" margin-top:4px; margin-bottom:1px; margin-left:0px; margin-right:0px; "
+    "-qt-block-indent:0; text-indent:0px;\"><span style=\" font-family:'sans-serif'; "
+    "font-size:9pt; font-weight:600; color:#000000;\">%1</span></p>";
+  const QString body =
+    "<p style=\" margin-top:0px; margin-bottom:11px; margin-left:26px; margin-right:0px; "
+    "-qt-block-indent:0; text-indent:0px;\"><span style=\" font-family:'sans-serif'; "
+    "font-size:9pt; color:#000000;\">%1</span></p>";
+  return title.arg(tr("Rename item")) +
+         body.arg(tr("Double-click the item name, or right-click the item and select 'Rename'")) +
+         title.arg(tr("Deform any branch using a transform (registration result)")) +
+         body.arg(tr("Make sure the transform column is shown using the 'Show transforms' "
+                     "checkbox. To transform a branch, right-click on the cell in the transform "
+                     "column of the row in question, and choose a transform."));
+}
+
+//-----------------------------------------------------------------------------
+QIcon qOrvexSubjectHierarchyDefaultPlugin::icon(vtkIdType itemID)
+{
+  Q_D(qOrvexSubjectHierarchyDefaultPlugin);
+  if (itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
+  {
+    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Input item is invalid";
+    return QIcon();
+  }
+  return d->UnknownIcon;
+}
+
+//-----------------------------------------------------------------------------
+QIcon qOrvexSubjectHierarchyDefaultPlugin::visibilityIcon(int visible)
+{
+  Q_D(qOrvexSubjectHierarchyDefaultPlugin);
+  switch (visible)
+  {
+    case 0:
+      return d->HiddenIcon;
+    case 1:
+      return d->VisibleIcon;
+    case 2:
+      return d->PartiallyVisibleIcon;
+    default:
+      return QIcon();
+  }
+}
+
+//-----------------------------------------------------------------------------
+QList<QAction*> qOrvexSubjectHierarchyDefaultPlugin::visibilityContextMenuActions() const
+{
+  return QList<QAction*>();
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSubjectHierarchyDefaultPlugin::showVisibilityContextMenuActionsForItem(vtkIdType itemID)
+{
+  Q_D(qOrvexSubjectHierarchyDefaultPlugin);
+  if (itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
+  {
+    return;
+  }
+  vtkKivoSubjectHierarchyNode* shNode =
+    qOrvexSubjectHierarchyPluginHandler::instance()->subjectHierarchyNode();
+  if (!shNode)
+  {
+    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Failed to access subject hierarchy node";
+    return;
+  }
+  std::vector<vtkIdType> children;
+  shNode->GetItemChildren(itemID, children, false);
+  d->ShowAllChildrenAction->setVisible(!children.empty());
+  d->HideAllChildrenAction->setVisible(!children.empty());
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSubjectHierarchyDefaultPlugin::toggleVisibility()
+{
+  qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
+  vtkKivoSubjectHierarchyNode* shNode = handler->subjectHierarchyNode();
+  if (!shNode)
+  {
+    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Failed to access subject hierarchy node";
+    return;
+  }
+  const vtkIdType itemID = handler->currentItem();
+  if (itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
+  {
+    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Invalid current item";
+    return;
+  }
+  qOrvexSubjectHierarchyAbstractPlugin* owner =
+    handler->getOwnerPluginForSubjectHierarchyItem(itemID);
+  if (!owner)
+  {
+    qCritical().noquote().nospace()
+      << Q_FUNC_INFO << ": Subject hierarchy item " << itemID << " (named "
+      << QString::fromStdString(shNode->GetItemName(itemID)) << ") is not owned by any plugin";
+    return;
+  }
+  owner->setDisplayVisibility(itemID, owner->getDisplayVisibility(itemID) <= 0 ? 1 : 0);
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSubjectHierarchyDefaultPlugin::showAllChildren()
+{
+  this->setAllChildrenVisibility(Q_FUNC_INFO, 1);
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSubjectHierarchyDefaultPlugin::hideAllChildren()
+{
+  this->setAllChildrenVisibility(Q_FUNC_INFO, 0);
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSubjectHierarchyDefaultPlugin::setAllChildrenVisibility(const char* caller, int visible)
+{
+  qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
+  vtkKivoSubjectHierarchyNode* shNode = handler->subjectHierarchyNode();
+  if (!shNode)
+  {
+    qCritical().noquote().nospace() << caller << ": Failed to access subject hierarchy node";
+    return;
+  }
+  const vtkIdType itemID = handler->currentItem();
+  if (itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
+  {
+    qCritical().noquote().nospace() << caller << ": Invalid current item";
+    return;
+  }
+  std::vector<vtkIdType> descendants;
+  shNode->GetItemChildren(itemID, descendants, true);
+  for (vtkIdType child : descendants)
+  {
+    qOrvexSubjectHierarchyAbstractPlugin* owner =
+      handler->getOwnerPluginForSubjectHierarchyItem(child);
+    if (!owner)
+    {
+      qCritical().noquote().nospace()
+        << caller << ": Subject hierarchy item " << child << " (named "
+        << QString::fromStdString(shNode->GetItemName(child)) << ") is not owned by any plugin";
+      return;
+    }
+    owner->setDisplayVisibility(child, visible);
+  }
+}
+
+#include "moc_qOrvexSubjectHierarchyDefaultPlugin.cpp"

@@ -329,7 +329,10 @@ void qOrvexSubjectHierarchyAbstractPlugin::hideAllContextMenuActions() const
                                   this->viewContextMenuActions();
   for (QAction* action : actions)
   {
-    action->setVisible(false);
+    if (action)
+    {
+      action->setVisible(false);
+    }
   }
 }
 

@@ -162,32 +162,58 @@ void qOrvexSubjectHierarchyDefaultPlugin::showVisibilityContextMenuActionsForIte
   d->HideAllChildrenAction->setVisible(!children.empty());
 }
 
-//-----------------------------------------------------------------------------
-void qOrvexSubjectHierarchyDefaultPlugin::toggleVisibility()
+namespace
+{
+/// The hierarchy node and the handler's current item, on which the visibility slots act; false,
+/// after the critical message that starts with \a caller, when either is missing.
+bool currentItemInHierarchy(const char* caller, vtkKivoSubjectHierarchyNode*& shNode,
+                            vtkIdType& itemID)
 {
   qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
-  vtkKivoSubjectHierarchyNode* shNode = handler->subjectHierarchyNode();
+  shNode = handler->subjectHierarchyNode();
   if (!shNode)
   {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Failed to access subject hierarchy node";
-    return;
+    qCritical().noquote().nospace() << caller << ": Failed to access subject hierarchy node";
+    return false;
   }
-  const vtkIdType itemID = handler->currentItem();
+  itemID = handler->currentItem();
   if (itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
   {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Invalid current item";
-    return;
+    qCritical().noquote().nospace() << caller << ": Invalid current item";
+    return false;
   }
+  return true;
+}
+
+/// The item's owner; null, after the critical message that starts with \a caller, without one.
+qOrvexSubjectHierarchyAbstractPlugin* ownerOf(const char* caller,
+                                              vtkKivoSubjectHierarchyNode* shNode, vtkIdType itemID)
+{
   qOrvexSubjectHierarchyAbstractPlugin* owner =
-    handler->getOwnerPluginForSubjectHierarchyItem(itemID);
+    qOrvexSubjectHierarchyPluginHandler::instance()->getOwnerPluginForSubjectHierarchyItem(itemID);
   if (!owner)
   {
     qCritical().noquote().nospace()
-      << Q_FUNC_INFO << ": Subject hierarchy item " << itemID << " (named "
+      << caller << ": Subject hierarchy item " << itemID << " (named "
       << QString::fromStdString(shNode->GetItemName(itemID)) << ") is not owned by any plugin";
+  }
+  return owner;
+}
+} // namespace
+
+//-----------------------------------------------------------------------------
+void qOrvexSubjectHierarchyDefaultPlugin::toggleVisibility()
+{
+  vtkKivoSubjectHierarchyNode* shNode = nullptr;
+  vtkIdType itemID = vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID;
+  if (!currentItemInHierarchy(Q_FUNC_INFO, shNode, itemID))
+  {
     return;
   }
-  owner->setDisplayVisibility(itemID, owner->getDisplayVisibility(itemID) <= 0 ? 1 : 0);
+  if (qOrvexSubjectHierarchyAbstractPlugin* owner = ownerOf(Q_FUNC_INFO, shNode, itemID))
+  {
+    owner->setDisplayVisibility(itemID, owner->getDisplayVisibility(itemID) <= 0 ? 1 : 0);
+  }
 }
 
 //-----------------------------------------------------------------------------
@@ -205,30 +231,19 @@ void qOrvexSubjectHierarchyDefaultPlugin::hideAllChildren()
 //-----------------------------------------------------------------------------
 void qOrvexSubjectHierarchyDefaultPlugin::setAllChildrenVisibility(const char* caller, int visible)
 {
-  qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
-  vtkKivoSubjectHierarchyNode* shNode = handler->subjectHierarchyNode();
-  if (!shNode)
+  vtkKivoSubjectHierarchyNode* shNode = nullptr;
+  vtkIdType itemID = vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID;
+  if (!currentItemInHierarchy(caller, shNode, itemID))
   {
-    qCritical().noquote().nospace() << caller << ": Failed to access subject hierarchy node";
-    return;
-  }
-  const vtkIdType itemID = handler->currentItem();
-  if (itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
-  {
-    qCritical().noquote().nospace() << caller << ": Invalid current item";
     return;
   }
   std::vector<vtkIdType> descendants;
   shNode->GetItemChildren(itemID, descendants, true);
   for (vtkIdType child : descendants)
   {
-    qOrvexSubjectHierarchyAbstractPlugin* owner =
-      handler->getOwnerPluginForSubjectHierarchyItem(child);
+    qOrvexSubjectHierarchyAbstractPlugin* owner = ownerOf(caller, shNode, child);
     if (!owner)
     {
-      qCritical().noquote().nospace()
-        << caller << ": Subject hierarchy item " << child << " (named "
-        << QString::fromStdString(shNode->GetItemName(child)) << ") is not owned by any plugin";
       return;
     }
     owner->setDisplayVisibility(child, visible);

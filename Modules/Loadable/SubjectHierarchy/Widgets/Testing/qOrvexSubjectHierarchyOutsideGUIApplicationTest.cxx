@@ -79,16 +79,8 @@ void qOrvexSubjectHierarchyOutsideGUIApplicationTest::settings()
 //-----------------------------------------------------------------------------
 int main(int argc, char* argv[])
 {
-#ifdef HALVANE_WITH_CORE_APPLICATION
-  QTemporaryDir home;
-  qputenv("ORVEX_HOME", home.path().toUtf8());
-  qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute);
-  qOrvexCoreApplication app(argc, argv);
-#else
-  QApplication app(argc, argv);
-#endif
-  qOrvexSubjectHierarchyOutsideGUIApplicationTest test;
-  return QTest::qExec(&test, argc, argv);
+  return qOrvexTestingExecOutsideGUIApplication<qOrvexSubjectHierarchyOutsideGUIApplicationTest>(
+    argc, argv);
 }
 
 #include "qOrvexSubjectHierarchyOutsideGUIApplicationTest.moc"

@@ -15,7 +15,10 @@
 #include "vtkKivoViewNode.h"
 
 #include <QInputDialog>
+#include <QFontMetrics>
+#include <QImage>
 #include <QMenu>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -50,6 +53,11 @@ QStringList visibleEntries(QMenu* menu)
     entries << action->objectName();
   }
   return entries;
+}
+
+int menuLineHeight()
+{
+  return QFontMetrics(QMenu().font()).height();
 }
 } // namespace
 
@@ -106,6 +114,7 @@ private Q_SLOTS:
   void globalAllowListRebuildsMenu();
   void nodeWithoutItemShowsNoMenu();
   void laterDisplayNodeIsObserved();
+  void viewMenuShowsOnScreen();
 };
 
 //-----------------------------------------------------------------------------
@@ -387,6 +396,46 @@ void qOrvexSubjectHierarchyPluginLogicTest::laterDisplayNodeIsObserved()
   QVERIFY(display);
   display->InvokeEvent(vtkKivoDisplayNode::MenuEvent, this->clickIn(nullptr));
   QCOMPARE(this->Menus.size(), 1);
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSubjectHierarchyPluginLogicTest::viewMenuShowsOnScreen()
+{
+  this->Models->CanEdit = true;
+  vtkKivoModelNode* model = this->loadModel();
+  QImage picture;
+  QStringList shownTexts;
+  this->Logic->setViewMenuRunner(
+    [&](QMenu* menu)
+    {
+      menu->popup(QPoint(20, 20));
+      QVERIFY(QTest::qWaitForWindowExposed(menu));
+      picture = menu->grab().toImage();
+      for (QAction* action : menu->actions())
+      {
+        if (action->isVisible() && !action->isSeparator())
+        {
+          shownTexts << action->text();
+        }
+      }
+      menu->hide();
+    });
+  model->GetDisplayNode()->InvokeEvent(vtkKivoDisplayNode::MenuEvent, this->clickIn(nullptr));
+  QCOMPARE(shownTexts.first(), QString("Edit properties..."));
+  QVERIFY(!picture.isNull());
+  picture.save("viewMenu.png");
+  // Text is drawn: the picture holds more than the menu's background and frame colours.
+  QSet<QRgb> colors;
+  for (int y = 0; y < picture.height(); ++y)
+  {
+    for (int x = 0; x < picture.width(); ++x)
+    {
+      colors.insert(picture.pixel(x, y));
+    }
+  }
+  QVERIFY(colors.size() > 4);
+  // A row for each of the four actions: the menu is taller than four lines of text.
+  QVERIFY(picture.height() > 4 * menuLineHeight());
 }
 
 //-----------------------------------------------------------------------------

@@ -8,8 +8,7 @@
 #include "qOrvexSubjectHierarchyAbstractPlugin.h"
 #include "qOrvexSubjectHierarchyPluginHandler.h"
 
-#include "qOrvexApplication.h"
-#include "qOrvexCoreApplication.h"
+#include "qOrvexTestingApplications.h"
 
 #include "vtkKivoModelNode.h"
 #include "vtkKivoModelStorageNode.h"
@@ -180,18 +179,6 @@ inline vtkKivoModelNode* qOrvexTestingLoadModel(vtkKivoScene* scene, const QStri
   model->SetAndObserveStorageNodeID(storage->GetID());
   model->CreateDefaultDisplayNodes();
   return model;
-}
-
-/// Runs the test in a GUI application without Python, with a home of its own.
-template<class Test>
-int qOrvexTestingExecInGUIApplication(int argc, char* argv[])
-{
-  QTemporaryDir home;
-  qputenv("ORVEX_HOME", home.path().toUtf8());
-  qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute);
-  qOrvexApplication app(argc, argv);
-  Test test;
-  return QTest::qExec(&test, argc, argv);
 }
 
 #endif

@@ -7,6 +7,8 @@
 
 #include "qOrvexTerminologyNavigatorWidget.h"
 
+#include "qOrvexTestingApplications.h"
+
 #include "qOrvexApplication.h"
 #include "qOrvexCoreApplication.h"
 
@@ -319,18 +321,6 @@ inline vtkSmartPointer<vtkOrvexTerminologiesModuleLogic> qOrvexTestingSetUpLogic
     loader.loadThroughButton(paths[i], i >= 3);
   }
   return logic;
-}
-
-/// Runs the test in a GUI application without Python, with a home of its own.
-template<class Test>
-int qOrvexTestingExecInGUIApplication(int argc, char* argv[])
-{
-  QTemporaryDir home;
-  qputenv("ORVEX_HOME", home.path().toUtf8());
-  qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute);
-  qOrvexApplication app(argc, argv);
-  Test test;
-  return QTest::qExec(&test, argc, argv);
 }
 
 #endif

@@ -143,16 +143,8 @@ void qOrvexTerminologyWidgetsOutsideGUIApplicationTest::delegateWithoutLogicWrit
 //-----------------------------------------------------------------------------
 int main(int argc, char* argv[])
 {
-#ifdef HALVANE_WITH_CORE_APPLICATION
-  QTemporaryDir home;
-  qputenv("ORVEX_HOME", home.path().toUtf8());
-  qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute);
-  qOrvexCoreApplication app(argc, argv);
-#else
-  QApplication app(argc, argv);
-#endif
-  qOrvexTerminologyWidgetsOutsideGUIApplicationTest test;
-  return QTest::qExec(&test, argc, argv);
+  return qOrvexTestingExecOutsideGUIApplication<qOrvexTerminologyWidgetsOutsideGUIApplicationTest>(
+    argc, argv);
 }
 
 #include "qOrvexTerminologyWidgetsOutsideGUIApplicationTest.moc"

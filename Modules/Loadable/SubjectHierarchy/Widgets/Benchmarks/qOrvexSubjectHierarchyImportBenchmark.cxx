@@ -122,5 +122,6 @@ int main(int argc, char* argv[])
   }
   std::printf("%d models imported: logic live %.1f ms, items made directly %.1f ms, ratio %.2f\n",
               ModelCount, median(withLogic), median(direct), median(withLogic) / median(direct));
+  std::fflush(stdout);
   return 0;
 }

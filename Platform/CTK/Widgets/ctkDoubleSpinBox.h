@@ -66,7 +66,6 @@ public:
   void setRange(double minimum, double maximum);
 
   int decimals() const;
-  void setDecimals(int decimals);
 
   double singleStep() const;
   void setSingleStep(double step);
@@ -104,6 +103,8 @@ public:
   double round(double value) const;
 
 public Q_SLOTS:
+  /// Also the lowest or highest count the user may reach, with DecimalsAsMin or DecimalsAsMax.
+  void setDecimals(int decimals);
   /// Clamps into the range and rounds to the decimals; emits valueChanged
   /// only when the stored value changes.
   void setValue(double value);

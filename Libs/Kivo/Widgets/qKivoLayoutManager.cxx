@@ -4,11 +4,14 @@
 #include "qKivoAbstractViewWidget.h"
 #include "qKivoLayoutPlotViewFactory.h"
 #include "qKivoLayoutSliceViewFactory.h"
+#include "qKivoLayoutThreeDViewFactory.h"
 #include "qKivoLayoutTableViewFactory.h"
 #include "qKivoLayoutViewFactory.h"
 #include "qKivoSliceWidget.h"
 #include "qKivoPlotWidget.h"
 #include "qKivoTableWidget.h"
+#include "qKivoThreeDView.h"
+#include "qKivoThreeDWidget.h"
 #include "qKivoViewControllerBar.h"
 
 #include <QApplication>
@@ -29,6 +32,7 @@
 #include <vtkKivoPlotViewNode.h>
 #include <vtkKivoScene.h>
 #include <vtkKivoTableViewNode.h>
+#include <vtkKivoViewNode.h>
 
 #include <string>
 
@@ -42,7 +46,6 @@ const int NoLayoutArrangement = 14;
 qKivoLayoutManagerPrivate::qKivoLayoutManagerPrivate(qKivoLayoutManager& object)
   : q_ptr(&object)
   , KivoLayoutLogic(vtkKivoLayoutLogic::New())
-  , ViewLogics(vtkSmartPointer<vtkCollection>::New())
 {
 }
 
@@ -58,8 +61,14 @@ void qKivoLayoutManagerPrivate::init()
 {
   Q_Q(qKivoLayoutManager);
   q->setSpacing(1);
-  // Registration order is the order of viewWidgets(): 3D, slice, table, plot. The 3D view
-  // factory comes before the slice one.
+  // Registration order is the order of viewWidgets(): 3D, slice, table, plot.
+  qKivoLayoutViewFactory* threeDFactory = new qKivoLayoutThreeDViewFactory;
+  q->registerViewFactory(threeDFactory);
+  // The active 3D view is announced from the start (the capture tool bar follows it), not only
+  // once someone chooses one.
+  QObject::connect(threeDFactory, SIGNAL(activeViewNodeChanged(vtkKivoAbstractViewNode*)), this,
+                   SLOT(onActiveThreeDViewNodeChanged(vtkKivoAbstractViewNode*)),
+                   Qt::UniqueConnection);
   q->registerViewFactory(new qKivoLayoutSliceViewFactory);
   qKivoLayoutViewFactory* tableFactory = new qKivoLayoutTableViewFactory;
   q->registerViewFactory(tableFactory);
@@ -305,6 +314,29 @@ QList<QWidget*> qKivoLayoutManagerPrivate::sliceViewWidgets() const
 }
 
 //----------------------------------------------------------------------------
+void qKivoLayoutManagerPrivate::onActiveThreeDViewNodeChanged(vtkKivoAbstractViewNode* node)
+{
+  Q_Q(qKivoLayoutManager);
+  emit q->activeThreeDRendererChanged(q->activeThreeDRenderer());
+  emit q->activeKivoThreeDViewNodeChanged(vtkKivoViewNode::SafeDownCast(node));
+}
+
+//----------------------------------------------------------------------------
+void qKivoLayoutManagerPrivate::setActiveKivoThreeDViewNode(vtkKivoViewNode* node)
+{
+  Q_Q(qKivoLayoutManager);
+  qKivoLayoutViewFactory* factory = q->kivoViewFactory("vtkKivoViewNode");
+  if (!factory)
+  {
+    return;
+  }
+  QObject::connect(factory, SIGNAL(activeViewNodeChanged(vtkKivoAbstractViewNode*)), this,
+                   SLOT(onActiveThreeDViewNodeChanged(vtkKivoAbstractViewNode*)),
+                   Qt::UniqueConnection);
+  factory->setActiveViewNode(node);
+}
+
+//----------------------------------------------------------------------------
 void qKivoLayoutManagerPrivate::onActiveTableViewNodeChanged(vtkKivoAbstractViewNode* node)
 {
   Q_Q(qKivoLayoutManager);
@@ -528,7 +560,6 @@ qKivoSliceWidget* qKivoLayoutManager::sliceWidget(const QString& name) const
 }
 
 //----------------------------------------------------------------------------
-//----------------------------------------------------------------------------
 void qKivoLayoutManager::resetSliceViews()
 {
   Q_D(qKivoLayoutManager);
@@ -545,8 +576,53 @@ void qKivoLayoutManager::resetSliceViews()
 //----------------------------------------------------------------------------
 vtkCollection* qKivoLayoutManager::kivoViewLogics() const
 {
-  Q_D(const qKivoLayoutManager);
-  return d->ViewLogics;
+  qKivoLayoutThreeDViewFactory* factory =
+    qobject_cast<qKivoLayoutThreeDViewFactory*>(this->kivoViewFactory("vtkKivoViewNode"));
+  return factory ? factory->viewLogics() : nullptr;
+}
+
+//----------------------------------------------------------------------------
+qKivoThreeDWidget* qKivoLayoutManager::threeDWidget(int id) const
+{
+  qKivoLayoutViewFactory* factory = this->kivoViewFactory("vtkKivoViewNode");
+  return factory ? qobject_cast<qKivoThreeDWidget*>(factory->viewWidget(id)) : nullptr;
+}
+
+//----------------------------------------------------------------------------
+qKivoThreeDWidget* qKivoLayoutManager::threeDWidget(const QString& name) const
+{
+  qKivoLayoutViewFactory* factory = this->kivoViewFactory("vtkKivoViewNode");
+  return factory ? qobject_cast<qKivoThreeDWidget*>(factory->viewWidget(name)) : nullptr;
+}
+
+//----------------------------------------------------------------------------
+vtkKivoViewNode* qKivoLayoutManager::activeKivoThreeDViewNode() const
+{
+  qKivoLayoutViewFactory* factory = this->kivoViewFactory("vtkKivoViewNode");
+  return factory ? vtkKivoViewNode::SafeDownCast(factory->activeViewNode()) : nullptr;
+}
+
+//----------------------------------------------------------------------------
+vtkRenderer* qKivoLayoutManager::activeThreeDRenderer() const
+{
+  qKivoLayoutViewFactory* factory = this->kivoViewFactory("vtkKivoViewNode");
+  return factory ? factory->activeRenderer() : nullptr;
+}
+
+//----------------------------------------------------------------------------
+void qKivoLayoutManager::resetThreeDViews()
+{
+  // The count is read again after each view.
+  for (int i = 0; i < this->threeDViewCount(); ++i)
+  {
+    qKivoThreeDWidget* widget = this->threeDWidget(i);
+    qKivoThreeDView* view = widget ? widget->threeDView() : nullptr;
+    if (view)
+    {
+      view->resetFocalPoint();
+      view->resetCamera(true, true, true);
+    }
+  }
 }
 
 //----------------------------------------------------------------------------

@@ -14,6 +14,7 @@ class qKivoLayoutViewFactory;
 class qKivoPlotWidget;
 class qKivoSliceWidget;
 class qKivoTableWidget;
+class qKivoThreeDWidget;
 class vtkCollection;
 class vtkKivoAbstractViewNode;
 class vtkKivoColorLogic;
@@ -84,8 +85,16 @@ public:
   Q_INVOKABLE vtkRenderer* activePlotRenderer() const;
   /// The slice logics, one per slice view, kept by the slice view factory; null without one.
   Q_INVOKABLE vtkCollection* kivoSliceLogics() const;
-  /// The view logics of the 3D views; the collection lives as long as the manager.
+  /// The view logics of the 3D views, kept by the 3D view factory; null without one.
   Q_INVOKABLE vtkCollection* kivoViewLogics() const;
+  /// The 3D widgets in their factory's order; null outside 0 to threeDViewCount() - 1.
+  Q_INVOKABLE qKivoThreeDWidget* threeDWidget(int id) const;
+  /// The widget of the first 3D view node of that name; null when none.
+  Q_INVOKABLE qKivoThreeDWidget* threeDWidget(const QString& name) const;
+  /// The active view node of the 3D view factory, and the renderer of its view; changes are
+  /// announced by the active-view signals, null included when the view goes.
+  Q_INVOKABLE vtkKivoViewNode* activeKivoThreeDViewNode() const;
+  Q_INVOKABLE vtkRenderer* activeThreeDRenderer() const;
 
   bool isEnabled() const;
   /// The layout node's arrangement; 14 without a layout node.
@@ -114,6 +123,8 @@ public Q_SLOTS:
   void setRenderPaused(bool pause);
   /// Fits every slice view to its background volume.
   void resetSliceViews();
+  /// Centres every 3D view on what it shows, then resets its camera.
+  void resetThreeDViews();
   void pauseRender();
   void resumeRender();
 

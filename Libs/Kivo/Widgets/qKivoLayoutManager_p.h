@@ -23,6 +23,7 @@
 
 class vtkCollection;
 class vtkKivoLayoutNode;
+class vtkKivoViewNode;
 class vtkObject;
 
 class QKIVOWIDGETS_EXPORT qKivoLayoutManagerPrivate : public QObject
@@ -48,6 +49,8 @@ public:
   void updateLayoutInternal();
   QWidget* viewWidget(vtkKivoNode* node) const;
   bool isBatchProcessing() const;
+  /// Makes the node the 3D view factory's active one; its changes are announced.
+  void setActiveKivoThreeDViewNode(vtkKivoViewNode* node);
 
   /// An extra viewport: the window holding it (a top-level widget or a dock widget, named after
   /// the viewport), the widget views go in, and the window's geometry when it was last hidden.
@@ -74,6 +77,7 @@ public Q_SLOTS:
   /// The slice factory's widgets, each once, in its order.
   QList<QWidget*> sliceViewWidgets() const;
   /// A factory's active view changed: the renderer signal, then the node signal.
+  void onActiveThreeDViewNodeChanged(vtkKivoAbstractViewNode* node);
   void onActiveTableViewNodeChanged(vtkKivoAbstractViewNode* node);
   void onActivePlotViewNodeChanged(vtkKivoAbstractViewNode* node);
 
@@ -85,8 +89,6 @@ public:
   vtkKivoLayoutLogic* KivoLayoutLogic = nullptr;
   QMap<QString, ViewportInfo> Viewports;
   int PauseRenderCount = 0;
-  /// Filled by the 3D view factory with the logics of its views.
-  vtkSmartPointer<vtkCollection> ViewLogics;
 };
 
 #endif

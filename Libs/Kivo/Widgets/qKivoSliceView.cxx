@@ -1,5 +1,6 @@
 #include "qKivoSliceView.h"
 
+#include "qKivoRenderView_p.h"
 #include "qKivoUtils.h"
 
 #include <ctkVTKObject.h>
@@ -7,10 +8,8 @@
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QVTKOpenGLNativeWidget.h>
 
 #include <vtkCollection.h>
-#include <vtkIdList.h>
 #include <vtkKivoAbstractSliceViewDisplayableManager.h>
 #include <vtkKivoDisplayableManagerGroup.h>
 #include <vtkKivoLightBoxRendererManagerProxy.h>
@@ -18,7 +17,6 @@
 #include <vtkKivoSliceNode.h>
 #include <vtkKivoSliceViewDisplayableManagerFactory.h>
 #include <vtkKivoSliceViewInteractorStyle.h>
-#include <vtkKivoSubjectHierarchyNode.h>
 #include <vtkLightBoxRendererManager.h>
 #include <vtkNew.h>
 #include <vtkObjectFactory.h>
@@ -77,8 +75,6 @@ public:
   void setKivoScene(vtkKivoScene* newScene);
   /// Follows the node's light box and gives it to the displayable managers.
   void setKivoSliceNode(vtkKivoSliceNode* newSliceNode);
-  /// The subject-hierarchy items the event's data names that the scene holds.
-  vtkSmartPointer<vtkIdList> droppedItemIDs(const QMimeData* mimeData) const;
 
   vtkKivoDisplayableManagerGroup* DisplayableManagerGroup = nullptr;
   vtkKivoScene* KivoScene = nullptr;
@@ -218,17 +214,6 @@ void qKivoSliceViewPrivate::updateWidgetFromKivo()
 }
 
 //----------------------------------------------------------------------------
-vtkSmartPointer<vtkIdList> qKivoSliceViewPrivate::droppedItemIDs(const QMimeData* mimeData) const
-{
-  auto ids = vtkSmartPointer<vtkIdList>::New();
-  vtkKivoSubjectHierarchyNode* shNode =
-    this->KivoScene ? vtkKivoSubjectHierarchyNode::GetSubjectHierarchyNode(this->KivoScene)
-                    : nullptr;
-  qKivoUtils::mimeDataToValidSubjectHierarchyItemIDs(mimeData, ids, shNode);
-  return ids;
-}
-
-//----------------------------------------------------------------------------
 qKivoSliceView::qKivoSliceView(QWidget* parent)
   : Superclass(parent)
   , d_ptr(new qKivoSliceViewPrivate(*this))
@@ -245,30 +230,14 @@ qKivoSliceView::~qKivoSliceView() = default;
 void qKivoSliceView::addDisplayableManager(const QString& displayableManager)
 {
   Q_D(qKivoSliceView);
-  vtkKivoAbstractDisplayableManager* manager =
-    vtkKivoDisplayableManagerGroup::InstantiateDisplayableManager(
-      displayableManager.toUtf8().constData());
-  d->DisplayableManagerGroup->AddDisplayableManager(manager);
-  if (manager)
-  {
-    // The group holds it from now on.
-    manager->Delete();
-  }
+  qKivoRenderView::addDisplayableManager(d->DisplayableManagerGroup, displayableManager);
 }
 
 //----------------------------------------------------------------------------
 void qKivoSliceView::getDisplayableManagers(vtkCollection* displayableManagers)
 {
   Q_D(qKivoSliceView);
-  if (!displayableManagers)
-  {
-    return;
-  }
-  const int count = d->DisplayableManagerGroup->GetDisplayableManagerCount();
-  for (int i = 0; i < count; ++i)
-  {
-    displayableManagers->AddItem(d->DisplayableManagerGroup->GetNthDisplayableManager(i));
-  }
+  qKivoRenderView::getDisplayableManagers(d->DisplayableManagerGroup, displayableManagers);
 }
 
 //----------------------------------------------------------------------------
@@ -371,37 +340,26 @@ QList<double> qKivoSliceView::convertXYZToRAS(const QList<double>& xyz)
 //----------------------------------------------------------------------------
 void qKivoSliceView::setViewCursor(const QCursor& cursor)
 {
-  this->setCursor(cursor);
-  if (QVTKOpenGLNativeWidget* renderWidget = this->VTKWidget())
-  {
-    renderWidget->setCursor(cursor);
-  }
+  qKivoRenderView::setViewCursor(this, cursor);
 }
 
 //----------------------------------------------------------------------------
 void qKivoSliceView::unsetViewCursor()
 {
-  this->unsetCursor();
-  if (QVTKOpenGLNativeWidget* renderWidget = this->VTKWidget())
-  {
-    renderWidget->setCursor(QCursor(Qt::ArrowCursor));
-  }
+  qKivoRenderView::unsetViewCursor(this);
 }
 
 //----------------------------------------------------------------------------
 void qKivoSliceView::setDefaultViewCursor(const QCursor& cursor)
 {
-  if (QVTKOpenGLNativeWidget* renderWidget = this->VTKWidget())
-  {
-    renderWidget->setDefaultCursor(cursor);
-  }
+  qKivoRenderView::setDefaultViewCursor(this, cursor);
 }
 
 //----------------------------------------------------------------------------
 void qKivoSliceView::dragEnterEvent(QDragEnterEvent* event)
 {
   Q_D(qKivoSliceView);
-  if (d->droppedItemIDs(event->mimeData())->GetNumberOfIds() > 0)
+  if (qKivoUtils::hasDroppedSubjectHierarchyItems(event->mimeData(), d->KivoScene))
   {
     event->accept();
     return;
@@ -413,20 +371,9 @@ void qKivoSliceView::dragEnterEvent(QDragEnterEvent* event)
 void qKivoSliceView::dropEvent(QDropEvent* event)
 {
   Q_D(qKivoSliceView);
-  vtkSmartPointer<vtkIdList> ids = d->droppedItemIDs(event->mimeData());
-  if (ids->GetNumberOfIds() == 0)
-  {
-    return;
-  }
-  vtkKivoSubjectHierarchyNode* shNode =
-    d->KivoScene ? vtkKivoSubjectHierarchyNode::GetSubjectHierarchyNode(d->KivoScene) : nullptr;
-  if (!shNode)
-  {
-    qWarning().nospace() << "virtual void qKivoSliceView::dropEvent(QDropEvent *)"
-                         << " failed: invalid subject hierarchy node";
-    return;
-  }
-  shNode->ShowItemsInView(ids, d->KivoSliceNode);
+  qKivoUtils::showDroppedSubjectHierarchyItems(
+    event->mimeData(), d->KivoScene, d->KivoSliceNode,
+    "virtual void qKivoSliceView::dropEvent(QDropEvent *)");
 }
 
 #include "moc_qKivoSliceView.cpp"

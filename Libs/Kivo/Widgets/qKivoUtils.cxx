@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <QDebug>
 #include <QImage>
 #include <QInputDialog>
 #include <QMimeData>
@@ -236,6 +237,43 @@ void qKivoUtils::mimeDataToValidSubjectHierarchyItemIDs(const QMimeData* mimeDat
     }
     idList->InsertNextId(static_cast<vtkIdType>(itemID));
   }
+}
+
+//----------------------------------------------------------------------------
+namespace
+{
+vtkKivoSubjectHierarchyNode* sceneSubjectHierarchy(vtkKivoScene* scene)
+{
+  return scene ? vtkKivoSubjectHierarchyNode::GetSubjectHierarchyNode(scene) : nullptr;
+}
+} // namespace
+
+//----------------------------------------------------------------------------
+bool qKivoUtils::hasDroppedSubjectHierarchyItems(const QMimeData* mimeData, vtkKivoScene* scene)
+{
+  vtkNew<vtkIdList> ids;
+  qKivoUtils::mimeDataToValidSubjectHierarchyItemIDs(mimeData, ids, sceneSubjectHierarchy(scene));
+  return ids->GetNumberOfIds() > 0;
+}
+
+//----------------------------------------------------------------------------
+void qKivoUtils::showDroppedSubjectHierarchyItems(const QMimeData* mimeData, vtkKivoScene* scene,
+                                                  vtkKivoAbstractViewNode* viewNode,
+                                                  const char* signature)
+{
+  vtkKivoSubjectHierarchyNode* shNode = sceneSubjectHierarchy(scene);
+  vtkNew<vtkIdList> ids;
+  qKivoUtils::mimeDataToValidSubjectHierarchyItemIDs(mimeData, ids, shNode);
+  if (ids->GetNumberOfIds() == 0)
+  {
+    return;
+  }
+  if (!shNode)
+  {
+    qWarning().nospace() << signature << " failed: invalid subject hierarchy node";
+    return;
+  }
+  shNode->ShowItemsInView(ids, viewNode);
 }
 
 //----------------------------------------------------------------------------

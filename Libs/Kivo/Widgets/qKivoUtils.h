@@ -13,6 +13,7 @@ class QMimeData;
 class QStyle;
 class QWidget;
 class vtkIdList;
+class vtkKivoAbstractViewNode;
 class vtkKivoSubjectHierarchyNode;
 class vtkImageData;
 class vtkKivoNode;
@@ -79,6 +80,16 @@ public:
   /// emptied too.
   static void mimeDataToValidSubjectHierarchyItemIDs(const QMimeData* mimeData, vtkIdList* idList,
                                                      vtkKivoSubjectHierarchyNode* shNode);
+
+  ///@{
+  /// What the views do with dropped data: whether it names items of the scene's subject
+  /// hierarchy (strict decoding, as above), and showing those items in \a viewNode. Without
+  /// a subject hierarchy in the scene the drop warns with \a signature and shows nothing.
+  static bool hasDroppedSubjectHierarchyItems(const QMimeData* mimeData, vtkKivoScene* scene);
+  static void showDroppedSubjectHierarchyItems(const QMimeData* mimeData, vtkKivoScene* scene,
+                                               vtkKivoAbstractViewNode* viewNode,
+                                               const char* signature);
+  ///@}
 
   /// Asks for a node name in a modal input dialog over \a parent, offering
   /// \a name; on OK \a name takes the entered text (empty too). False when

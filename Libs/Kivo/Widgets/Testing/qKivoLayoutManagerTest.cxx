@@ -49,7 +49,8 @@ public:
   {
     this->Viewport.resize(ViewportSize);
     this->Manager = new qKivoLayoutManager(&this->Viewport, nullptr);
-    // The test factory stands in for the manager's own slice view factory.
+    // The test factories stand in for the manager's own 3D and slice view factories.
+    this->Manager->unregisterViewFactory(this->Manager->kivoViewFactory("vtkKivoViewNode"));
     this->Manager->unregisterViewFactory(this->Manager->kivoViewFactory("vtkKivoSliceNode"));
     this->ThreeDFactory = new qKivoTestViewFactory("vtkKivoViewNode");
     this->SliceFactory = new qKivoTestViewFactory("vtkKivoSliceNode");

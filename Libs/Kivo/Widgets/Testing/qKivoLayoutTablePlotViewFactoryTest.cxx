@@ -73,7 +73,8 @@ struct LayoutScene
 
     this->Viewport.resize(640, 480);
     this->Manager = new qKivoLayoutManager(&this->Viewport, nullptr);
-    // Stand-ins for the manager's own slice view factory, and for the 3D one.
+    // Stand-ins for the manager's own 3D and slice view factories.
+    this->Manager->unregisterViewFactory(this->Manager->kivoViewFactory("vtkKivoViewNode"));
     this->Manager->unregisterViewFactory(this->Manager->kivoViewFactory("vtkKivoSliceNode"));
     this->Manager->registerViewFactory(new qKivoTestViewFactory("vtkKivoViewNode"));
     this->Manager->registerViewFactory(new qKivoTestViewFactory("vtkKivoSliceNode"));

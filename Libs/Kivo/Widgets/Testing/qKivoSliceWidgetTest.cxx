@@ -94,7 +94,7 @@ bool isBlack(const QColor& color)
 }
 
 /// A four-up layout (arrangement 3) in a viewport over a scene with the colour tables, a
-/// subject hierarchy and the volume read from its NRRD file; a stand-in serves the 3D view.
+/// subject hierarchy and the volume read from its NRRD file.
 struct FourUp
 {
   FourUp()
@@ -104,7 +104,6 @@ struct FourUp
     this->Scene->AddNode(selection);
     this->Viewport.resize(800, 600);
     this->Manager = new qKivoLayoutManager(&this->Viewport, nullptr);
-    this->Manager->registerViewFactory(new qKivoTestViewFactory("vtkKivoViewNode"));
     this->Manager->setKivoScene(this->Scene);
     this->Manager->setLayout(vtkKivoLayoutNode::KivoLayoutFourUpView);
   }
@@ -165,44 +164,6 @@ void keep(const QImage& image, const QString& name)
   image.save(name);
 }
 
-/// Observes the show-in-view requests of a subject hierarchy node.
-struct ShowRequests
-{
-  explicit ShowRequests(vtkKivoSubjectHierarchyNode* shNode)
-  {
-    this->Callback->SetClientData(this);
-    this->Callback->SetCallback(
-      [](vtkObject*, unsigned long, void* clientData, void* callData)
-      {
-        auto* self = static_cast<ShowRequests*>(clientData);
-        auto* request = static_cast<std::pair<vtkIdList*, vtkKivoAbstractViewNode*>*>(callData);
-        QList<vtkIdType> ids;
-        for (vtkIdType i = 0; i < request->first->GetNumberOfIds(); ++i)
-        {
-          ids << request->first->GetId(i);
-        }
-        self->Requests << qMakePair(ids, request->second);
-      });
-    shNode->AddObserver(vtkKivoSubjectHierarchyNode::SubjectHierarchyItemsShowInViewRequestedEvent,
-                        this->Callback);
-  }
-  QList<QPair<QList<vtkIdType>, vtkKivoAbstractViewNode*>> Requests;
-  vtkNew<vtkCallbackCommand> Callback;
-};
-
-/// Drags the URLs over the view and drops them; whether the drag was accepted.
-bool dragAndDrop(QWidget* view, const QList<QUrl>& urls)
-{
-  QMimeData data;
-  data.setUrls(urls);
-  const QPoint point(view->width() / 2, view->height() / 2);
-  QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  enter.ignore();
-  QApplication::sendEvent(view, &enter);
-  QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(view, &drop);
-  return enter.isAccepted();
-}
 } // namespace
 
 /// The slice view, its vertical offset slider, the slice widget and the slice view factory,
@@ -596,7 +557,7 @@ void qKivoSliceWidgetTest::dropShowsItemsInTheView()
     QVERIFY(created > 0);
   }
   QCOMPARE(created, vtkIdType(5));
-  ShowRequests shown(shNode);
+  qKivoViewTesting::ShowRequests shown(shNode);
   qKivoSliceView view;
   view.setKivoScene(slice.Scene);
   view.setKivoSliceNode(slice.SliceNode);
@@ -605,7 +566,7 @@ void qKivoSliceWidgetTest::dropShowsItemsInTheView()
   {
     dropped << QUrl(url);
   }
-  QCOMPARE(dragAndDrop(&view, dropped), accepted);
+  QCOMPARE(qKivoViewTesting::dragAndDrop(&view, dropped), accepted);
   if (accepted)
   {
     QCOMPARE(shown.Requests.size(), 1);
@@ -625,7 +586,8 @@ void qKivoSliceWidgetTest::dropWithoutSubjectHierarchyWarns()
   qKivoSliceView view;
   QTest::ignoreMessage(QtWarningMsg, "virtual void qKivoSliceView::dropEvent(QDropEvent *) "
                                      "failed: invalid subject hierarchy node");
-  QVERIFY(dragAndDrop(&view, { QUrl("kivo://scene/subjecthierarchy/item?id=5") }));
+  QVERIFY(
+    qKivoViewTesting::dragAndDrop(&view, { QUrl("kivo://scene/subjecthierarchy/item?id=5") }));
 }
 
 //----------------------------------------------------------------------------

@@ -14,12 +14,25 @@
 #include "ctkPopupWidget.h"
 #include "ctkVTKRenderView.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QList>
+#include <QMimeData>
+#include <QPair>
 #include <QStringList>
+#include <QUrl>
 #include <QVBoxLayout>
 
+#include <vtkCallbackCommand.h>
+#include <vtkIdList.h>
 #include <vtkKivoAbstractViewNode.h>
+#include <vtkKivoSubjectHierarchyNode.h>
+#include <vtkNew.h>
 #include <vtkWeakPointer.h>
+
+#include <utility>
 
 namespace qKivoViewTesting
 {
@@ -28,6 +41,45 @@ inline QStringList& calls()
 {
   static QStringList recorded;
   return recorded;
+}
+
+/// Observes the show-in-view requests of a subject hierarchy node.
+struct ShowRequests
+{
+  explicit ShowRequests(vtkKivoSubjectHierarchyNode* shNode)
+  {
+    this->Callback->SetClientData(this);
+    this->Callback->SetCallback(
+      [](vtkObject*, unsigned long, void* clientData, void* callData)
+      {
+        auto* self = static_cast<ShowRequests*>(clientData);
+        auto* request = static_cast<std::pair<vtkIdList*, vtkKivoAbstractViewNode*>*>(callData);
+        QList<vtkIdType> ids;
+        for (vtkIdType i = 0; i < request->first->GetNumberOfIds(); ++i)
+        {
+          ids << request->first->GetId(i);
+        }
+        self->Requests << qMakePair(ids, request->second);
+      });
+    shNode->AddObserver(vtkKivoSubjectHierarchyNode::SubjectHierarchyItemsShowInViewRequestedEvent,
+                        this->Callback);
+  }
+  QList<QPair<QList<vtkIdType>, vtkKivoAbstractViewNode*>> Requests;
+  vtkNew<vtkCallbackCommand> Callback;
+};
+
+/// Drags the URLs over the view and drops them; whether the drag was accepted.
+inline bool dragAndDrop(QWidget* view, const QList<QUrl>& urls)
+{
+  QMimeData data;
+  data.setUrls(urls);
+  const QPoint point(view->width() / 2, view->height() / 2);
+  QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  enter.ignore();
+  QApplication::sendEvent(view, &enter);
+  QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view, &drop);
+  return enter.isAccepted();
 }
 } // namespace qKivoViewTesting
 

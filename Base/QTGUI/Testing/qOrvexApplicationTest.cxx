@@ -369,6 +369,7 @@ void qOrvexApplicationTest::layoutManagerLinksTheLogics()
     QCOMPARE(app()->layoutManager(), layoutManager);
     QCOMPARE(logic->GetViewLogics(), layoutManager->kivoViewLogics());
     QCOMPARE(logic->GetSliceLogics(), layoutManager->kivoSliceLogics());
+    QVERIFY(layoutManager->kivoViewLogics());
     QVERIFY(layoutManager->kivoSliceLogics());
     QCOMPARE(layoutManager->kivoColorLogic(), colorLogic.GetPointer());
 

@@ -9,6 +9,52 @@
 #include <vtkCollection.h>
 #include <vtkKivoAbstractDisplayableManager.h>
 #include <vtkKivoDisplayableManagerGroup.h>
+#include <vtkKivoScene.h>
+
+//----------------------------------------------------------------------------
+qKivoRenderViewSceneGate::qKivoRenderViewSceneGate(ctkVTKAbstractView* view)
+  : View(view)
+{
+  this->View->setRenderEnabled(false);
+}
+
+//----------------------------------------------------------------------------
+qKivoRenderViewSceneGate::~qKivoRenderViewSceneGate()
+{
+  this->qvtkDisconnectAll();
+}
+
+//----------------------------------------------------------------------------
+void qKivoRenderViewSceneGate::setScene(vtkKivoScene* scene)
+{
+  if (scene == this->Scene)
+  {
+    return;
+  }
+  this->qvtkReconnect(this->Scene, scene, vtkKivoScene::StartBatchProcessEvent,
+                      SLOT(onStartBatch()));
+  this->qvtkReconnect(this->Scene, scene, vtkKivoScene::EndBatchProcessEvent, SLOT(onEndBatch()));
+  this->Scene = scene;
+  this->View->setRenderEnabled(scene && !scene->IsBatchProcessing());
+}
+
+//----------------------------------------------------------------------------
+vtkKivoScene* qKivoRenderViewSceneGate::scene() const
+{
+  return this->Scene;
+}
+
+//----------------------------------------------------------------------------
+void qKivoRenderViewSceneGate::onStartBatch()
+{
+  this->View->setRenderEnabled(false);
+}
+
+//----------------------------------------------------------------------------
+void qKivoRenderViewSceneGate::onEndBatch()
+{
+  this->View->setRenderEnabled(true);
+}
 
 //----------------------------------------------------------------------------
 void qKivoRenderView::addDisplayableManager(vtkKivoDisplayableManagerGroup* group,
@@ -68,3 +114,5 @@ void qKivoRenderView::setDefaultViewCursor(ctkVTKAbstractView* view, const QCurs
     renderWidget->setDefaultCursor(cursor);
   }
 }
+
+#include "moc_qKivoRenderView_p.cpp"

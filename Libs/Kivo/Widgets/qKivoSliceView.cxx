@@ -72,19 +72,16 @@ public:
 
   virtual void init();
   void initDisplayableManagers();
-  void setKivoScene(vtkKivoScene* newScene);
   /// Follows the node's light box and gives it to the displayable managers.
   void setKivoSliceNode(vtkKivoSliceNode* newSliceNode);
 
   vtkKivoDisplayableManagerGroup* DisplayableManagerGroup = nullptr;
-  vtkKivoScene* KivoScene = nullptr;
+  qKivoRenderViewSceneGate SceneGate;
   vtkKivoSliceNode* KivoSliceNode = nullptr;
   QColor HighlightedBoxColor = QColor(95, 95, 113);
   vtkSmartPointer<vtkInternalLightBoxRendererManagerProxy> LightBoxRendererManagerProxy;
 
 public Q_SLOTS:
-  void onSceneStartProcessing();
-  void onSceneEndProcessing();
   void updateWidgetFromKivo();
 };
 
@@ -98,6 +95,7 @@ qKivoSliceViewPrivate::vtkInternalLightBoxRendererManagerProxy::New()
 //----------------------------------------------------------------------------
 qKivoSliceViewPrivate::qKivoSliceViewPrivate(qKivoSliceView& object)
   : q_ptr(&object)
+  , SceneGate(&object)
   , LightBoxRendererManagerProxy(vtkSmartPointer<vtkInternalLightBoxRendererManagerProxy>::Take(
       vtkInternalLightBoxRendererManagerProxy::New()))
 {
@@ -118,7 +116,6 @@ void qKivoSliceViewPrivate::init()
 {
   Q_Q(qKivoSliceView);
   q->setHighlightedBoxColor(this->HighlightedBoxColor);
-  q->setRenderEnabled(this->KivoScene != nullptr);
 
   vtkNew<vtkKivoSliceViewInteractorStyle> style;
   q->interactor()->SetInteractorStyle(style);
@@ -159,22 +156,6 @@ void qKivoSliceViewPrivate::initDisplayableManagers()
 }
 
 //----------------------------------------------------------------------------
-void qKivoSliceViewPrivate::setKivoScene(vtkKivoScene* newScene)
-{
-  Q_Q(qKivoSliceView);
-  if (newScene == this->KivoScene)
-  {
-    return;
-  }
-  this->qvtkReconnect(this->KivoScene, newScene, vtkKivoScene::StartBatchProcessEvent,
-                      SLOT(onSceneStartProcessing()));
-  this->qvtkReconnect(this->KivoScene, newScene, vtkKivoScene::EndBatchProcessEvent,
-                      SLOT(onSceneEndProcessing()));
-  this->KivoScene = newScene;
-  q->setRenderEnabled(this->KivoScene && !(this->KivoScene->GetStates() & 1));
-}
-
-//----------------------------------------------------------------------------
 void qKivoSliceViewPrivate::setKivoSliceNode(vtkKivoSliceNode* newSliceNode)
 {
   this->qvtkReconnect(this->KivoSliceNode, newSliceNode, vtkCommand::ModifiedEvent,
@@ -182,20 +163,6 @@ void qKivoSliceViewPrivate::setKivoSliceNode(vtkKivoSliceNode* newSliceNode)
   this->KivoSliceNode = newSliceNode;
   this->updateWidgetFromKivo();
   this->DisplayableManagerGroup->SetKivoDisplayableNode(newSliceNode);
-}
-
-//----------------------------------------------------------------------------
-void qKivoSliceViewPrivate::onSceneStartProcessing()
-{
-  Q_Q(qKivoSliceView);
-  q->setRenderEnabled(false);
-}
-
-//----------------------------------------------------------------------------
-void qKivoSliceViewPrivate::onSceneEndProcessing()
-{
-  Q_Q(qKivoSliceView);
-  q->setRenderEnabled(true);
 }
 
 //----------------------------------------------------------------------------
@@ -252,7 +219,7 @@ vtkKivoAbstractDisplayableManager* qKivoSliceView::displayableManagerByClassName
 void qKivoSliceView::setKivoScene(vtkKivoScene* newScene)
 {
   Q_D(qKivoSliceView);
-  d->setKivoScene(newScene);
+  d->SceneGate.setScene(newScene);
   if (d->KivoSliceNode && d->KivoSliceNode->GetScene() != newScene)
   {
     this->setKivoSliceNode(nullptr);
@@ -359,7 +326,7 @@ void qKivoSliceView::setDefaultViewCursor(const QCursor& cursor)
 void qKivoSliceView::dragEnterEvent(QDragEnterEvent* event)
 {
   Q_D(qKivoSliceView);
-  if (qKivoUtils::hasDroppedSubjectHierarchyItems(event->mimeData(), d->KivoScene))
+  if (qKivoUtils::hasDroppedSubjectHierarchyItems(event->mimeData(), d->SceneGate.scene()))
   {
     event->accept();
     return;
@@ -372,7 +339,7 @@ void qKivoSliceView::dropEvent(QDropEvent* event)
 {
   Q_D(qKivoSliceView);
   qKivoUtils::showDroppedSubjectHierarchyItems(
-    event->mimeData(), d->KivoScene, d->KivoSliceNode,
+    event->mimeData(), d->SceneGate.scene(), d->KivoSliceNode,
     "virtual void qKivoSliceView::dropEvent(QDropEvent *)");
 }
 

@@ -74,23 +74,21 @@ protected:
 public:
   explicit qKivoThreeDViewPrivate(qKivoThreeDView& object)
     : q_ptr(&object)
+    , SceneGate(&object)
   {
   }
   ~qKivoThreeDViewPrivate() override;
 
   void init();
   void initDisplayableManagers();
-  void setKivoScene(vtkKivoScene* newScene);
   /// The style's camera node; the critical messages of \a function when there is none.
   vtkKivoCameraNode* cameraNodeFor(const char* function) const;
 
   vtkKivoDisplayableManagerGroup* DisplayableManagerGroup = nullptr;
-  vtkKivoScene* KivoScene = nullptr;
+  qKivoRenderViewSceneGate SceneGate;
   vtkKivoViewNode* KivoViewNode = nullptr;
 
 public Q_SLOTS:
-  void onSceneStartProcessing();
-  void onSceneEndProcessing();
   void updateWidgetFromKivo();
 };
 
@@ -108,7 +106,6 @@ qKivoThreeDViewPrivate::~qKivoThreeDViewPrivate()
 void qKivoThreeDViewPrivate::init()
 {
   Q_Q(qKivoThreeDView);
-  q->setRenderEnabled(this->KivoScene != nullptr);
 
   vtkNew<vtkKivoThreeDViewInteractorStyle> style;
   q->interactor()->SetInteractorStyle(style);
@@ -153,22 +150,6 @@ void qKivoThreeDViewPrivate::initDisplayableManagers()
 }
 
 //----------------------------------------------------------------------------
-void qKivoThreeDViewPrivate::setKivoScene(vtkKivoScene* newScene)
-{
-  Q_Q(qKivoThreeDView);
-  if (newScene == this->KivoScene)
-  {
-    return;
-  }
-  this->qvtkReconnect(this->KivoScene, newScene, vtkKivoScene::StartBatchProcessEvent,
-                      SLOT(onSceneStartProcessing()));
-  this->qvtkReconnect(this->KivoScene, newScene, vtkKivoScene::EndBatchProcessEvent,
-                      SLOT(onSceneEndProcessing()));
-  this->KivoScene = newScene;
-  q->setRenderEnabled(this->KivoScene && !this->KivoScene->IsBatchProcessing());
-}
-
-//----------------------------------------------------------------------------
 vtkKivoCameraNode* qKivoThreeDViewPrivate::cameraNodeFor(const char* function) const
 {
   Q_Q(const qKivoThreeDView);
@@ -185,20 +166,6 @@ vtkKivoCameraNode* qKivoThreeDViewPrivate::cameraNodeFor(const char* function) c
     qCritical().nospace() << "qKivoThreeDView::" << function << ": can not retrieve camera node.";
   }
   return cameraNode;
-}
-
-//----------------------------------------------------------------------------
-void qKivoThreeDViewPrivate::onSceneStartProcessing()
-{
-  Q_Q(qKivoThreeDView);
-  q->setRenderEnabled(false);
-}
-
-//----------------------------------------------------------------------------
-void qKivoThreeDViewPrivate::onSceneEndProcessing()
-{
-  Q_Q(qKivoThreeDView);
-  q->setRenderEnabled(true);
 }
 
 //----------------------------------------------------------------------------
@@ -269,7 +236,7 @@ vtkKivoAbstractDisplayableManager* qKivoThreeDView::displayableManagerByClassNam
 void qKivoThreeDView::setKivoScene(vtkKivoScene* newScene)
 {
   Q_D(qKivoThreeDView);
-  d->setKivoScene(newScene);
+  d->SceneGate.setScene(newScene);
   if (d->KivoViewNode && d->KivoViewNode->GetScene() != newScene)
   {
     this->setKivoViewNode(nullptr);
@@ -406,7 +373,9 @@ void qKivoThreeDView::resetFocalPoint()
     viewNode->EndModify(wasModifying);
   }
   vtkKivoCrosshairNode* crosshair =
-    d->KivoScene ? vtkKivoCrosshairDisplayableManager::FindCrosshairNode(d->KivoScene) : nullptr;
+    d->SceneGate.scene()
+      ? vtkKivoCrosshairDisplayableManager::FindCrosshairNode(d->SceneGate.scene())
+      : nullptr;
   const int crosshairMode = crosshair ? crosshair->GetCrosshairMode() : 0;
   if (crosshair)
   {
@@ -437,7 +406,7 @@ void qKivoThreeDView::resetFocalPoint()
 void qKivoThreeDView::dragEnterEvent(QDragEnterEvent* event)
 {
   Q_D(qKivoThreeDView);
-  if (qKivoUtils::hasDroppedSubjectHierarchyItems(event->mimeData(), d->KivoScene))
+  if (qKivoUtils::hasDroppedSubjectHierarchyItems(event->mimeData(), d->SceneGate.scene()))
   {
     event->accept();
     return;
@@ -450,7 +419,7 @@ void qKivoThreeDView::dropEvent(QDropEvent* event)
 {
   Q_D(qKivoThreeDView);
   qKivoUtils::showDroppedSubjectHierarchyItems(
-    event->mimeData(), d->KivoScene, d->KivoViewNode,
+    event->mimeData(), d->SceneGate.scene(), d->KivoViewNode,
     "virtual void qKivoThreeDView::dropEvent(QDropEvent *)");
 }
 

@@ -204,6 +204,7 @@ private Q_SLOTS:
   void resetThreeDViewsResetsFocalPointFirst();
   void activeViewFollowsTheNodes();
   void dropShowsItemsInTheView();
+  void renderingFollowsTheScene();
 };
 
 //----------------------------------------------------------------------------
@@ -259,6 +260,12 @@ void qKivoThreeDWidgetTest::sphereIsDrawnOnTheBackground()
   QCOMPARE(ctkCountPixels(image, image.rect(), isRed), 0);
   QVERIFY(
     ctkSameColor(image.pixelColor(centre.x() - image.height() / 8, centre.y()), Qt::black, 2));
+
+  // The bar with its panel pinned below it, for people to look at.
+  qKivoThreeDViewControllerWidget* controller = layout.controller("1");
+  controller->setLayoutBehavior(qKivoViewControllerBar::Panel);
+  QApplication::processEvents();
+  keep(controller->grab().toImage(), "qKivoThreeDWidgetTest-Controller.png");
 }
 
 //----------------------------------------------------------------------------
@@ -706,6 +713,36 @@ void qKivoThreeDWidgetTest::dropShowsItemsInTheView()
   QTest::ignoreMessage(QtWarningMsg, "virtual void qKivoThreeDView::dropEvent(QDropEvent *) "
                                      "failed: invalid subject hierarchy node");
   QVERIFY(qKivoViewTesting::dragAndDrop(&bare, { QUrl(url.arg(5)) }));
+}
+
+//----------------------------------------------------------------------------
+void qKivoThreeDWidgetTest::renderingFollowsTheScene()
+{
+  qKivoThreeDView view;
+  QVERIFY(!view.renderEnabled());
+  QVERIFY(view.isEnabled());
+  vtkNew<vtkKivoScene> scene;
+  vtkNew<vtkKivoViewNode> node;
+  scene->AddNode(node);
+  view.setKivoScene(scene);
+  QVERIFY(view.renderEnabled());
+  view.setKivoViewNode(node);
+  QVERIFY(view.isEnabled());
+  scene->StartState(vtkKivoScene::BatchProcessState);
+  QVERIFY(!view.renderEnabled());
+  scene->EndState(vtkKivoScene::BatchProcessState);
+  QVERIFY(view.renderEnabled());
+
+  // A scene already in a batch: rendering waits for its end.
+  vtkNew<vtkKivoScene> other;
+  other->StartState(vtkKivoScene::BatchProcessState);
+  view.setKivoScene(other);
+  QVERIFY(!view.renderEnabled());
+  // The node of the first scene is let go.
+  QVERIFY(!view.kivoViewNode());
+  QVERIFY(!view.isEnabled());
+  other->EndState(vtkKivoScene::BatchProcessState);
+  QVERIFY(view.renderEnabled());
 }
 
 QTEST_MAIN(qKivoThreeDWidgetTest)

@@ -1,0 +1,63 @@
+#ifndef qKivoColorModel_p_h
+#define qKivoColorModel_p_h
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the library's API. It is shared by the colour
+// model and its subclasses and may change without notice.
+//
+
+#include "qKivoColorModel.h"
+
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
+
+#include <vtkKivoColorNode.h>
+#include <vtkSmartPointer.h>
+
+class vtkCallbackCommand;
+
+class QKIVOWIDGETS_EXPORT qKivoColorModelPrivate
+{
+  Q_DECLARE_PUBLIC(qKivoColorModel);
+
+protected:
+  qKivoColorModel* const q_ptr;
+
+public:
+  explicit qKivoColorModelPrivate(qKivoColorModel& object);
+  virtual ~qKivoColorModelPrivate();
+
+  void init();
+  /// The largest column number in use, at least 0.
+  virtual int maxColumnId() const;
+
+  vtkSmartPointer<vtkCallbackCommand> CallBack;
+  vtkSmartPointer<vtkKivoColorNode> ColorNode;
+  bool NoneEnabled = false;
+  int ColorColumn = 0;
+  int LabelColumn = 1;
+  int OpacityColumn = 2;
+  int CheckableColumn = -1;
+  bool IsUpdating = false;
+};
+
+namespace qKivoColorViews
+{
+/// The filter of the colour views that hides the entries named "(none)", the
+/// name colour files give unnamed entries; off shows every row.
+inline void setShowOnlyNamedColors(QSortFilterProxyModel* proxy, bool onlyNamed)
+{
+  proxy->setFilterRegularExpression(
+    QRegularExpression(onlyNamed ? QString("^(?!\\(none\\))") : QString()));
+}
+
+inline bool showOnlyNamedColors(const QSortFilterProxyModel* proxy)
+{
+  return !proxy->filterRegularExpression().pattern().isEmpty();
+}
+} // namespace qKivoColorViews
+
+#endif

@@ -73,37 +73,31 @@ void qKivoColorListView::setKivoColorNode(vtkKivoNode* node)
 //----------------------------------------------------------------------------
 vtkKivoColorNode* qKivoColorListView::kivoColorNode() const
 {
-  qKivoColorModel* model = this->colorModel();
-  return model ? model->kivoColorNode() : nullptr;
+  return qKivoColorViews::colorNode(this);
 }
 
 //----------------------------------------------------------------------------
 qKivoColorModel* qKivoColorListView::colorModel() const
 {
-  QSortFilterProxyModel* proxy = this->sortFilterProxyModel();
-  return proxy ? qobject_cast<qKivoColorModel*>(proxy->sourceModel()) : nullptr;
+  return qKivoColorViews::colorModel(this);
 }
 
 //----------------------------------------------------------------------------
 QSortFilterProxyModel* qKivoColorListView::sortFilterProxyModel() const
 {
-  return qobject_cast<QSortFilterProxyModel*>(this->model());
+  return qKivoColorViews::proxyModel(this);
 }
 
 //----------------------------------------------------------------------------
 void qKivoColorListView::setShowOnlyNamedColors(bool onlyNamed)
 {
-  if (QSortFilterProxyModel* proxy = this->sortFilterProxyModel())
-  {
-    qKivoColorViews::setShowOnlyNamedColors(proxy, onlyNamed);
-  }
+  qKivoColorViews::setShowOnlyNamedColors(this, onlyNamed);
 }
 
 //----------------------------------------------------------------------------
 bool qKivoColorListView::showOnlyNamedColors() const
 {
-  const QSortFilterProxyModel* proxy = this->sortFilterProxyModel();
-  return proxy && qKivoColorViews::showOnlyNamedColors(proxy);
+  return qKivoColorViews::showOnlyNamedColors(this);
 }
 
 //----------------------------------------------------------------------------

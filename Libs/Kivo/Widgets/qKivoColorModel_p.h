@@ -11,6 +11,7 @@
 
 #include "qKivoColorModel.h"
 
+#include <QAbstractItemView>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
@@ -46,17 +47,42 @@ public:
 
 namespace qKivoColorViews
 {
+/// The colour views' proxy (their model) and the colour model behind it;
+/// null once someone replaced the models.
+inline QSortFilterProxyModel* proxyModel(const QAbstractItemView* view)
+{
+  return qobject_cast<QSortFilterProxyModel*>(view->model());
+}
+
+inline qKivoColorModel* colorModel(const QAbstractItemView* view)
+{
+  QSortFilterProxyModel* proxy = proxyModel(view);
+  return proxy ? qobject_cast<qKivoColorModel*>(proxy->sourceModel()) : nullptr;
+}
+
+inline vtkKivoColorNode* colorNode(const QAbstractItemView* view)
+{
+  qKivoColorModel* model = colorModel(view);
+  return model ? model->kivoColorNode() : nullptr;
+}
+
 /// The filter of the colour views that hides the entries named "(none)", the
 /// name colour files give unnamed entries; off shows every row.
-inline void setShowOnlyNamedColors(QSortFilterProxyModel* proxy, bool onlyNamed)
+inline void setShowOnlyNamedColors(QAbstractItemView* view, bool onlyNamed)
 {
+  QSortFilterProxyModel* proxy = proxyModel(view);
+  if (!proxy)
+  {
+    return;
+  }
   proxy->setFilterRegularExpression(
     QRegularExpression(onlyNamed ? QString("^(?!\\(none\\))") : QString()));
 }
 
-inline bool showOnlyNamedColors(const QSortFilterProxyModel* proxy)
+inline bool showOnlyNamedColors(const QAbstractItemView* view)
 {
-  return !proxy->filterRegularExpression().pattern().isEmpty();
+  const QSortFilterProxyModel* proxy = proxyModel(view);
+  return proxy && !proxy->filterRegularExpression().pattern().isEmpty();
 }
 } // namespace qKivoColorViews
 

@@ -82,21 +82,19 @@ void qKivoColorTableView::setKivoColorNode(vtkKivoNode* node)
 //----------------------------------------------------------------------------
 vtkKivoColorNode* qKivoColorTableView::kivoColorNode() const
 {
-  qKivoColorModel* model = this->colorModel();
-  return model ? model->kivoColorNode() : nullptr;
+  return qKivoColorViews::colorNode(this);
 }
 
 //----------------------------------------------------------------------------
 qKivoColorModel* qKivoColorTableView::colorModel() const
 {
-  QSortFilterProxyModel* proxy = this->sortFilterProxyModel();
-  return proxy ? qobject_cast<qKivoColorModel*>(proxy->sourceModel()) : nullptr;
+  return qKivoColorViews::colorModel(this);
 }
 
 //----------------------------------------------------------------------------
 QSortFilterProxyModel* qKivoColorTableView::sortFilterProxyModel() const
 {
-  return qobject_cast<QSortFilterProxyModel*>(this->model());
+  return qKivoColorViews::proxyModel(this);
 }
 
 //----------------------------------------------------------------------------
@@ -121,17 +119,13 @@ int qKivoColorTableView::rowFromColorName(const QString& colorName) const
 //----------------------------------------------------------------------------
 void qKivoColorTableView::setShowOnlyNamedColors(bool onlyNamed)
 {
-  if (QSortFilterProxyModel* proxy = this->sortFilterProxyModel())
-  {
-    qKivoColorViews::setShowOnlyNamedColors(proxy, onlyNamed);
-  }
+  qKivoColorViews::setShowOnlyNamedColors(this, onlyNamed);
 }
 
 //----------------------------------------------------------------------------
 bool qKivoColorTableView::showOnlyNamedColors() const
 {
-  const QSortFilterProxyModel* proxy = this->sortFilterProxyModel();
-  return proxy && qKivoColorViews::showOnlyNamedColors(proxy);
+  return qKivoColorViews::showOnlyNamedColors(this);
 }
 
 #include "moc_qKivoColorTableView.cpp"

@@ -178,6 +178,9 @@ void qOrvexCoreApplicationPrivate::init()
   Q_Q(qOrvexCoreApplication);
 
   this->Environment = QProcessEnvironment::systemEnvironment();
+  // Libraries below this one see the testing switch on the application object.
+  q->setProperty("TestingAttribute",
+                 qOrvexCoreApplication::testAttribute(qOrvexCoreApplication::TestingAttribute));
 
   QLocale::setDefault(QLocale(QLocale::C, QLocale::AnyCountry));
   setlocale(LC_ALL, "C");
@@ -331,6 +334,12 @@ void qOrvexCoreApplication::setAttribute(ApplicationAttribute attribute, bool on
   else
   {
     ApplicationAttributes.fetch_and(~attributeBit(attribute));
+  }
+  // Qt's own attribute store cannot hold our numbers, so libraries that cannot reach this class
+  // (the scene-aware widgets) read the testing switch as a property of the application object.
+  if (attribute == TestingAttribute && QCoreApplication::instance())
+  {
+    QCoreApplication::instance()->setProperty("TestingAttribute", on);
   }
 }
 

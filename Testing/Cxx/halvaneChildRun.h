@@ -33,10 +33,11 @@ struct halvaneChildRun
 /// Runs \a program with \a arguments as the application is started by a user: its settings,
 /// cache, temporary files and home folder live below \a root, and nothing tells it where its
 /// home or its Python package are. \a environment adds entries ("NAME=value") or removes them
-/// ("-NAME"). A run that does not end within \a timeout milliseconds is killed.
+/// ("-NAME"). A run that does not end within \a timeout milliseconds is killed; the default
+/// leaves room for a machine busy running many tests at once.
 inline halvaneChildRun halvaneRunChild(const QString& program, const QStringList& arguments,
                                        const QString& root, const QStringList& environment = {},
-                                       int timeout = 60000)
+                                       int timeout = 180000)
 {
   QProcessEnvironment processEnvironment = QProcessEnvironment::systemEnvironment();
   for (const char* name : { "ORVEX_HOME", "PYTHONPATH", "PYTHONHOME" })

@@ -401,10 +401,13 @@ void qOrvexCoreApplicationTest::attributesKeptBesideQtAttributes()
   }
   qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::TestingAttribute);
   QVERIFY(qOrvexCoreApplication::testAttribute(qOrvexCoreApplication::TestingAttribute));
+  // The widgets below the application read the testing switch from the application object.
+  QVERIFY(QCoreApplication::instance()->property("TestingAttribute").toBool());
   QVERIFY(!qOrvexCoreApplication::testAttribute(qOrvexCoreApplication::PythonDisabledAttribute));
   qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute);
   qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::TestingAttribute, false);
   QVERIFY(!qOrvexCoreApplication::testAttribute(qOrvexCoreApplication::TestingAttribute));
+  QVERIFY(!QCoreApplication::instance()->property("TestingAttribute").toBool());
   QVERIFY(qOrvexCoreApplication::testAttribute(qOrvexCoreApplication::PythonDisabledAttribute));
   qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute, false);
   for (int attribute = 0; attribute < Qt::AA_AttributeCount; ++attribute)

@@ -17,8 +17,11 @@
 #include "qOrvexSaveDataDialog.h"
 #include "qOrvexSettingsCachePanel.h"
 #include "qOrvexSettingsDeveloperPanel.h"
+#include "qOrvexSettingsGeneralPanel.h"
 #include "qOrvexSettingsInternationalizationPanel.h"
+#include "qOrvexSettingsModulesPanel.h"
 #include "qOrvexSettingsPythonPanel.h"
+#include "qOrvexSettingsStylesPanel.h"
 #include "qOrvexSettingsUserInformationPanel.h"
 #include "qOrvexSettingsViewsPanel.h"
 
@@ -244,6 +247,14 @@ void qOrvexApplicationPrivate::initSettingsDialog()
                                        Qt::WindowMaximizeButtonHint);
   QObject::connect(this->SettingsDialog.data(), &ctkSettingsDialog::restartRequested, q,
                    &qOrvexCoreApplication::restart);
+
+  auto* generalPanel = new qOrvexSettingsGeneralPanel;
+  this->SettingsDialog->addPanel(qOrvexApplication::tr("General"), generalPanel);
+  this->SettingsDialog->addPanel(qOrvexApplication::tr("Modules"), new qOrvexSettingsModulesPanel);
+  // Built with the General page as parent: registration then already reads the dialog's
+  // settings, so the stored style, font and tool-tip setting are applied here.
+  this->SettingsDialog->addPanel(qOrvexApplication::tr("Appearance"),
+                                 new qOrvexSettingsStylesPanel(generalPanel));
   this->addSettingsPanels();
 }
 

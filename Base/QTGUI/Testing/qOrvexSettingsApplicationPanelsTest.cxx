@@ -9,6 +9,7 @@
 #include "qOrvexSettingsStylesPanel.h"
 
 #include "qOrvexApplication.h"
+#include "qOrvexTestingPanelChildren.h"
 #include "qOrvexCoreCommandOptions.h"
 #include "qOrvexDirectoryListView.h"
 #include "qOrvexModuleFactoryFilterModel.h"
@@ -44,17 +45,6 @@ namespace
 qOrvexApplication* app()
 {
   return qOrvexApplication::application();
-}
-
-template<class T>
-T* child(QWidget* panel, const char* name)
-{
-  T* widget = panel->findChild<T*>(name);
-  if (!widget)
-  {
-    qFatal("no %s in the page", name);
-  }
-  return widget;
 }
 
 /// Settings as at the first start of the application.
@@ -147,6 +137,8 @@ private Q_SLOTS:
   void applicationDialogHoldsThePagesFirst();
   void defaults_data();
   void defaults();
+  void pictureOfEachPage_data();
+  void pictureOfEachPage();
 
   void confirmationsStoreTheAnswers_data();
   void confirmationsStoreTheAnswers();
@@ -321,6 +313,43 @@ void qOrvexSettingsApplicationPanelsTest::defaults()
   QCOMPARE(panel->propertyValue(key), stored);
   QCOMPARE(settings->value(key), stored);
   app()->setToolTipsEnabled(true);
+}
+
+void qOrvexSettingsApplicationPanelsTest::pictureOfEachPage_data()
+{
+  QTest::addColumn<QString>("page");
+  QTest::addColumn<QStringList>("hiddenBoxes");
+  QTest::newRow("General") << "General" << QStringList();
+  QTest::newRow("Modules") << "Modules"
+                           << QStringList{ "groupBox", "FilterGroupBox", "FavoritesMoreGroupBox" };
+  QTest::newRow("Appearance") << "Appearance" << QStringList{ "groupBox" };
+}
+
+void qOrvexSettingsApplicationPanelsTest::pictureOfEachPage()
+{
+  QFETCH(QString, page);
+  QFETCH(QStringList, hiddenBoxes);
+  std::unique_ptr<ctkSettingsPanel> panel = newPanel(page);
+  panel->resize(panel->sizeHint().expandedTo(QSize(500, 300)));
+  panel->show();
+  QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+  // The boxes of the expand buttons start hidden.
+  for (const QString& name : hiddenBoxes)
+  {
+    QVERIFY2(!child<QWidget>(panel.get(), qPrintable(name))->isVisible(), qPrintable(name));
+  }
+  const QImage image = panel->grab().toImage();
+  image.save(QDir(this->Work).filePath(page + ".png"));
+  // The labels' text is drawn down the left side.
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+  {
+    for (int x = 0; x < image.width() / 3; ++x)
+    {
+      dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+    }
+  }
+  QVERIFY(dark > 200);
 }
 
 //-----------------------------------------------------------------------------

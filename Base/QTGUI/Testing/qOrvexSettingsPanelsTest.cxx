@@ -11,6 +11,7 @@
 #include "qOrvexSettingsViewsPanel.h"
 
 #include "qOrvexApplication.h"
+#include "qOrvexTestingPanelChildren.h"
 #include "qOrvexRelativePathMapper.h"
 
 #include "ctkDirectoryButton.h"
@@ -54,17 +55,6 @@ namespace
 qOrvexApplication* app()
 {
   return qOrvexApplication::application();
-}
-
-template<class T>
-T* child(QWidget* panel, const char* name)
-{
-  T* widget = panel->findChild<T*>(name);
-  if (!widget)
-  {
-    qFatal("no %s in the page", name);
-  }
-  return widget;
 }
 
 /// A page built from nothing stored, as at the first start of the application.

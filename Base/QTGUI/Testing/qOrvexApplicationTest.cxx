@@ -424,8 +424,8 @@ void qOrvexApplicationTest::settingsDialogIsAdoptedByTheMainWindow()
     closeWhenShown();
     app()->openSettingsDialog();
     closeWhenShown();
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no panel labelled \"General\""));
     app()->openSettingsDialog("General");
+    QCOMPARE(dialog->currentPanel(), dialog->panel("General"));
     QCOMPARE(parents, (QList<QObject*>{ nullptr, &window, &window }));
     QCOMPARE(shownAsWindows, (QList<bool>{ true, true, true }));
     // The dialog stays the application's: it outlives the window.

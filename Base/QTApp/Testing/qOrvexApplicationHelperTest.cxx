@@ -196,7 +196,8 @@ void qOrvexApplicationHelperTest::ignoreList()
   QFETCH(QString, ignored);
   const Run run = this->run("setup", arguments, { "QORVEX_DRIVER_IGNORE=" + settings });
   QCOMPARE(run.ExitCode, 0);
-  QCOMPARE(run.value("modulesToIgnore"), ignored);
+  // The child's whole output tells why, should a run ever miss the list.
+  QVERIFY2(run.value("modulesToIgnore") == ignored, qPrintable(run.Out + run.Err));
 }
 
 //-----------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include <vtkCallbackCommand.h>
 #include <vtkNew.h>
+#include <vtkWeakPointer.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -33,6 +34,23 @@ namespace
 const char* const ExtraItemMarker = "ExtraItem";
 const char* const TransformMarker = "Transform";
 const char* const VirtualBranchAttribute = "VirtualBranch";
+
+/// Stops the callback observing the held object and holds \a object instead; false when
+/// \a object is already held.
+template<class T>
+bool replaceObserved(vtkWeakPointer<T>& held, T* object, vtkCallbackCommand* callBack)
+{
+  if (object == held)
+  {
+    return false;
+  }
+  if (held)
+  {
+    held->RemoveObserver(callBack);
+  }
+  held = object;
+  return true;
+}
 
 /// Sets the icon only when it differs, so that refreshing an unchanged cell emits nothing.
 void setIconIfChanged(QStandardItem* item, const QIcon& icon)
@@ -302,15 +320,10 @@ qKivoSubjectHierarchyModel::~qKivoSubjectHierarchyModel()
 void qKivoSubjectHierarchyModel::setKivoScene(vtkKivoScene* scene)
 {
   Q_D(qKivoSubjectHierarchyModel);
-  if (scene == d->KivoScene)
+  if (!replaceObserved(d->KivoScene, scene, d->CallBack))
   {
     return;
   }
-  if (d->KivoScene)
-  {
-    d->KivoScene->RemoveObserver(d->CallBack);
-  }
-  d->KivoScene = scene;
   if (!scene)
   {
     this->setSubjectHierarchyNode(nullptr);
@@ -343,15 +356,10 @@ vtkKivoSubjectHierarchyNode* qKivoSubjectHierarchyModel::subjectHierarchyNode() 
 void qKivoSubjectHierarchyModel::setSubjectHierarchyNode(vtkKivoSubjectHierarchyNode* shNode)
 {
   Q_D(qKivoSubjectHierarchyModel);
-  if (shNode == d->SubjectHierarchyNode)
+  if (!replaceObserved(d->SubjectHierarchyNode, shNode, d->CallBack))
   {
     return;
   }
-  if (d->SubjectHierarchyNode)
-  {
-    d->SubjectHierarchyNode->RemoveObserver(d->CallBack);
-  }
-  d->SubjectHierarchyNode = shNode;
 
   const int columns = this->columnCount();
   this->removeRows(0, this->rowCount());
@@ -751,18 +759,45 @@ void qKivoSubjectHierarchyModel::rebuildFromSubjectHierarchy()
     sceneItem->insertRow(0, noneRow);
   }
 
+  // The rows are made outside the model, every parent before its children and the children of
+  // one parent in their order, and go into it as the scene row's children at the end: rows
+  // inserted one by one into the model would each update every cached index
   std::vector<vtkIdType> itemIDs;
   d->SubjectHierarchyNode->GetItemChildren(sceneItemID, itemIDs, true);
+  QHash<vtkIdType, QStandardItem*> madeRows;
+  QList<QList<QStandardItem*>> topLevelRows;
   for (vtkIdType itemID : itemIDs)
   {
-    d->insertSubjectHierarchyItem(itemID, this->subjectHierarchyItemIndex(itemID));
-  }
-  if (d->NameColumn >= 0)
-  {
-    for (vtkIdType itemID : itemIDs)
+    QList<QStandardItem*> row;
+    for (int column = 0; column <= this->maxColumnId(); ++column)
     {
-      this->updateItemDataFromSubjectHierarchyItem(
-        this->itemFromSubjectHierarchyItem(itemID, d->NameColumn), itemID, d->NameColumn);
+      auto* item = new QStandardItem;
+      this->updateItemFromSubjectHierarchyItem(item, itemID, column);
+      row << item;
+    }
+    QStandardItem* parentItem = madeRows.value(d->SubjectHierarchyNode->GetItemParent(itemID));
+    if (parentItem)
+    {
+      parentItem->appendRow(row);
+    }
+    else
+    {
+      topLevelRows << row;
+    }
+    madeRows[itemID] = row.first();
+  }
+  for (const QList<QStandardItem*>& row : topLevelRows)
+  {
+    sceneItem->appendRow(row);
+  }
+  for (vtkIdType itemID : itemIDs)
+  {
+    QStandardItem* item = madeRows.value(itemID);
+    d->RowCache[itemID] = item->index();
+    if (d->NameColumn >= 0)
+    {
+      QStandardItem* nameItem = item->parent()->child(item->row(), d->NameColumn);
+      this->updateItemDataFromSubjectHierarchyItem(nameItem, itemID, d->NameColumn);
     }
   }
   emit subjectHierarchyUpdated();

@@ -55,6 +55,17 @@ double timed(const std::function<void()>& prepare, const std::function<void()>& 
   return median(times);
 }
 
+/// The rows of the proxy's whole tree, which makes the proxy map every row it shows.
+int countRows(const QAbstractItemModel& model, const QModelIndex& parent = QModelIndex())
+{
+  int rows = model.rowCount(parent);
+  for (int row = model.rowCount(parent) - 1; row >= 0; --row)
+  {
+    rows += countRows(model, model.index(row, 0, parent));
+  }
+  return rows;
+}
+
 QList<QStandardItem*> plainRow(const QString& name)
 {
   QList<QStandardItem*> row{ new QStandardItem(name) };
@@ -133,11 +144,19 @@ int main(int argc, char* argv[])
   plainProxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
   plainProxy.setSourceModel(&plain);
   int change = 0;
-  const double modelFilter =
-    timed([]() {}, [&]() { proxy.setNameFilter(++change % 2 ? "-7-" : "-1"); });
+  const double modelFilter = timed([]() {},
+                                   [&]()
+                                   {
+                                     proxy.setNameFilter(++change % 2 ? "-7-" : "-1");
+                                     countRows(proxy);
+                                   });
   change = 0;
-  const double plainFilter =
-    timed([]() {}, [&]() { plainProxy.setFilterFixedString(++change % 2 ? "-7-" : "-1"); });
+  const double plainFilter = timed([]() {},
+                                   [&]()
+                                   {
+                                     plainProxy.setFilterFixedString(++change % 2 ? "-7-" : "-1");
+                                     countRows(plainProxy);
+                                   });
 
   std::printf("rows: %d items below the scene item\n",
               shNode->GetNumberOfItemChildren(shNode->GetSceneItemID(), true));

@@ -3,24 +3,22 @@
 #include "qKivoLayoutManager.h"
 #include "qKivoThreeDView.h"
 #include "qKivoThreeDViewControllerWidget.h"
+#include "qKivoThreeDViewTesting.h"
 #include "qKivoViewTesting.h"
 
 #include "ctkVTKViewTestUtilities.h"
 
 #include <QAction>
-#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
 
 #include <vtkCallbackCommand.h>
 #include <vtkCollection.h>
-#include <vtkKivoApplicationLogic.h>
 #include <vtkKivoCameraNode.h>
 #include <vtkKivoCrosshairDisplayableManager.h>
 #include <vtkKivoCrosshairNode.h>
@@ -28,17 +26,14 @@
 #include <vtkKivoLayoutNode.h>
 #include <vtkKivoModelDisplayNode.h>
 #include <vtkKivoModelNode.h>
-#include <vtkKivoModelStorageNode.h>
 #include <vtkKivoScene.h>
 #include <vtkKivoSliceNode.h>
 #include <vtkKivoSubjectHierarchyNode.h>
-#include <vtkKivoThreeDViewDisplayableManagerFactory.h>
 #include <vtkKivoViewLogic.h>
 #include <vtkKivoViewNode.h>
 #include <vtkPolyData.h>
 #include <vtkRenderer.h>
 #include <vtkRenderWindowInteractor.h>
-#include <vtkSphereSource.h>
 
 #include <functional>
 #include <memory>
@@ -77,87 +72,7 @@ private:
   unsigned long Tag = 0;
 };
 
-/// A layout of 3D views in a small viewport over a scene whose 3D displayable managers have an
-/// application logic.
-struct Layout
-{
-  explicit Layout(int arrangement = vtkKivoLayoutNode::KivoLayoutFourUpView)
-  {
-    this->ApplicationLogic->SetKivoScene(this->Scene);
-    vtkKivoThreeDViewDisplayableManagerFactory::GetInstance()->SetKivoApplicationLogic(
-      this->ApplicationLogic);
-    this->Viewport.resize(360, 300);
-    this->Manager = new qKivoLayoutManager(&this->Viewport, nullptr);
-    this->Manager->setKivoScene(this->Scene);
-    this->Manager->setLayout(arrangement);
-  }
-  ~Layout()
-  {
-    delete this->Manager;
-    vtkKivoThreeDViewDisplayableManagerFactory::GetInstance()->SetKivoApplicationLogic(nullptr);
-  }
-
-  bool show() { return ctkShowAndSettle(this->Viewport, this->Viewport.size()); }
-  /// The widget of the 3D view node of that layout name.
-  qKivoThreeDWidget* widget(const char* layoutName) const
-  {
-    for (int i = 0; i < this->Manager->threeDViewCount(); ++i)
-    {
-      qKivoThreeDWidget* widget = this->Manager->threeDWidget(i);
-      if (QString(widget->kivoViewNode()->GetLayoutName()) == layoutName)
-      {
-        return widget;
-      }
-    }
-    return nullptr;
-  }
-  qKivoThreeDViewControllerWidget* controller(const char* name) const
-  {
-    return this->widget(name)->threeDController();
-  }
-  vtkKivoViewNode* node(const char* name) const { return this->widget(name)->kivoViewNode(); }
-
-  /// A sphere of radius 50 at the origin, saved to a file and read back through the model
-  /// storage node; red, unlit.
-  vtkKivoModelNode* readSphere()
-  {
-    vtkNew<vtkSphereSource> source;
-    source->SetRadius(50.0);
-    source->SetThetaResolution(32);
-    source->SetPhiResolution(32);
-    source->Update();
-    vtkNew<vtkKivoModelNode> written;
-    written->SetAndObservePolyData(source->GetOutput());
-    vtkNew<vtkKivoModelStorageNode> storage;
-    const QString fileName = QDir(this->Folder.path()).filePath("sphere.vtp");
-    storage->SetFileName(fileName.toUtf8().constData());
-    if (!storage->WriteData(written))
-    {
-      return nullptr;
-    }
-    this->Scene->AddNode(storage);
-    vtkNew<vtkKivoModelNode> model;
-    model->SetName("Sphere");
-    this->Scene->AddNode(model);
-    model->SetAndObserveStorageNodeID(storage->GetID());
-    if (!storage->ReadData(model) || !model->GetPolyData() ||
-        model->GetPolyData()->GetNumberOfPoints() == 0)
-    {
-      return nullptr;
-    }
-    model->CreateDefaultDisplayNodes();
-    vtkKivoDisplayNode* display = model->GetDisplayNode();
-    display->SetColor(1.0, 0.0, 0.0);
-    display->SetLighting(0);
-    return model;
-  }
-
-  QTemporaryDir Folder;
-  vtkNew<vtkKivoScene> Scene;
-  vtkNew<vtkKivoApplicationLogic> ApplicationLogic;
-  QWidget Viewport;
-  qKivoLayoutManager* Manager = nullptr;
-};
+using qKivoThreeDViewTesting::Layout;
 
 /// Saves a picture for people to look at in the test's working folder.
 void keep(const QImage& image, const QString& name)

@@ -2,6 +2,7 @@
 
 #include "qKivoColorTableComboBox.h"
 #include "qKivoRangeWidget.h"
+#include "qKivoThreeDViewTesting.h"
 #include "qKivoWidgetsTesting.h"
 
 #include <ctkRangeWidget.h>
@@ -15,6 +16,7 @@
 
 #include <vtkDoubleArray.h>
 #include <vtkKivoColorLogic.h>
+#include <vtkKivoLayoutNode.h>
 #include <vtkKivoModelDisplayNode.h>
 #include <vtkKivoModelNode.h>
 #include <vtkKivoScalarVolumeDisplayNode.h>
@@ -95,6 +97,7 @@ private Q_SLOTS:
   void editsReachEveryNode();
   void unchangedModeIsNotAnnounced();
   void noNodesDisableTheWidget();
+  void colourTableChoiceRecoloursTheView();
 
 private:
   QTemporaryDir Folder;
@@ -348,6 +351,54 @@ void qKivoScalarsDisplayWidgetTest::noNodesDisableTheWidget()
   // The former node no longer refreshes the widget.
   display->Modified();
   QCOMPARE(changed.count(), 1);
+}
+
+//----------------------------------------------------------------------------
+void qKivoScalarsDisplayWidgetTest::colourTableChoiceRecoloursTheView()
+{
+  qKivoThreeDViewTesting::Layout layout(vtkKivoLayoutNode::KivoLayoutOneUp3DView);
+  vtkNew<vtkKivoColorLogic> colorLogic;
+  colorLogic->SetKivoScene(layout.Scene);
+  vtkKivoModelDisplayNode* display = readModel(layout.Scene, this->SpherePath);
+  QVERIFY(display);
+  display->SetAndObserveColorNodeID("vtkKivoColorTableNodeGrey");
+  display->SetLighting(0);
+  // A blue background, unlike any colour of either table.
+  const QColor background(0, 0, 255);
+  layout.showOnlyModels(background);
+  QVERIFY(layout.show());
+  qKivoScalarsDisplayWidget widget;
+  widget.setKivoScene(layout.Scene);
+  widget.setKivoDisplayNode(display);
+
+  using qKivoThreeDViewTesting::Foreground;
+  const Foreground grey(layout.readBack(), background, 40);
+  grey.Image.save("qKivoScalarsDisplayWidgetTest-Grey.png");
+  QVERIFY2(grey.Count > 500, qPrintable(QString::number(grey.Count)));
+  auto spread = [](const QColor& color)
+  {
+    return qMax(qMax(color.red(), color.green()), color.blue()) -
+           qMin(qMin(color.red(), color.green()), color.blue());
+  };
+  QVERIFY2(spread(grey.Mean) < 6, qPrintable(grey.Mean.name()));
+
+  auto* colors = widget.findChild<qKivoColorTableComboBox*>("ScalarsColorNodeComboBox");
+  colors->setCurrentNodeID("vtkKivoColorTableNodeFileViridis.txt");
+  QCOMPARE(QString(display->GetColorNodeID()), QString("vtkKivoColorTableNodeFileViridis.txt"));
+  const Foreground viridis(layout.readBack(), background, 40);
+  viridis.Image.save("qKivoScalarsDisplayWidgetTest-Viridis.png");
+  // The same sphere in other colours: no longer grey, and most of its pixels changed.
+  QVERIFY2(qAbs(viridis.Count - grey.Count) < grey.Count / 20,
+           qPrintable(QString("%1 -> %2").arg(grey.Count).arg(viridis.Count)));
+  QVERIFY2(spread(viridis.Mean) > 40, qPrintable(viridis.Mean.name()));
+  int changed = 0;
+  for (const QPoint& pixel : grey.Pixels)
+  {
+    changed +=
+      ctkSameColor(grey.Image.pixelColor(pixel), viridis.Image.pixelColor(pixel), 30) ? 0 : 1;
+  }
+  QVERIFY2(changed > grey.Count * 8 / 10,
+           qPrintable(QString("%1 of %2").arg(changed).arg(grey.Count)));
 }
 
 QTEST_MAIN(qKivoScalarsDisplayWidgetTest)

@@ -1,5 +1,6 @@
 #include "qKivoLinearTransformSlider.h"
 #include "qKivoMatrixWidget.h"
+#include "qKivoThreeDViewTesting.h"
 #include "qKivoTransformSliders.h"
 
 #include "halvaneVTKEventCounter.h"
@@ -17,6 +18,7 @@
 #include <vtkKivoGridTransformNode.h>
 #include <vtkKivoLinearTransformNode.h>
 #include <vtkKivoModelNode.h>
+#include <vtkKivoScene.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkSmartPointer.h>
@@ -160,6 +162,7 @@ private Q_SLOTS:
   void panelDecimalsReachEverySliderAndSpinBox();
   void panelMovesTheSliderThatSentTheChange();
   void panelSwitchingToLocalResetsTheSliders();
+  void translationSliderMovesTheRenderedModel();
 
   void matrixEditWritesTheNodeOnce();
   void matrixLoadingWritesNothing();
@@ -587,6 +590,39 @@ void qKivoTransformEditorsTest::panelSwitchingToLocalResetsTheSliders()
   QCOMPARE(sliderOf(panel, "LRSlider")->value(), 40.0);
   QCOMPARE(sliderOf(panel, "ISSlider")->value(), -60.0);
   QCOMPARE(writes.Count, 0);
+}
+
+//----------------------------------------------------------------------------
+void qKivoTransformEditorsTest::translationSliderMovesTheRenderedModel()
+{
+  qKivoThreeDViewTesting::Layout layout(vtkKivoLayoutNode::KivoLayoutOneUp3DView);
+  vtkKivoModelNode* model = layout.readSphere();
+  QVERIFY(model);
+  vtkNew<vtkKivoLinearTransformNode> node;
+  layout.Scene->AddNode(node);
+  model->SetAndObserveTransformNodeID(node->GetID());
+  layout.showOnlyModels();
+  QVERIFY(layout.show());
+  const qKivoThreeDViewTesting::Foreground before(layout.readBack(), Qt::black);
+  before.Image.save("qKivoTransformEditorsTest-Before.png");
+  QVERIFY2(before.Count > 500, qPrintable(QString::number(before.Count)));
+
+  qKivoTransformSliders panel;
+  panel.setKivoTransformNode(node);
+  sliderOf(panel, "LRSlider")->setValue(20.0);
+  QVERIFY(sameMatrix(matrixOf(node), translationMatrix(20.0, 0.0, 0.0)));
+  const qKivoThreeDViewTesting::Foreground after(layout.readBack(), Qt::black);
+  after.Image.save("qKivoTransformEditorsTest-After.png");
+
+  // Seen from the front, the patient's right (+LR) is on the screen's left. The sphere (100 mm
+  // across) keeps its size and height and moves by a fifth of its width.
+  const double width = before.Bounds.width();
+  const QPointF shift = after.Centroid - before.Centroid;
+  QVERIFY2(qAbs(after.Count - before.Count) < before.Count / 20,
+           qPrintable(QString("%1 -> %2").arg(before.Count).arg(after.Count)));
+  QVERIFY2(qAbs(shift.x() + 0.2 * width) < 0.03 * width,
+           qPrintable(QString("shift %1 of width %2").arg(shift.x()).arg(width)));
+  QVERIFY2(qAbs(shift.y()) < 1.0, qPrintable(QString::number(shift.y())));
 }
 
 //----------------------------------------------------------------------------

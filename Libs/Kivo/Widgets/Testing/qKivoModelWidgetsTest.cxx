@@ -1,5 +1,6 @@
 #include "qKivoDisplayNodeWidget.h"
 #include "qKivoModelInfoWidget.h"
+#include "qKivoThreeDViewTesting.h"
 
 #include "halvaneVTKEventCounter.h"
 
@@ -156,6 +157,8 @@ private Q_SLOTS:
   void displayNodeWidgetWritesEditsAndNothingElse();
   void propertyEditsAreOneBatch();
   void rowSwitchesKeepOrHideLabels();
+  void colourIsTheRenderedColour_data();
+  void colourIsTheRenderedColour();
 
   void modelInfoStartsEmpty();
   void modelInfoOfASurface();
@@ -278,6 +281,39 @@ void qKivoModelWidgetsTest::rowSwitchesKeepOrHideLabels()
   QVERIFY(!child<QCheckBox>(widget, "SelectedCheckBox")->isVisible());
   widget.setSelectedVisible(true);
   QVERIFY(child<QLabel>(widget, "SelectedLabel")->isVisible());
+}
+
+//----------------------------------------------------------------------------
+void qKivoModelWidgetsTest::colourIsTheRenderedColour_data()
+{
+  QTest::addColumn<QColor>("color");
+  QTest::newRow("blue") << QColor(51, 153, 230);
+  QTest::newRow("orange") << QColor(255, 128, 0);
+}
+
+//----------------------------------------------------------------------------
+void qKivoModelWidgetsTest::colourIsTheRenderedColour()
+{
+  QFETCH(QColor, color);
+  qKivoThreeDViewTesting::Layout layout(vtkKivoLayoutNode::KivoLayoutOneUp3DView);
+  vtkKivoModelNode* model = layout.readSphere();
+  QVERIFY(model);
+  layout.showOnlyModels();
+  QVERIFY(layout.show());
+  qKivoDisplayNodeWidget widget;
+  widget.setKivoDisplayableNode(model);
+  child<ctkVTKPropertyWidget>(widget, "PropertyWidget")
+    ->property()
+    ->SetColor(color.redF(), color.greenF(), color.blueF());
+
+  // The sphere is unlit: every pixel of it has the colour, its anti-aliased rim aside.
+  const qKivoThreeDViewTesting::Foreground sphere(layout.readBack(), Qt::black);
+  sphere.Image.save(QString("qKivoModelWidgetsTest-%1.png").arg(QTest::currentDataTag()));
+  QVERIFY2(sphere.Count > 500, qPrintable(QString::number(sphere.Count)));
+  QVERIFY2(ctkSameColor(sphere.Mean, color, 8), qPrintable(sphere.Mean.name()));
+  const QPoint centre = sphere.Centroid.toPoint();
+  QVERIFY2(ctkSameColor(sphere.Image.pixelColor(centre), color, 2),
+           qPrintable(sphere.Image.pixelColor(centre).name()));
 }
 
 //----------------------------------------------------------------------------

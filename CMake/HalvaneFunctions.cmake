@@ -98,6 +98,29 @@ function(halvane_add_library name)
   _halvane_precompile(${name} ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS} SOURCES ${ARG_SOURCES})
 endfunction()
 
+# halvane_add_loadable_module(<Name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...]
+#                             [PYTHON_WRAPPERS ...])
+# The plug-in library qOrvex<Name>Module of a loadable module, written into
+# qt-loadable-modules, where the loadable-module factory finds it by its file name. Its forms
+# (Resources/UI) and the .qrc files among the sources are compiled in; its export macro is
+# Q_ORVEX_<NAME>_MODULE_EXPORT. The Python wrappers are copied beside the library, where the
+# module imports them. The library is a shared one, so that the module's tests link its classes.
+function(halvane_add_loadable_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS;PYTHON_WRAPPERS" ${ARGN})
+  string(TOUPPER "Q_ORVEX_${name}_MODULE_EXPORT" macro)
+  halvane_add_library(qOrvex${name}Module
+    SOURCES ${ARG_SOURCES}
+    DEPENDS ${ARG_DEPENDS}
+    PRIVATE_DEPENDS ${ARG_PRIVATE_DEPENDS}
+    PLUGIN qt-loadable-modules
+    EXPORT_MACRO ${macro})
+  foreach(wrapper IN LISTS ARG_PYTHON_WRAPPERS)
+    get_filename_component(file_name "${wrapper}" NAME)
+    configure_file("${wrapper}" "${CMAKE_BINARY_DIR}/${HALVANE_LOADABLE_MODULES_DIR}/${file_name}"
+      COPYONLY)
+  endforeach()
+endfunction()
+
 # halvane_add_vtk_modules(<folder> ... [WRAP_PYTHON])
 # Builds the VTK-side libraries found in the folders (each with a vtk.module
 # file and a CMakeLists.txt calling vtk_module_add_module) with VTK's module

@@ -6,9 +6,9 @@
 #include "qOrvexSubjectHierarchySettingsPanel.h"
 
 #include "qOrvexCoreApplication.h"
+#include "qOrvexTestingApplications.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 
 class qOrvexSubjectHierarchyModuleInCoreApplicationTest : public QObject
@@ -35,12 +35,8 @@ void qOrvexSubjectHierarchyModuleInCoreApplicationTest::setupAddsNoSettingsPage(
 
 int main(int argc, char* argv[])
 {
-  QTemporaryDir home;
-  qputenv("ORVEX_HOME", home.path().toUtf8());
-  qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute);
-  qOrvexCoreApplication app(argc, argv);
-  qOrvexSubjectHierarchyModuleInCoreApplicationTest test;
-  return QTest::qExec(&test, argc, argv);
+  return qOrvexTestingExecOutsideGUIApplication<qOrvexSubjectHierarchyModuleInCoreApplicationTest>(
+    argc, argv);
 }
 
 #include "qOrvexSubjectHierarchyModuleInCoreApplicationTest.moc"

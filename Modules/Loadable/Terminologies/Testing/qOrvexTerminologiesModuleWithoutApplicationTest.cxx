@@ -4,6 +4,7 @@
 #include "qOrvexTerminologiesModule.h"
 
 #include "qOrvexCoreApplication.h"
+#include "qOrvexTestingApplications.h"
 
 #include "vtkOrvexTerminologiesModuleLogic.h"
 
@@ -33,9 +34,8 @@ void qOrvexTerminologiesModuleWithoutApplicationTest::initializeWithoutApplicati
 
 int main(int argc, char* argv[])
 {
-  QApplication app(argc, argv);
-  qOrvexTerminologiesModuleWithoutApplicationTest test;
-  return QTest::qExec(&test, argc, argv);
+  return qOrvexTestingExecOutsideGUIApplication<qOrvexTerminologiesModuleWithoutApplicationTest>(
+    argc, argv);
 }
 
 #include "qOrvexTerminologiesModuleWithoutApplicationTest.moc"

@@ -79,11 +79,12 @@ ctkErrorLogAbstractModel::~ctkErrorLogAbstractModel()
 {
   Q_D(ctkErrorLogAbstractModel);
   // Handlers are deleted later, with the Qt children: silence them while the
-  // model still exists.
+  // model still exists. Disabling drains what a captured descriptor still holds, so the
+  // model must still be listening then: a program's last lines would be lost otherwise.
   for (ctkErrorLogAbstractMessageHandler* handler : qAsConst(d->Handlers))
   {
-    handler->disconnect(this);
     handler->setEnabled(false);
+    handler->disconnect(this);
   }
   this->setSourceModel(nullptr);
 }

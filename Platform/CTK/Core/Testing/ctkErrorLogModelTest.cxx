@@ -87,6 +87,7 @@ private Q_SLOTS:
   void groupingExtendsTheLastEntry();
   void filterShowsChosenLevels();
   void terminalCopyGoesToTheOriginalDescriptors();
+  void outputJustBeforeTheModelEndsReachesTheTerminal();
 };
 
 void ctkErrorLogModelTest::levelNames_data()
@@ -344,6 +345,33 @@ void ctkErrorLogModelTest::terminalCopyGoesToTheOriginalDescriptors()
   // Only the copy went there; the captured descriptor did not loop it back.
   QCOMPARE(readFile(path), QString("to the terminal\n"));
   QCOMPARE(model.logEntryCount(), 3);
+}
+
+void ctkErrorLogModelTest::outputJustBeforeTheModelEndsReachesTheTerminal()
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("terminal.txt");
+  std::fflush(stdout);
+  const int savedOutput = ::dup(STDOUT_FILENO);
+  QVERIFY(std::freopen(path.toLocal8Bit().constData(), "w", stdout));
+  QString expected;
+  {
+    ctkErrorLogModel model;
+    model.registerMsgHandler(new ctkErrorLogFDMessageHandler);
+    model.setMsgHandlerEnabled("FD", true);
+    model.setTerminalOutputs(ctkErrorLogTerminalOutput::StandardOutput);
+    // A program's last lines, printed as it ends: the reader has not caught up yet.
+    for (int line = 0; line < 500; ++line)
+    {
+      std::printf("line %d\n", line);
+      expected += QString("line %1\n").arg(line);
+    }
+    std::fflush(stdout);
+  }
+  std::fflush(stdout);
+  ::dup2(savedOutput, STDOUT_FILENO);
+  ::close(savedOutput);
+  QCOMPARE(readFile(path), expected);
 }
 
 QTEST_GUILESS_MAIN(ctkErrorLogModelTest)

@@ -1,14 +1,19 @@
 #include "ctkVTKThumbnailView.h"
 #include "ctkVTKRenderView_p.h"
 
+#include <vtkActor.h>
 #include <vtkCamera.h>
 #include <vtkCommand.h>
 #include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkMapper.h>
 #include <vtkProp.h>
 #include <vtkPropCollection.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 #include <vtkWeakPointer.h>
+
+#include <vector>
 
 class ctkVTKThumbnailViewPrivate : public ctkVTKRenderViewPrivate
 {
@@ -19,15 +24,21 @@ public:
     : ctkVTKRenderViewPrivate(object)
   {
   }
+  // The copies still in the renderer are released with the window.
   ~ctkVTKThumbnailViewPrivate() override { this->observeCamera(nullptr); }
 
   void init() override;
   void observeCamera(vtkCamera* camera);
   void onCameraModified();
+  /// What the thumbnail draws for a prop of the listened renderer.
+  vtkSmartPointer<vtkProp> mirror(vtkProp* prop);
+  /// Drops the copies of the listened actors with their OpenGL objects.
+  void releaseCopies();
 
   vtkWeakPointer<vtkRenderer> RendererToListen;
   vtkWeakPointer<vtkCamera> ObservedCamera;
   unsigned long CameraTag = 0;
+  std::vector<vtkSmartPointer<vtkProp>> Copies;
 };
 
 void ctkVTKThumbnailViewPrivate::init()
@@ -61,6 +72,46 @@ void ctkVTKThumbnailViewPrivate::onCameraModified()
   q->updateCamera();
 }
 
+vtkSmartPointer<vtkProp> ctkVTKThumbnailViewPrivate::mirror(vtkProp* prop)
+{
+  // A mapper keeps the OpenGL objects of the window it last drew in, and some of them (vertex
+  // arrays) cannot be used from another window's context: an actor drawn by the listened view
+  // draws nothing here. The thumbnail draws a copy with a mapper of its own instead, sharing
+  // the actor's data, property and texture.
+  vtkActor* actor = vtkActor::SafeDownCast(prop);
+  vtkMapper* mapper = actor ? actor->GetMapper() : nullptr;
+  if (!mapper)
+  {
+    return prop;
+  }
+  vtkSmartPointer<vtkActor> copy = vtkSmartPointer<vtkActor>::Take(actor->NewInstance());
+  copy->ShallowCopy(actor);
+  vtkSmartPointer<vtkMapper> copiedMapper = vtkSmartPointer<vtkMapper>::Take(mapper->NewInstance());
+  copiedMapper->ShallowCopy(mapper);
+  // Not every mapper's shallow copy takes the input (a data set mapper's does not).
+  if (mapper->GetNumberOfInputPorts() > 0 && mapper->GetNumberOfInputConnections(0) > 0)
+  {
+    copiedMapper->SetInputConnection(mapper->GetInputConnection(0, 0));
+  }
+  copy->SetMapper(copiedMapper);
+  this->Copies.emplace_back(copy);
+  return copy;
+}
+
+void ctkVTKThumbnailViewPrivate::releaseCopies()
+{
+  // In the thumbnail's own context, where the copies made them.
+  if (!this->Copies.empty() && this->RenderWindow->GetReadyForRendering())
+  {
+    this->RenderWindow->MakeCurrent();
+    for (vtkProp* copy : this->Copies)
+    {
+      copy->ReleaseGraphicsResources(this->RenderWindow);
+    }
+  }
+  this->Copies.clear();
+}
+
 //----------------------------------------------------------------------------
 ctkVTKThumbnailView::ctkVTKThumbnailView(QWidget* parent)
   : ctkVTKRenderView(*new ctkVTKThumbnailViewPrivate(*this), parent)
@@ -91,6 +142,7 @@ vtkRenderer* ctkVTKThumbnailView::rendererToListen() const
 void ctkVTKThumbnailView::updateBounds()
 {
   Q_D(ctkVTKThumbnailView);
+  d->releaseCopies();
   d->Renderer->RemoveAllViewProps();
   if (!d->RendererToListen)
   {
@@ -105,7 +157,7 @@ void ctkVTKThumbnailView::updateBounds()
   {
     if (prop->GetVisibility())
     {
-      d->Renderer->AddViewProp(prop);
+      d->Renderer->AddViewProp(d->mirror(prop));
     }
   }
   d->observeCamera(d->RendererToListen->GetActiveCamera());

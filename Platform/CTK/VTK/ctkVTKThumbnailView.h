@@ -5,7 +5,8 @@
 
 class ctkVTKThumbnailViewPrivate;
 
-/// A small overview of another renderer: it shows the same prop objects, looks from the same
+/// A small overview of another renderer: it shows that renderer's visible props (actors through
+/// copies that share their data but draw with mappers of their own), looks from the same
 /// direction as that renderer's camera (following it as it moves) and fits them all in view.
 /// It is not interactive.
 class CTKVTKWIDGETS_EXPORT ctkVTKThumbnailView : public ctkVTKRenderView

@@ -2,6 +2,7 @@
 #include "qKivoMatrixWidget.h"
 #include "qKivoThreeDViewTesting.h"
 #include "qKivoTransformSliders.h"
+#include "qKivoWidgetsTesting.h"
 
 #include "halvaneVTKEventCounter.h"
 #include "halvaneWarningCollector.h"
@@ -11,7 +12,6 @@
 #include <QTest>
 
 #include <ctkDoubleSpinBox.h>
-#include <ctkVTKObjectEventsObserver.h>
 
 #include <vtkThinPlateSplineTransform.h>
 #include <vtkKivoBSplineTransformNode.h>
@@ -29,6 +29,8 @@
 
 namespace
 {
+using qKivoWidgetsTesting::observationsOf;
+
 const unsigned long TransformModified = vtkKivoTransformNode::TransformModifiedEvent;
 
 /// Translation (10, 20, 30) after a 20 degree turn about (1, 2, 3): the global and the local
@@ -102,17 +104,6 @@ bool sameMatrix(vtkMatrix4x4* actual, vtkMatrix4x4* expected, double tolerance =
     }
   }
   return true;
-}
-
-/// Connections of \a widget's own VTK observers to \a event of \a object.
-int observationsOf(QObject* widget, vtkObject* object, unsigned long event)
-{
-  int count = 0;
-  for (ctkVTKObjectEventsObserver* observer : widget->findChildren<ctkVTKObjectEventsObserver*>())
-  {
-    count += observer->findConnections(object, event, nullptr, nullptr).size();
-  }
-  return count;
 }
 
 /// A lone slider wired the way its users wire it.

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <ctkVTKObjectEventsObserver.h>
+
 #include <vtkKivoNode.h>
 #include <vtkKivoScene.h>
 #include <vtkNew.h>
@@ -99,6 +101,17 @@ inline void clickPopupRow(QComboBox* comboBox, int row)
   const QRect rect = view->visualRect(comboBox->model()->index(row, 0, comboBox->rootModelIndex()));
   QTest::mouseMove(view->viewport(), rect.center());
   QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+/// Connections of \a widget's own VTK observers to \a event of \a object.
+inline int observationsOf(QObject* widget, vtkObject* object, unsigned long event)
+{
+  int count = 0;
+  for (ctkVTKObjectEventsObserver* observer : widget->findChildren<ctkVTKObjectEventsObserver*>())
+  {
+    count += observer->findConnections(object, event, nullptr, nullptr).size();
+  }
+  return count;
 }
 } // namespace qKivoWidgetsTesting
 

@@ -426,13 +426,26 @@ void ctkVTKRenderViewTest::thumbnailMirrorsAnotherRenderer()
   vtkCamera* mainCamera = main.renderer()->GetActiveCamera();
   placeCamera(mainCamera, { 0, 0, 0 }, { 0, 0, 3 }, { 0, 1, 0 });
 
+  // The listened view draws first, as a live view has: its mapper then holds OpenGL objects
+  // of its own window.
+  QVERIFY(ctkShowAndSettle(main, QSize(80, 80)));
+  QVERIFY(countRed(ctkReadBack(main)) > 100);
+
   ctkVTKThumbnailView thumbnail;
   thumbnail.setBackgroundColor(Qt::white);
   QVERIFY(ctkShowAndSettle(thumbnail, QSize(80, 80)));
   thumbnail.setRendererToListen(main.renderer());
   QCOMPARE(thumbnail.rendererToListen(), main.renderer());
   QCOMPARE(thumbnail.renderer()->GetViewProps()->GetNumberOfItems(), 1);
-  QVERIFY(thumbnail.renderer()->GetViewProps()->IsItemPresent(cube));
+  // A copy of the cube that shares its data and property.
+  auto* shown = vtkActor::SafeDownCast(thumbnail.renderer()->GetViewProps()->GetItemAsObject(0));
+  QVERIFY(shown && shown != cube);
+  QCOMPARE(shown->GetProperty(), cube->GetProperty());
+  QCOMPARE(shown->GetMapper()->GetInputConnection(0, 0),
+           cube->GetMapper()->GetInputConnection(0, 0));
+  QVERIFY(countRed(ctkReadBack(thumbnail)) > 100);
+  // Both windows keep drawing it.
+  QVERIFY(countRed(ctkReadBack(main)) > 100);
   QVERIFY(countRed(ctkReadBack(thumbnail)) > 100);
 
   // The thumbnail looks from where the main camera looks.

@@ -31,6 +31,15 @@ public:
   }
 
   void init();
+  /// Calls \a setter of the slice node with \a value; nothing without a node.
+  template<class Node, class Value>
+  void setOnNode(void (Node::*setter)(Value), Value value)
+  {
+    if (vtkKivoSliceNode* node = this->SliceNode)
+    {
+      (node->*setter)(value);
+    }
+  }
 
   ctkVTKObjectEventsObserver* Observer = nullptr;
   vtkWeakPointer<vtkKivoSliceNode> SliceNode;
@@ -192,50 +201,35 @@ void qKivoSliceInformationWidget::setSliceOrientation(const QString& orientation
 void qKivoSliceInformationWidget::setSliceVisible(bool visible)
 {
   Q_D(qKivoSliceInformationWidget);
-  if (d->SliceNode)
-  {
-    d->SliceNode->SetSliceVisible(visible);
-  }
+  d->setOnNode(&vtkKivoSliceNode::SetSliceVisible, int(visible));
 }
 
 //----------------------------------------------------------------------------
 void qKivoSliceInformationWidget::setWidgetVisible(bool visible)
 {
   Q_D(qKivoSliceInformationWidget);
-  if (d->SliceNode)
-  {
-    d->SliceNode->SetWidgetVisible(visible);
-  }
+  d->setOnNode(&vtkKivoSliceNode::SetWidgetVisible, int(visible));
 }
 
 //----------------------------------------------------------------------------
 void qKivoSliceInformationWidget::setViewGroup(int viewGroup)
 {
   Q_D(qKivoSliceInformationWidget);
-  if (d->SliceNode)
-  {
-    d->SliceNode->SetViewGroup(viewGroup);
-  }
+  d->setOnNode(&vtkKivoAbstractViewNode::SetViewGroup, viewGroup);
 }
 
 //----------------------------------------------------------------------------
 void qKivoSliceInformationWidget::setLightboxLayoutRows(int rowCount)
 {
   Q_D(qKivoSliceInformationWidget);
-  if (d->SliceNode)
-  {
-    d->SliceNode->SetLayoutGridRows(rowCount);
-  }
+  d->setOnNode(&vtkKivoSliceNode::SetLayoutGridRows, rowCount);
 }
 
 //----------------------------------------------------------------------------
 void qKivoSliceInformationWidget::setLightboxLayoutColumns(int columnCount)
 {
   Q_D(qKivoSliceInformationWidget);
-  if (d->SliceNode)
-  {
-    d->SliceNode->SetLayoutGridColumns(columnCount);
-  }
+  d->setOnNode(&vtkKivoSliceNode::SetLayoutGridColumns, columnCount);
 }
 
 //----------------------------------------------------------------------------

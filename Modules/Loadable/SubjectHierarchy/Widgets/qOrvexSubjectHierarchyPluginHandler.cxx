@@ -3,6 +3,8 @@
 #include "qOrvexSubjectHierarchyAbstractPlugin.h"
 #include "qOrvexSubjectHierarchyDefaultPlugin.h"
 #include "qOrvexSubjectHierarchyPluginLogic.h"
+// For the moc code of the invokable tree view accessors
+#include "qKivoSubjectHierarchyTreeView.h"
 
 #include "qOrvexApplication.h"
 #include "qOrvexCoreApplication.h"

@@ -86,8 +86,8 @@ public:
   /// Appends the current items to the list without clearing it.
   Q_INVOKABLE void currentItems(vtkIdList* selectedItems);
   /// The tree view that last opened a context menu; not owned.
-  void setCurrentTreeView(qKivoSubjectHierarchyTreeView* treeView);
-  qKivoSubjectHierarchyTreeView* currentTreeView() const;
+  Q_INVOKABLE void setCurrentTreeView(qKivoSubjectHierarchyTreeView* treeView);
+  Q_INVOKABLE qKivoSubjectHierarchyTreeView* currentTreeView() const;
 
   Q_INVOKABLE bool autoDeleteSubjectHierarchyChildren() const;
   Q_INVOKABLE void setAutoDeleteSubjectHierarchyChildren(bool flag);

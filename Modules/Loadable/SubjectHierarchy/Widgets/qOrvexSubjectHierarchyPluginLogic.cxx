@@ -536,9 +536,11 @@ QString qOrvexSubjectHierarchyPluginLogic::buildMenuFromActions(QMenu* menu,
   {
     return text;
   }
-  std::sort(actions.begin(), actions.end(),
-            [](const QAction* left, const QAction* right)
-            { return menuPosition(left) < menuPosition(right); });
+  // Stable, so that actions at one position keep the order they were given in (plug-ins in
+  // registration order)
+  std::stable_sort(actions.begin(), actions.end(),
+                   [](const QAction* left, const QAction* right)
+                   { return menuPosition(left) < menuPosition(right); });
   int currentGroup = menuGroup(menuPosition(actions.first()));
   for (QAction* action : actions)
   {

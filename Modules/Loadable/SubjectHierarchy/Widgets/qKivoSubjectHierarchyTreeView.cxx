@@ -82,6 +82,10 @@ public:
   /// \a index.
   bool isOnEnabledDecoration(const QPoint& pos, const QModelIndex& index) const;
   bool isSceneBatchProcessing() const;
+  /// The proxy index of the item's row in column 0; invalid for 0 and items without a row.
+  QModelIndex rowIndex(vtkIdType itemID) const;
+  /// Keeps the expanded state of the row's item on the item, so that it survives rebuilds.
+  void storeExpanded(const QModelIndex& index, bool expanded);
   /// The scene item of the bound hierarchy; 0 without one.
   vtkIdType sceneItemID() const;
   QString itemName(vtkIdType itemID) const;
@@ -707,6 +711,24 @@ bool qKivoSubjectHierarchyTreeViewPrivate::isSceneBatchProcessing() const
 }
 
 //-----------------------------------------------------------------------------
+QModelIndex qKivoSubjectHierarchyTreeViewPrivate::rowIndex(vtkIdType itemID) const
+{
+  return itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID
+           ? QModelIndex()
+           : this->SortFilterModel->indexFromSubjectHierarchyItem(itemID, 0);
+}
+
+//-----------------------------------------------------------------------------
+void qKivoSubjectHierarchyTreeViewPrivate::storeExpanded(const QModelIndex& index, bool expanded)
+{
+  const vtkIdType itemID = this->SortFilterModel->subjectHierarchyItemFromIndex(index);
+  if (this->SubjectHierarchyNode && itemID)
+  {
+    this->SubjectHierarchyNode->SetItemExpanded(itemID, expanded);
+  }
+}
+
+//-----------------------------------------------------------------------------
 vtkIdType qKivoSubjectHierarchyTreeViewPrivate::sceneItemID() const
 {
   return this->SubjectHierarchyNode ? this->SubjectHierarchyNode->GetSceneItemID()
@@ -1049,7 +1071,7 @@ vtkKivoNode* qKivoSubjectHierarchyTreeView::currentNode() const
 void qKivoSubjectHierarchyTreeView::setCurrentItem(vtkIdType itemID)
 {
   Q_D(qKivoSubjectHierarchyTreeView);
-  const QModelIndex index = d->SortFilterModel->indexFromSubjectHierarchyItem(itemID, 0);
+  const QModelIndex index = d->rowIndex(itemID);
   this->selectionModel()->select(index,
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
@@ -1062,7 +1084,7 @@ void qKivoSubjectHierarchyTreeView::setCurrentItems(QList<vtkIdType> items)
   QItemSelection selection;
   for (vtkIdType itemID : items)
   {
-    const QModelIndex index = d->SortFilterModel->indexFromSubjectHierarchyItem(itemID, 0);
+    const QModelIndex index = d->rowIndex(itemID);
     if (index.isValid())
     {
       selection.select(index, index);
@@ -1212,11 +1234,7 @@ void qKivoSubjectHierarchyTreeView::onKivoSceneEndBatchProcess(vtkObject* sceneO
 void qKivoSubjectHierarchyTreeView::expandItem(vtkIdType itemID)
 {
   Q_D(qKivoSubjectHierarchyTreeView);
-  if (itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
-  {
-    return;
-  }
-  const QModelIndex index = d->SortFilterModel->indexFromSubjectHierarchyItem(itemID, 0);
+  const QModelIndex index = d->rowIndex(itemID);
   if (index.isValid())
   {
     this->expand(index);
@@ -1227,11 +1245,7 @@ void qKivoSubjectHierarchyTreeView::expandItem(vtkIdType itemID)
 void qKivoSubjectHierarchyTreeView::collapseItem(vtkIdType itemID)
 {
   Q_D(qKivoSubjectHierarchyTreeView);
-  if (itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
-  {
-    return;
-  }
-  const QModelIndex index = d->SortFilterModel->indexFromSubjectHierarchyItem(itemID, 0);
+  const QModelIndex index = d->rowIndex(itemID);
   if (index.isValid())
   {
     this->collapse(index);
@@ -1242,22 +1256,14 @@ void qKivoSubjectHierarchyTreeView::collapseItem(vtkIdType itemID)
 void qKivoSubjectHierarchyTreeView::onItemExpanded(const QModelIndex& expandedItemIndex)
 {
   Q_D(qKivoSubjectHierarchyTreeView);
-  const vtkIdType itemID = d->SortFilterModel->subjectHierarchyItemFromIndex(expandedItemIndex);
-  if (d->SubjectHierarchyNode && itemID)
-  {
-    d->SubjectHierarchyNode->SetItemExpanded(itemID, true);
-  }
+  d->storeExpanded(expandedItemIndex, true);
 }
 
 //-----------------------------------------------------------------------------
 void qKivoSubjectHierarchyTreeView::onItemCollapsed(const QModelIndex& collapsedItemIndex)
 {
   Q_D(qKivoSubjectHierarchyTreeView);
-  const vtkIdType itemID = d->SortFilterModel->subjectHierarchyItemFromIndex(collapsedItemIndex);
-  if (d->SubjectHierarchyNode && itemID)
-  {
-    d->SubjectHierarchyNode->SetItemExpanded(itemID, false);
-  }
+  d->storeExpanded(collapsedItemIndex, false);
 }
 
 //-----------------------------------------------------------------------------

@@ -107,11 +107,8 @@ private Q_SLOTS:
 //-----------------------------------------------------------------------------
 void qKivoSortFilterSubjectHierarchyProxyModelTest::init()
 {
-  qOrvexSubjectHierarchyPluginHandler::cleanup();
   this->Scene = qOrvexCoreApplication::application()->kivoScene();
-  this->Scene->Clear(0);
-  qOrvexSubjectHierarchyPluginHandler::instance()->setKivoScene(this->Scene);
-  this->Hierarchy = qOrvexSubjectHierarchyPluginHandler::instance()->subjectHierarchyNode();
+  this->Hierarchy = qOrvexTestingRestartHandler(this->Scene);
   QVERIFY(this->Hierarchy);
   this->Items.clear();
 

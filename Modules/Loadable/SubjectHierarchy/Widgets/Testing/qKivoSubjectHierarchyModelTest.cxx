@@ -199,12 +199,9 @@ private Q_SLOTS:
 //-----------------------------------------------------------------------------
 void qKivoSubjectHierarchyModelTest::init()
 {
-  qOrvexSubjectHierarchyPluginHandler::cleanup();
   this->Scene = qOrvexCoreApplication::application()->kivoScene();
-  this->Scene->Clear(0);
+  this->Hierarchy = qOrvexTestingRestartHandler(this->Scene);
   qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
-  handler->setKivoScene(this->Scene);
-  this->Hierarchy = handler->subjectHierarchyNode();
   QVERIFY(this->Hierarchy);
   this->Plugin = new CellPlugin;
   QVERIFY(handler->registerPlugin(this->Plugin));

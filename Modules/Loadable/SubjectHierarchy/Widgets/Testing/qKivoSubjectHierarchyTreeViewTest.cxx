@@ -277,12 +277,9 @@ private Q_SLOTS:
 //-----------------------------------------------------------------------------
 void qKivoSubjectHierarchyTreeViewTest::init()
 {
-  qOrvexSubjectHierarchyPluginHandler::cleanup();
   this->Scene = qOrvexCoreApplication::application()->kivoScene();
-  this->Scene->Clear(0);
+  this->Hierarchy = qOrvexTestingRestartHandler(this->Scene);
   qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
-  handler->setKivoScene(this->Scene);
-  this->Hierarchy = handler->subjectHierarchyNode();
   QVERIFY(this->Hierarchy);
   this->Plugin = new MenuPlugin("Menus", 0.5);
   QVERIFY(handler->registerPlugin(this->Plugin));
@@ -540,7 +537,10 @@ void qKivoSubjectHierarchyTreeViewTest::pluginLists()
   QFETCH(QStringList, itemActions);
   QFETCH(QStringList, roles);
   const vtkIdType a = this->addTable("A");
-  this->View->setPluginAllowlist(allow);
+  // The deprecated name behaves as the allow list
+  QTest::ignoreMessage(QtWarningMsg, "qKivoSubjectHierarchyTreeView::setPluginWhitelist is "
+                                     "deprecated. Use setPluginAllowlist instead.");
+  this->View->setPluginWhitelist(allow);
   this->View->setPluginBlocklist(block);
   // The lists take effect at the next build, which a later registration brings
   QTest::qWait(2);

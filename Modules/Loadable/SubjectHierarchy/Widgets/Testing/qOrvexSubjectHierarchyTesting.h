@@ -126,6 +126,16 @@ class qOrvexSubjectHierarchyTestingUnnamedPlugin : public qOrvexSubjectHierarchy
 {
 };
 
+/// Empties the application's scene and starts a new plug-in handler on it; returns the scene's
+/// hierarchy node.
+inline vtkKivoSubjectHierarchyNode* qOrvexTestingRestartHandler(vtkKivoScene* scene)
+{
+  qOrvexSubjectHierarchyPluginHandler::cleanup();
+  scene->Clear(0);
+  qOrvexSubjectHierarchyPluginHandler::instance()->setKivoScene(scene);
+  return qOrvexSubjectHierarchyPluginHandler::instance()->subjectHierarchyNode();
+}
+
 /// A 2 x 2 x 2 NRRD volume of unsigned chars.
 inline QString qOrvexTestingWriteNrrd(const QString& path)
 {

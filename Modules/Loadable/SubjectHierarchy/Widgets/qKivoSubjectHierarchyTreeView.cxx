@@ -775,14 +775,7 @@ qKivoSubjectHierarchyTreeView::qKivoSubjectHierarchyTreeView(QWidget* parent)
 }
 
 //-----------------------------------------------------------------------------
-qKivoSubjectHierarchyTreeView::~qKivoSubjectHierarchyTreeView()
-{
-  qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
-  if (handler->currentTreeView() == this)
-  {
-    handler->setCurrentTreeView(nullptr);
-  }
-}
+qKivoSubjectHierarchyTreeView::~qKivoSubjectHierarchyTreeView() = default;
 
 //-----------------------------------------------------------------------------
 void qKivoSubjectHierarchyTreeView::setDialogRunner(DialogRunner runner)

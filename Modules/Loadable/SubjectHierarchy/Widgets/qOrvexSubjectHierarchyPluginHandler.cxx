@@ -3,7 +3,7 @@
 #include "qOrvexSubjectHierarchyAbstractPlugin.h"
 #include "qOrvexSubjectHierarchyDefaultPlugin.h"
 #include "qOrvexSubjectHierarchyPluginLogic.h"
-// For the moc code of the invokable tree view accessors
+// For the guarded view pointer and the moc code of the invokable tree view accessors
 #include "qKivoSubjectHierarchyTreeView.h"
 
 #include "qOrvexApplication.h"

@@ -85,7 +85,7 @@ public:
   Q_INVOKABLE QList<vtkIdType> currentItems();
   /// Appends the current items to the list without clearing it.
   Q_INVOKABLE void currentItems(vtkIdList* selectedItems);
-  /// The tree view that last opened a context menu; not owned.
+  /// The tree view that last opened a context menu; not owned, null once it is destroyed.
   Q_INVOKABLE void setCurrentTreeView(qKivoSubjectHierarchyTreeView* treeView);
   Q_INVOKABLE qKivoSubjectHierarchyTreeView* currentTreeView() const;
 
@@ -160,7 +160,8 @@ protected:
   QList<qOrvexSubjectHierarchyAbstractPlugin*> m_RegisteredPlugins;
   qOrvexSubjectHierarchyDefaultPlugin* m_DefaultPlugin = nullptr;
   QList<vtkIdType> m_CurrentItems;
-  qKivoSubjectHierarchyTreeView* m_CurrentTreeView = nullptr;
+  /// Guarded: a view may go before the handler.
+  QPointer<qKivoSubjectHierarchyTreeView> m_CurrentTreeView;
   vtkWeakPointer<vtkKivoScene> m_Scene;
   vtkWeakPointer<vtkKivoSubjectHierarchyNode> m_ObservedSubjectHierarchyNode;
   QPointer<qOrvexSubjectHierarchyPluginLogic> m_PluginLogic;

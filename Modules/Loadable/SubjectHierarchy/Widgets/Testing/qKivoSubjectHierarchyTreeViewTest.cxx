@@ -577,6 +577,9 @@ void qKivoSubjectHierarchyTreeViewTest::emptySpaceOpensSceneMenu()
   QCOMPARE(this->Opened[0].Visible, QStringList({ "Menus scene action", "Other scene action" }));
   QCOMPARE(qOrvexSubjectHierarchyPluginHandler::instance()->currentTreeView(),
            static_cast<qKivoSubjectHierarchyTreeView*>(this->View.data()));
+  // A view that goes is no longer the current one
+  this->View.reset();
+  QVERIFY(!qOrvexSubjectHierarchyPluginHandler::instance()->currentTreeView());
 }
 
 //-----------------------------------------------------------------------------

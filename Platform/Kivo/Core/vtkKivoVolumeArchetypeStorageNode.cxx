@@ -45,6 +45,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <numeric>
 #include <vector>
@@ -805,44 +806,58 @@ void vtkKivoVolumeArchetypeStorageNode::InitializeSupportedWriteFileTypes()
 }
 
 //----------------------------------------------------------------------------
-std::string vtkKivoVolumeArchetypeStorageNode::GetVolumeNodeClassNameFromHeader(bool labelMap)
+namespace
 {
-  std::string fileName = this->GetFullNameFromFileName();
-  std::string prefix = ReadingFailed(fileName);
+// Reads the header of the file (DICOM only after DCMTK read it) and hands its IO to take;
+// false with the reason when the file is missing or its header cannot be read.
+bool ReadMainHeader(const std::string& fileName, const std::function<void(itk::ImageIOBase*)>& take,
+                    std::string& error)
+{
   std::error_code fileError;
   if (fileName.empty() ||
       !std::filesystem::is_regular_file(std::filesystem::u8path(fileName), fileError))
   {
-    this->ReportError(prefix + vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "file not found"));
-    return std::string();
+    error = vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "file not found");
+    return false;
   }
+  return vtkKivoRunITK(error,
+                       [&]()
+                       {
+                         vtkKivoDICOM::Slice dicom;
+                         itk::ImageIOBase::Pointer io = ReaderOrError(fileName, error, dicom);
+                         if (!io)
+                         {
+                           return false;
+                         }
+                         io->SetFileName(fileName);
+                         io->ReadImageInformation();
+                         take(io);
+                         return true;
+                       });
+}
+} // namespace
+
+//----------------------------------------------------------------------------
+std::string vtkKivoVolumeArchetypeStorageNode::GetVolumeNodeClassNameFromHeader(bool labelMap)
+{
+  std::string fileName = this->GetFullNameFromFileName();
   unsigned int components = 0;
   IOComponentEnum componentType = IOComponentEnum::UNKNOWNCOMPONENTTYPE;
   IOPixelEnum pixelType = IOPixelEnum::UNKNOWNPIXELTYPE;
   bool gradients = false;
   std::string error;
-  const bool success =
-    vtkKivoRunITK(error,
-                  [&]()
-                  {
-                    vtkKivoDICOM::Slice dicom;
-                    itk::ImageIOBase::Pointer io = ReaderOrError(fileName, error, dicom);
-                    if (!io)
-                    {
-                      return false;
-                    }
-                    io->SetFileName(fileName);
-                    io->ReadImageInformation();
-                    components = io->GetNumberOfComponents();
-                    componentType = io->GetComponentType();
-                    pixelType = io->GetPixelType();
-                    for (const std::string& key : io->GetMetaDataDictionary().GetKeys())
-                    {
-                      gradients = gradients || key.rfind("DWMRI_gradient_", 0) == 0;
-                    }
-                    return true;
-                  });
-  if (!success)
+  auto take = [&](itk::ImageIOBase* io)
+  {
+    components = io->GetNumberOfComponents();
+    componentType = io->GetComponentType();
+    pixelType = io->GetPixelType();
+    for (const std::string& key : io->GetMetaDataDictionary().GetKeys())
+    {
+      gradients = gradients || key.rfind("DWMRI_gradient_", 0) == 0;
+    }
+  };
+  const std::string prefix = ReadingFailed(fileName);
+  if (!ReadMainHeader(fileName, take, error))
   {
     this->ReportError(prefix + error);
     return std::string();
@@ -872,6 +887,22 @@ std::string vtkKivoVolumeArchetypeStorageNode::GetVolumeNodeClassNameFromHeader(
     return "vtkKivoVectorVolumeNode";
   }
   return "vtkKivoScalarVolumeNode";
+}
+
+//----------------------------------------------------------------------------
+int vtkKivoVolumeArchetypeStorageNode::GetNumberOfSlicesFromHeader()
+{
+  std::string fileName = this->GetFullNameFromFileName();
+  int slices = 0;
+  std::string error;
+  auto take = [&slices](itk::ImageIOBase* io)
+  { slices = io->GetNumberOfDimensions() > 2 ? static_cast<int>(io->GetDimensions(2)) : 1; };
+  if (!ReadMainHeader(fileName, take, error))
+  {
+    this->ReportError(ReadingFailed(fileName) + error);
+    return 0;
+  }
+  return slices;
 }
 
 //----------------------------------------------------------------------------

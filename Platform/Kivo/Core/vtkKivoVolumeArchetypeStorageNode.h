@@ -77,6 +77,11 @@ public:
   /// error naming the file, when the header cannot be read.
   std::string GetVolumeNodeClassNameFromHeader(bool labelMap = false);
 
+  /// The number of slices the main file holds, judged from its header alone: its size along
+  /// the third axis, 1 for a plane. 0, with the reason reported as an error naming the file,
+  /// when the header cannot be read.
+  int GetNumberOfSlicesFromHeader();
+
   /// The voxels of a label map made from other values, as a new array owned by the caller:
   /// integer values are copied as they are; floating-point values are rounded to the nearest
   /// integer (NaN and infinities become 0, the rest is clamped to the int range) into a short

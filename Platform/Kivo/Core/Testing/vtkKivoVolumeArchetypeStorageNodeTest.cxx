@@ -196,6 +196,8 @@ private slots:
   void damagedMGHFilesAreRefused();
   void nodeClassComesFromTheHeader_data();
   void nodeClassComesFromTheHeader();
+  void sliceCountComesFromTheHeader_data();
+  void sliceCountComesFromTheHeader();
   void numberedSeriesAreStacked_data();
   void numberedSeriesAreStacked();
   void labelArraysHoldRoundedValues_data();
@@ -449,6 +451,44 @@ void vtkKivoVolumeArchetypeStorageNodeTest::nodeClassComesFromTheHeader()
   vtkSmartPointer<vtkKivoNode> node;
   node.TakeReference(scene->CreateNodeByClass(className.toUtf8().constData()));
   QCOMPARE(storage->ReadData(node), 1);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoVolumeArchetypeStorageNodeTest::sliceCountComesFromTheHeader_data()
+{
+  QTest::addColumn<int>("format");
+  QTest::addColumn<QString>("fileName");
+  QTest::addColumn<int>("slices");
+
+  QTest::newRow("a PNG image is one slice") << int(GreyPNG) << "slice001.png" << 1;
+  QTest::newRow("a NRRD volume") << int(ScalarNRRD) << "ct001.nrrd" << 3;
+  QTest::newRow("a multi-page TIFF") << int(MultiPageTIFF) << "pages.tif" << 3;
+  QTest::newRow("text is no image") << int(Text) << "notes.nrrd" << 0;
+  QTest::newRow("missing file") << -1 << "missing.nrrd" << 0;
+}
+
+void vtkKivoVolumeArchetypeStorageNodeTest::sliceCountComesFromTheHeader()
+{
+  QFETCH(int, format);
+  QFETCH(QString, fileName);
+  QFETCH(int, slices);
+  QTemporaryDir folder;
+  vtkNew<vtkKivoScene> scene;
+  scene->SetRootDirectory(folder.path().toUtf8().constData());
+  if (format >= 0)
+  {
+    WriteFormat(static_cast<Format>(format), Path(folder, fileName));
+  }
+
+  auto storage = StorageFor(scene, fileName.toStdString());
+  vtkKivoErrorCounter errors(storage);
+  QCOMPARE(storage->GetNumberOfSlicesFromHeader(), slices);
+  QCOMPARE(errors.Messages.size(), size_t(slices == 0 ? 1 : 0));
+  if (slices == 0)
+  {
+    QVERIFY2(QString::fromStdString(errors.Messages[0]).contains(fileName),
+             errors.Messages[0].c_str());
+  }
 }
 
 //----------------------------------------------------------------------------

@@ -63,8 +63,9 @@ public:
   /// volume colour node and automatic window/level, label maps with its default label map
   /// colour node. On failure the scene is left as it was, a VTK error names the file and
   /// null is returned.
-  vtkKivoVolumeNode* AddArchetypeVolume(const char* fileName, const char* volumeName,
-                                        int loadingOptions = 0, vtkStringArray* fileList = nullptr);
+  virtual vtkKivoVolumeNode* AddArchetypeVolume(const char* fileName, const char* volumeName,
+                                                int loadingOptions = 0,
+                                                vtkStringArray* fileList = nullptr);
 
   /// Fills outputVolume with the input's voxels as labels (integers copied as they are,
   /// floating-point values rounded: see vtkKivoVolumeArchetypeStorageNode::NewLabelArray), its

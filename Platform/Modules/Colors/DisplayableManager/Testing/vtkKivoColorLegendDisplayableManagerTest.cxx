@@ -1,0 +1,293 @@
+#include "vtkKivoColorLegendDisplayableManager.h"
+
+#include "vtkKivoColorLegendDisplayNode.h"
+#include "vtkKivoTestingViews.h"
+#include "vtkOrvexColorLogic.h"
+
+#include <QTest>
+
+#include <vtkLookupTable.h>
+#include <vtkScalarBarActor.h>
+#include <vtkTextProperty.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+const char* const ManagerName = "vtkKivoColorLegendDisplayableManager";
+const QColor Background(0, 0, 90);
+const QSize ViewSize(320, 320);
+
+/// A grey pixel of a colour ramp (text is drawn white with a black shadow; its edges are grey
+/// too, but far fewer in any one column or row than the bar's).
+bool IsRampGrey(const QColor& color)
+{
+  return color.red() == color.green() && color.green() == color.blue() && color.red() > 8 &&
+         color.red() < 247;
+}
+
+/// Grey values along the column (or row) of the picture holding most grey pixels, in image
+/// order (top to bottom, left to right), with the index of that column (row).
+struct Ramp
+{
+  int Line = -1;
+  QList<int> Positions;
+  QList<int> Values;
+
+  /// Whether the values rise along the ramp (false for no ramp).
+  bool Rises() const
+  {
+    if (this->Values.size() < 20)
+    {
+      return false;
+    }
+    const int third = this->Values.size() / 3;
+    double first = 0.0, last = 0.0;
+    for (int i = 0; i < third; ++i)
+    {
+      first += this->Values[i];
+      last += this->Values[this->Values.size() - 1 - i];
+    }
+    return last > first + 40.0 * third;
+  }
+  double Middle() const
+  {
+    return this->Positions.isEmpty() ? -1.0
+                                     : (this->Positions.first() + this->Positions.last()) / 2.0;
+  }
+};
+
+Ramp FindRamp(const QImage& image, bool vertical)
+{
+  Ramp best;
+  const int lines = vertical ? image.width() : image.height();
+  const int length = vertical ? image.height() : image.width();
+  for (int line = 0; line < lines; ++line)
+  {
+    Ramp ramp;
+    ramp.Line = line;
+    for (int i = 0; i < length; ++i)
+    {
+      const QColor color = vertical ? image.pixelColor(line, i) : image.pixelColor(i, line);
+      if (IsRampGrey(color))
+      {
+        ramp.Positions << i;
+        ramp.Values << color.red();
+      }
+    }
+    if (ramp.Values.size() > best.Values.size())
+    {
+      best = ramp;
+    }
+  }
+  return best;
+}
+
+/// A scene with a volume shown through Grey (window 256, level 128), its legend, and the view
+/// of the row: a 3D view or the Red slice view. The volume itself is not shown in the view, so
+/// that only the legend is grey there.
+struct LegendScene
+{
+  explicit LegendScene(bool threeD)
+  {
+    vtkOrvexColorsModuleKivoDisplayableManager_AutoInit_Construct();
+    for (vtkKivoDisplayableManagerFactory* factory :
+         { static_cast<vtkKivoDisplayableManagerFactory*>(
+             vtkKivoThreeDViewDisplayableManagerFactory::GetInstance()),
+           static_cast<vtkKivoDisplayableManagerFactory*>(
+             vtkKivoSliceViewDisplayableManagerFactory::GetInstance()) })
+    {
+      if (!factory->IsDisplayableManagerRegistered(ManagerName))
+      {
+        factory->RegisterDisplayableManager(ManagerName);
+      }
+    }
+    this->Slice = std::make_unique<vtkKivoTestingSliceView>("Red");
+    this->Slice->View.setBackgroundColor(Background);
+    vtkKivoScene* scene = this->Slice->Scene;
+    vtkKivoColorLegendDisplayNode::RegisterNodeClasses(scene);
+    this->Volume =
+      vtkKivoTestingAddVolume(scene, { 8, 8, 8 }, { 1.0, 1.0, 1.0 }, vtkKivoTestingIndexValue);
+    this->Display = vtkKivoTestingDisplay(this->Volume);
+    this->Display->SetAndObserveColorNodeID("vtkKivoColorTableNodeGrey");
+    if (threeD)
+    {
+      this->ThreeD = std::make_unique<vtkKivoTestingThreeDView>(scene);
+      const double background[3] = { Background.redF(), Background.greenF(), Background.blueF() };
+      this->ThreeD->ViewNode->SetBackgroundColor(background);
+      this->ThreeD->ViewNode->SetBackgroundColor2(background);
+    }
+    this->Legend = vtkOrvexColorLogic::AddDefaultColorLegendDisplayNode(this->Volume);
+  }
+
+  bool Show() { return this->ThreeD ? this->ThreeD->Show(ViewSize) : this->Slice->Show(ViewSize); }
+  QImage Grab(const QString& step = QString())
+  {
+    return this->ThreeD ? this->ThreeD->Grab(step) : this->Slice->Grab(step);
+  }
+  vtkKivoColorLegendDisplayableManager* Manager()
+  {
+    return vtkKivoColorLegendDisplayableManager::SafeDownCast(
+      this->ThreeD ? this->ThreeD->Manager(ManagerName) : this->Slice->Manager(ManagerName));
+  }
+  const char* ViewNodeID()
+  {
+    return this->ThreeD ? this->ThreeD->ViewNode->GetID() : this->Slice->SliceNode->GetID();
+  }
+
+  std::unique_ptr<vtkKivoTestingSliceView> Slice;
+  std::unique_ptr<vtkKivoTestingThreeDView> ThreeD;
+  vtkKivoScalarVolumeNode* Volume = nullptr;
+  vtkKivoScalarVolumeDisplayNode* Display = nullptr;
+  vtkKivoColorLegendDisplayNode* Legend = nullptr;
+};
+
+void AddViewRows()
+{
+  QTest::addColumn<bool>("threeD");
+  QTest::newRow("3D view") << true;
+  QTest::newRow("slice view") << false;
+}
+} // namespace
+
+class vtkKivoColorLegendDisplayableManagerTest : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void greyLegendIsADarkToBrightBar_data();
+  void greyLegendIsADarkToBrightBar();
+  void legendNotForThisViewIsNotDrawn_data();
+  void legendNotForThisViewIsNotDrawn();
+  void barSpansTheWindowLevel_data();
+  void barSpansTheWindowLevel();
+  void textPropertyEditRedrawsTheLegend();
+  void deletedLegendLeavesTheView();
+};
+
+//----------------------------------------------------------------------------
+void vtkKivoColorLegendDisplayableManagerTest::greyLegendIsADarkToBrightBar_data()
+{
+  AddViewRows();
+}
+
+void vtkKivoColorLegendDisplayableManagerTest::greyLegendIsADarkToBrightBar()
+{
+  QFETCH(bool, threeD);
+  LegendScene scene(threeD);
+  QVERIFY(scene.Legend);
+  QVERIFY(scene.Show());
+  QVERIFY(scene.Manager());
+  QVERIFY(scene.Manager()->GetColorLegendActor(scene.Legend));
+
+  // Vertical at (0.95, 0.5): a bar near the right edge, centred, dark at the bottom.
+  Ramp column = FindRamp(scene.Grab("vertical"), true);
+  std::reverse(column.Values.begin(), column.Values.end());
+  QVERIFY2(column.Rises(), "the bar brightens upwards");
+  QVERIFY(column.Line > 0.75 * ViewSize.width());
+  QVERIFY(qAbs(column.Middle() - 0.5 * ViewSize.height()) < 0.1 * ViewSize.height());
+
+  // Horizontal: the bar turns, dark at the left.
+  scene.Legend->SetOrientationToHorizontal();
+  const QImage horizontal = scene.Grab("horizontal");
+  const Ramp row = FindRamp(horizontal, false);
+  QVERIFY2(row.Rises(), "the bar brightens to the right");
+  QVERIFY(row.Values.size() > column.Values.size() / 2);
+  QVERIFY(qAbs(row.Line - 0.5 * ViewSize.height()) < 0.2 * ViewSize.height());
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoColorLegendDisplayableManagerTest::legendNotForThisViewIsNotDrawn_data()
+{
+  QTest::addColumn<bool>("threeD");
+  QTest::addColumn<bool>("hidden");
+  QTest::newRow("3D view, hidden") << true << true;
+  QTest::newRow("3D view, another view") << true << false;
+  QTest::newRow("slice view, hidden") << false << true;
+  QTest::newRow("slice view, another view") << false << false;
+}
+
+void vtkKivoColorLegendDisplayableManagerTest::legendNotForThisViewIsNotDrawn()
+{
+  QFETCH(bool, threeD);
+  QFETCH(bool, hidden);
+  LegendScene scene(threeD);
+  QVERIFY(scene.Show());
+  QVERIFY(FindRamp(scene.Grab("shown"), true).Values.size() >= 20);
+
+  if (hidden)
+  {
+    scene.Legend->SetVisibility(0);
+  }
+  else
+  {
+    scene.Legend->AddViewNodeID("vtkKivoViewNodeElsewhere");
+  }
+  QVERIFY(!scene.Manager()->GetColorLegendActor(scene.Legend));
+  QCOMPARE(FindRamp(scene.Grab("gone"), true).Values.size() < 5, true);
+
+  // Back in this view.
+  scene.Legend->SetVisibility(1);
+  scene.Legend->AddViewNodeID(scene.ViewNodeID());
+  QVERIFY(scene.Manager()->GetColorLegendActor(scene.Legend));
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoColorLegendDisplayableManagerTest::barSpansTheWindowLevel_data()
+{
+  AddViewRows();
+}
+
+void vtkKivoColorLegendDisplayableManagerTest::barSpansTheWindowLevel()
+{
+  QFETCH(bool, threeD);
+  LegendScene scene(threeD);
+  QVERIFY(scene.Show());
+  vtkScalarBarActor* actor = scene.Manager()->GetColorLegendActor(scene.Legend);
+  QVERIFY(actor);
+  double* range = actor->GetLookupTable()->GetRange();
+  QCOMPARE(range[0], 0.0);
+  QCOMPARE(range[1], 256.0);
+
+  scene.Display->SetWindowLevel(100.0, 1000.0);
+  range = scene.Manager()->GetColorLegendActor(scene.Legend)->GetLookupTable()->GetRange();
+  QCOMPARE(range[0], 950.0);
+  QCOMPARE(range[1], 1050.0);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoColorLegendDisplayableManagerTest::textPropertyEditRedrawsTheLegend()
+{
+  LegendScene scene(false);
+  QVERIFY(scene.Show());
+  auto redPixels = [](const QImage& image)
+  {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+    {
+      for (int x = 0; x < image.width(); ++x)
+      {
+        const QColor color = image.pixelColor(x, y);
+        count += color.red() > 200 && color.green() < 60 && color.blue() < 60;
+      }
+    }
+    return count;
+  };
+  QCOMPARE(redPixels(scene.Grab("white labels")), 0);
+  scene.Legend->GetLabelTextProperty()->SetColor(1.0, 0.0, 0.0);
+  scene.Legend->GetLabelTextProperty()->ShadowOff();
+  QVERIFY(redPixels(scene.Grab("red labels")) > 20);
+}
+
+void vtkKivoColorLegendDisplayableManagerTest::deletedLegendLeavesTheView()
+{
+  LegendScene scene(true);
+  QVERIFY(scene.Show());
+  QVERIFY(FindRamp(scene.Grab("shown"), true).Values.size() >= 20);
+  scene.Slice->Scene->RemoveNode(scene.Legend);
+  QVERIFY(FindRamp(scene.Grab("removed"), true).Values.size() < 5);
+}
+
+QTEST_MAIN(vtkKivoColorLegendDisplayableManagerTest)
+#include "vtkKivoColorLegendDisplayableManagerTest.moc"

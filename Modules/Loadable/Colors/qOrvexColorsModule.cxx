@@ -143,8 +143,9 @@ QString qOrvexColorsModule::colorFilePaths(const QStringList& paths)
   {
     if (path.contains(':'))
     {
-      qWarning() << Q_FUNC_INFO << ": colour folder" << path
-                 << "is skipped: a path holding ':' cannot be passed in the list of folders";
+      qWarning().nospace() << Q_FUNC_INFO << ": colour folder " << path
+                           << " is skipped: a path holding ':' cannot be passed in the list of "
+                              "folders";
       continue;
     }
     usable << path;

@@ -103,14 +103,20 @@ class vtkOrvexUnitsLogic::vtkInternals
 public:
   vtkNew<vtkKivoScene> UnitsScene;
 
-  /// What the selection node named when a close started: a copy of each unit node and its ID.
+  /// When a close started: the values of each singleton unit node, by ID...
   struct KeptUnit
   {
-    std::string Quantity;
     std::string ID;
     vtkSmartPointer<vtkKivoUnitNode> Values;
   };
   std::vector<KeptUnit> KeptUnits;
+  /// ...and the unit node ID the selection node named for each quantity.
+  struct NamedUnit
+  {
+    std::string Quantity;
+    std::string ID;
+  };
+  std::vector<NamedUnit> NamedUnits;
 };
 
 //----------------------------------------------------------------------------
@@ -188,6 +194,7 @@ void vtkOrvexUnitsLogic::SetDefaultUnit(const char* quantity, const char* unitNo
 void vtkOrvexUnitsLogic::SetKivoSceneInternal(vtkKivoScene* scene)
 {
   this->Internals->KeptUnits.clear();
+  this->Internals->NamedUnits.clear();
   vtkNew<vtkIntArray> events;
   events->InsertNextValue(vtkKivoScene::NodeAddedEvent);
   events->InsertNextValue(vtkKivoScene::StartCloseEvent);
@@ -214,21 +221,34 @@ void vtkOrvexUnitsLogic::OnKivoSceneNodeAdded(vtkKivoNode* node)
 void vtkOrvexUnitsLogic::OnKivoSceneStartClose()
 {
   this->Internals->KeptUnits.clear();
-  vtkKivoSelectionNode* selectionNode = SelectionNodeOf(this->GetKivoScene());
-  if (!selectionNode)
+  this->Internals->NamedUnits.clear();
+  vtkKivoScene* scene = this->GetKivoScene();
+  if (!scene)
   {
     return;
   }
-  for (const std::string& quantity : selectionNode->GetUnitNodeQuantities())
+  // The close keeps the singleton unit nodes but resets them: their values are taken aside.
+  std::vector<vtkKivoNode*> unitNodes;
+  scene->GetNodesByClass("vtkKivoUnitNode", unitNodes);
+  for (vtkKivoNode* unitNode : unitNodes)
   {
-    vtkKivoUnitNode* unitNode = selectionNode->GetUnitNode(quantity.c_str());
-    if (!unitNode || !unitNode->GetID())
+    if (unitNode->GetSingletonTag() && unitNode->GetID())
     {
-      continue;
+      vtkSmartPointer<vtkKivoUnitNode> values = vtkSmartPointer<vtkKivoUnitNode>::New();
+      values->Copy(unitNode);
+      this->Internals->KeptUnits.push_back({ unitNode->GetID(), values });
     }
-    vtkSmartPointer<vtkKivoUnitNode> values = vtkSmartPointer<vtkKivoUnitNode>::New();
-    values->Copy(unitNode);
-    this->Internals->KeptUnits.push_back({ quantity, unitNode->GetID(), values });
+  }
+  if (vtkKivoSelectionNode* selectionNode = SelectionNodeOf(scene))
+  {
+    for (const std::string& quantity : selectionNode->GetUnitNodeQuantities())
+    {
+      const char* id = selectionNode->GetUnitNodeID(quantity.c_str());
+      if (id && *id)
+      {
+        this->Internals->NamedUnits.push_back({ quantity, id });
+      }
+    }
   }
 }
 
@@ -238,26 +258,26 @@ void vtkOrvexUnitsLogic::OnKivoSceneEndClose()
   vtkKivoScene* scene = this->GetKivoScene();
   std::vector<vtkInternals::KeptUnit> keptUnits;
   keptUnits.swap(this->Internals->KeptUnits);
-  vtkKivoSelectionNode* selectionNode = SelectionNodeOf(scene);
-  if (scene && selectionNode)
+  std::vector<vtkInternals::NamedUnit> namedUnits;
+  namedUnits.swap(this->Internals->NamedUnits);
+  if (scene)
   {
     for (const vtkInternals::KeptUnit& kept : keptUnits)
     {
-      // A unit node kept as a singleton was reset by the close; one that was removed comes back
-      // as a copy under a new ID.
-      vtkKivoUnitNode* unitNode = vtkKivoUnitNode::SafeDownCast(scene->GetNodeByID(kept.ID));
-      if (unitNode)
+      if (vtkKivoUnitNode* unitNode = vtkKivoUnitNode::SafeDownCast(scene->GetNodeByID(kept.ID)))
       {
         unitNode->Copy(kept.Values);
       }
-      else
-      {
-        unitNode = vtkKivoUnitNode::SafeDownCast(scene->AddNode(kept.Values));
-      }
-      if (unitNode)
-      {
-        selectionNode->SetUnitNodeID(kept.Quantity.c_str(), unitNode->GetID());
-      }
+    }
+  }
+  // A unit node removed with the scene's data is not brought back (a copy would double the unit
+  // when the same scene is loaded again): its quantity falls back to its default unit below.
+  vtkKivoSelectionNode* selectionNode = SelectionNodeOf(scene);
+  for (const vtkInternals::NamedUnit& named : namedUnits)
+  {
+    if (selectionNode && vtkKivoUnitNode::SafeDownCast(scene->GetNodeByID(named.ID)))
+    {
+      selectionNode->SetUnitNodeID(named.Quantity.c_str(), named.ID.c_str());
     }
   }
   this->AddDefaultUnits();

@@ -9,8 +9,9 @@
  * unit node (singleton tag "Unit_<quantity>", attribute "Quantity"). Unit nodes the scene already
  * names are kept, so a loaded scene brings its own units.
  *
- * Closing the scene keeps the units in force: the unit nodes named before the close keep their
- * IDs and values and are named again afterwards.
+ * Closing the scene keeps the units in force: the singleton unit nodes (the default ones) keep
+ * their IDs and values, and those named before the close are named again afterwards; a quantity
+ * whose unit node was removed with the scene's data gets its default unit.
  *
  * The logic also owns a units scene of its own with the preset units of each quantity, hidden
  * from editors and carrying the attribute "Quantity"; the unit editor lists them and copies

@@ -72,6 +72,7 @@ private Q_SLOTS:
   void namedUnitIsKept();
   void selectionNodeAddedLater();
   void closeKeepsTheUnitsInForce();
+  void unitRemovedByTheCloseFallsBackToTheDefault();
   void sceneFileBringsItsOwnUnits();
   void presetsPerQuantity();
   void addAndSetUnits();
@@ -206,6 +207,24 @@ void vtkOrvexUnitsLogicTest::closeKeepsTheUnitsInForce()
   QCOMPARE(QString(length->GetName()), QString("Millimeter"));
   QCOMPARE(QString(length->GetAttribute("Quantity")), QString("length"));
   QCOMPARE(QString(SelectionNode(scene)->GetUnitNode("time")->GetSuffix()), QString("s"));
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexUnitsLogicTest::unitRemovedByTheCloseFallsBackToTheDefault()
+{
+  vtkNew<vtkKivoScene> scene;
+  AddSelectionNode(scene);
+  vtkNew<vtkOrvexUnitsLogic> logic;
+  logic->SetKivoScene(scene);
+  const QString defaultLength = SelectionNode(scene)->GetUnitNodeID("length");
+  vtkKivoUnitNode* inch = logic->AddUnitNode("Inch", "length", "", "in");
+  logic->SetDefaultUnit("length", inch->GetID());
+  QCOMPARE(NamedUnits(scene)["length"], QString(inch->GetID()));
+
+  scene->Clear(0);
+  QCOMPARE(NamedUnits(scene)["length"], defaultLength);
+  QCOMPARE(QString(SelectionNode(scene)->GetUnitNode("length")->GetSuffix()), QString("mm"));
+  QCOMPARE(scene->GetNumberOfNodesByClass("vtkKivoUnitNode"), 5);
 }
 
 //----------------------------------------------------------------------------

@@ -6,6 +6,9 @@
 
 #include "qOrvexApplication.h"
 #include "qOrvexCoreApplication.h"
+#include "qOrvexLoadableModuleFactory.h"
+#include "qOrvexModuleFactoryManager.h"
+#include "qOrvexModuleManager.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -39,6 +42,24 @@ int qOrvexTestingExecOutsideGUIApplication(int argc, char* argv[])
 #endif
   Test test;
   return QTest::qExec(&test, argc, argv);
+}
+
+/// Loads the named modules as the application shell does: the loadable-module factory over the
+/// module folders under the application home (the build tree for module tests). False when one
+/// of them is not loaded.
+inline bool qOrvexTestingLoadModulesFromHome(const QStringList& names)
+{
+  qOrvexCoreApplication* application = qOrvexCoreApplication::application();
+  if (!application || !application->moduleManager())
+  {
+    return false;
+  }
+  qOrvexModuleFactoryManager* manager = application->moduleManager()->factoryManager();
+  manager->registerFactory(new qOrvexLoadableModuleFactory);
+  manager->setSearchPaths(qOrvexModuleFactoryManager::modulePaths(application->orvexHome()));
+  manager->registerModules();
+  manager->instantiateModules();
+  return manager->loadModules(names);
 }
 
 #endif

@@ -9,7 +9,7 @@
 #include "qOrvexSubjectHierarchySettingsPanel.h"
 
 #include "qOrvexApplication.h"
-#include "qOrvexLoadableModuleFactory.h"
+#include "qOrvexTestingApplications.h"
 #include "qOrvexModuleFactoryManager.h"
 #include "qOrvexModuleManager.h"
 
@@ -118,14 +118,8 @@ void qOrvexSubjectHierarchyModuleTest::secondLogicReusesThePluginLogic()
 void qOrvexSubjectHierarchyModuleTest::modulesAreFoundAndLoaded()
 {
   qOrvexModuleFactoryManager* manager = this->factoryManager();
-  // As the application shell does: the module folders under the application home.
-  manager->registerFactory(new qOrvexLoadableModuleFactory);
-  manager->setSearchPaths(
-    qOrvexModuleFactoryManager::modulePaths(qOrvexApplication::application()->orvexHome()));
-  manager->registerModules();
-  manager->instantiateModules();
-  QVERIFY(manager->loadModules(QStringList() << "SubjectHierarchy"
-                                             << "Terminologies"));
+  QVERIFY(qOrvexTestingLoadModulesFromHome(QStringList() << "SubjectHierarchy"
+                                                         << "Terminologies"));
   QVERIFY(this->loadedModule());
   QVERIFY(manager->isLoaded("Terminologies"));
   QVERIFY(this->loadedModule()->path().endsWith("qt-loadable-modules/"

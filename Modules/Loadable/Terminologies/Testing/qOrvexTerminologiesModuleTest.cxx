@@ -9,8 +9,8 @@
 
 #include "qOrvexAbstractModuleWidget.h"
 #include "qOrvexApplication.h"
+#include "qOrvexTestingApplications.h"
 #include "qOrvexCoreIOManager.h"
-#include "qOrvexLoadableModuleFactory.h"
 #include "qOrvexModuleFactoryManager.h"
 #include "qOrvexModuleManager.h"
 
@@ -88,15 +88,7 @@ private Q_SLOTS:
 void qOrvexTerminologiesModuleTest::initTestCase()
 {
   QVERIFY(this->Folder.isValid());
-  // As the application shell does: the module folders under the application home.
-  qOrvexModuleFactoryManager* manager =
-    qOrvexApplication::application()->moduleManager()->factoryManager();
-  manager->registerFactory(new qOrvexLoadableModuleFactory);
-  manager->setSearchPaths(
-    qOrvexModuleFactoryManager::modulePaths(qOrvexApplication::application()->orvexHome()));
-  manager->registerModules();
-  manager->instantiateModules();
-  QVERIFY(manager->loadModules(QStringList() << "Terminologies"));
+  QVERIFY(qOrvexTestingLoadModulesFromHome(QStringList() << "Terminologies"));
 }
 
 void qOrvexTerminologiesModuleTest::moduleIsFoundAndLoaded()

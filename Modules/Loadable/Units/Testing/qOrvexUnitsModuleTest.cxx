@@ -12,7 +12,7 @@
 #include "qKivoSpinBox.h"
 
 #include "qOrvexApplication.h"
-#include "qOrvexLoadableModuleFactory.h"
+#include "qOrvexTestingApplications.h"
 #include "qOrvexModuleFactoryManager.h"
 #include "qOrvexModuleManager.h"
 
@@ -130,13 +130,7 @@ private Q_SLOTS:
 
 void qOrvexUnitsModuleTest::moduleIsFoundAndLoaded()
 {
-  qOrvexModuleFactoryManager* manager = this->factoryManager();
-  manager->registerFactory(new qOrvexLoadableModuleFactory);
-  manager->setSearchPaths(
-    qOrvexModuleFactoryManager::modulePaths(qOrvexApplication::application()->orvexHome()));
-  manager->registerModules();
-  manager->instantiateModules();
-  QVERIFY(manager->loadModules(QStringList() << "Units"));
+  QVERIFY(qOrvexTestingLoadModulesFromHome(QStringList() << "Units"));
   QVERIFY(this->loadedModule());
   QVERIFY(this->loadedModule()->path().endsWith("qt-loadable-modules/libqOrvexUnitsModule.so"));
   QVERIFY(this->logic());

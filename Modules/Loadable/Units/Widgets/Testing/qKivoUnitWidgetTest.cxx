@@ -12,7 +12,9 @@
 #include "vtkKivoUnitNode.h"
 #include "vtkOrvexUnitsLogic.h"
 
-#include <vtkCallbackCommand.h>
+#include "halvaneVTKEventCounter.h"
+
+#include <vtkCommand.h>
 #include <vtkNew.h>
 
 #include <QApplication>
@@ -29,21 +31,6 @@ namespace
 const char* const Editors[] = { "PresetNodeComboBox", "NameLineEdit",       "PrefixLineEdit",
                                 "SuffixLineEdit",     "PrecisionSpinBox",   "MinimumSpinBox",
                                 "MaximumSpinBox",     "CoefficientSpinBox", "OffsetSpinBox" };
-
-/// Counts the modified events of a node.
-class ModifiedCounter
-{
-public:
-  explicit ModifiedCounter(vtkObject* object)
-  {
-    this->Command->SetClientData(&this->Count);
-    this->Command->SetCallback([](vtkObject*, unsigned long, void* clientData, void*)
-                               { ++*static_cast<int*>(clientData); });
-    object->AddObserver(vtkCommand::ModifiedEvent, this->Command);
-  }
-  int Count = 0;
-  vtkNew<vtkCallbackCommand> Command;
-};
 
 /// A millimetre unit node in a scene of its own, and an editor showing the presets of a logic.
 class Fixture
@@ -145,7 +132,7 @@ void qKivoUnitWidgetTest::presetCopiesEverythingButTheName()
   Fixture f;
   f.Widget.setCurrentNode(f.Node);
   auto* presets = f.child<qKivoNodeComboBox>("PresetNodeComboBox");
-  ModifiedCounter modified(f.Node);
+  halvaneVTKEventCounter modified(f.Node, vtkCommand::ModifiedEvent);
 
   presets->setCurrentNode(f.preset("Centimeter"));
   QCOMPARE(modified.Count, 1);
@@ -165,7 +152,7 @@ void qKivoUnitWidgetTest::noneRowAndSamePresetChangeNothing()
   Fixture f;
   f.Widget.setCurrentNode(f.Node);
   auto* presets = f.child<qKivoNodeComboBox>("PresetNodeComboBox");
-  ModifiedCounter modified(f.Node);
+  halvaneVTKEventCounter modified(f.Node, vtkCommand::ModifiedEvent);
   f.Widget.setUnitFromPreset(nullptr);
   QCOMPARE(modified.Count, 0);
 

@@ -4,7 +4,8 @@
 #include "vtkKivoSelectionNode.h"
 #include "vtkKivoUnitNode.h"
 
-#include <vtkCallbackCommand.h>
+#include "halvaneVTKEventCounter.h"
+
 #include <vtkNew.h>
 #include <vtkSmartPointer.h>
 
@@ -46,20 +47,6 @@ QMap<QString, QString> NamedUnits(vtkKivoScene* scene)
   return units;
 }
 
-/// Counts the unit-changed events (19004) of a selection node.
-class UnitEventCounter
-{
-public:
-  explicit UnitEventCounter(vtkKivoSelectionNode* node)
-  {
-    this->Command->SetClientData(&this->Count);
-    this->Command->SetCallback([](vtkObject*, unsigned long, void* clientData, void*)
-                               { ++*static_cast<int*>(clientData); });
-    node->AddObserver(vtkKivoSelectionNode::UnitModifiedEvent, this->Command);
-  }
-  int Count = 0;
-  vtkNew<vtkCallbackCommand> Command;
-};
 } // namespace
 
 class vtkOrvexUnitsLogicTest : public QObject
@@ -108,7 +95,7 @@ void vtkOrvexUnitsLogicTest::defaultUnits()
   QFETCH(QString, suffix);
   vtkNew<vtkKivoScene> scene;
   vtkKivoSelectionNode* selection = AddSelectionNode(scene);
-  UnitEventCounter unitEvents(selection);
+  halvaneVTKEventCounter unitEvents(selection, vtkKivoSelectionNode::UnitModifiedEvent);
   vtkNew<vtkOrvexUnitsLogic> logic;
   logic->SetKivoScene(scene);
 
@@ -131,20 +118,15 @@ void vtkOrvexUnitsLogicTest::defaultUnits()
 void vtkOrvexUnitsLogicTest::unitsFollowTheSceneByEvent()
 {
   vtkNew<vtkOrvexUnitsLogic> logic;
-  vtkNew<vtkCallbackCommand> modified;
-  int modifiedCount = 0;
-  modified->SetClientData(&modifiedCount);
-  modified->SetCallback([](vtkObject*, unsigned long, void* clientData, void*)
-                        { ++*static_cast<int*>(clientData); });
-  logic->AddObserver(vtkCommand::ModifiedEvent, modified);
+  halvaneVTKEventCounter modified(logic, vtkCommand::ModifiedEvent);
   vtkNew<vtkKivoScene> scene;
   AddSelectionNode(scene);
   logic->SetKivoScene(scene);
-  QCOMPARE(modifiedCount, 1);
+  QCOMPARE(modified.Count, 1);
   QCOMPARE(NamedUnits(scene).keys().size(), 5);
   // Setting the same scene again adds nothing and says nothing.
   logic->SetKivoScene(scene);
-  QCOMPARE(modifiedCount, 1);
+  QCOMPARE(modified.Count, 1);
   QCOMPARE(scene->GetNumberOfNodesByClass("vtkKivoUnitNode"), 5);
 }
 
@@ -195,7 +177,7 @@ void vtkOrvexUnitsLogicTest::closeKeepsTheUnitsInForce()
   length->SetDisplayCoefficient(0.1);
   scene->AddNewNodeByClass("vtkKivoUnitNode", "Unnamed unit");
 
-  UnitEventCounter unitEvents(SelectionNode(scene));
+  halvaneVTKEventCounter unitEvents(SelectionNode(scene), vtkKivoSelectionNode::UnitModifiedEvent);
   scene->Clear(0);
   QCOMPARE(NamedUnits(scene), before);
   QCOMPARE(scene->GetNumberOfNodesByClass("vtkKivoUnitNode"), 5);

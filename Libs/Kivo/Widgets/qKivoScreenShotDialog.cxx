@@ -38,7 +38,7 @@ public:
   void setupUi(QDialog* dialog);
   /// The widget to capture for the type, with its render window (none for the full layout);
   /// false, with a warning, when the layout manager does not have it.
-  bool captureSource(int type, QWidget*& widget, vtkRenderWindow*& renderWindow) const;
+  bool captureSource(int type, QWidget*& widget, vtkRenderWindow*& renderWindow);
   /// Renders the view widget's render window off screen at the magnified size.
   void captureMagnifiedView(QWidget* widget, vtkRenderWindow* renderWindow, double factor,
                             vtkImageData* image) const;
@@ -88,9 +88,9 @@ void qKivoScreenShotDialogPrivate::setupUi(QDialog* dialog)
 
 //----------------------------------------------------------------------------
 bool qKivoScreenShotDialogPrivate::captureSource(int type, QWidget*& widget,
-                                                 vtkRenderWindow*& renderWindow) const
+                                                 vtkRenderWindow*& renderWindow)
 {
-  Q_Q(const qKivoScreenShotDialog);
+  Q_Q(qKivoScreenShotDialog);
   widget = nullptr;
   renderWindow = nullptr;
   switch (type)
@@ -99,7 +99,7 @@ bool qKivoScreenShotDialogPrivate::captureSource(int type, QWidget*& widget,
     case qKivoScreenShotDialog::Yellow:
     case qKivoScreenShotDialog::Green:
     {
-      const QString name = const_cast<qKivoScreenShotDialog*>(q)->enumToString(type);
+      const QString name = q->enumToString(type);
       qKivoSliceWidget* sliceWidget = this->LayoutManager->sliceWidget(name);
       if (!sliceWidget)
       {

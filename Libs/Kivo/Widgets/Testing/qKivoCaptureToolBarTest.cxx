@@ -117,6 +117,30 @@ QAction* entryAction(const QMenu& menu, vtkKivoNode* sceneView, const QString& t
   }
   return nullptr;
 }
+/// A menu over a scene whose model "Liver" was renamed "Renamed" after the scene view was
+/// stored: a restore names it "Liver" again.
+struct StoredView
+{
+  explicit StoredView(const char* viewName = "View")
+  {
+    this->Model = addModel(this->Scene, "Liver");
+    this->Menu.setKivoScene(this->Scene);
+    this->SceneView = addSceneView(this->Scene, viewName);
+    this->Model->SetName("Renamed");
+  }
+
+  void trigger(const char* command)
+  {
+    entryAction(this->Menu, this->SceneView, command)->trigger();
+  }
+  bool restored() const { return QString(this->Model->GetName()) == "Liver"; }
+  int undoLevels() { return this->Scene->GetNumberOfUndoLevels(); }
+
+  vtkNew<vtkKivoScene> Scene;
+  qKivoTestSceneViewMenu Menu;
+  vtkKivoModelNode* Model = nullptr;
+  vtkKivoSceneViewNode* SceneView = nullptr;
+};
 } // namespace
 
 /// The capture tool bar and its scene-view menu over real scenes and scene-view nodes.
@@ -269,18 +293,13 @@ void qKivoCaptureToolBarTest::deleteRemovesItsOwnNodeAmongEqualNames()
 //----------------------------------------------------------------------------
 void qKivoCaptureToolBarTest::restoreWithoutMissingDataAsksNothing()
 {
-  vtkNew<vtkKivoScene> scene;
-  vtkKivoModelNode* model = addModel(scene, "Liver");
-  qKivoTestSceneViewMenu menu;
-  menu.setKivoScene(scene);
-  vtkKivoSceneViewNode* sceneView = addSceneView(scene, "View");
-  model->SetName("Renamed");
-  const int undoLevels = scene->GetNumberOfUndoLevels();
+  StoredView stored;
+  const int undoLevels = stored.undoLevels();
 
-  entryAction(menu, sceneView, "Restore")->trigger();
-  QVERIFY(menu.Shown.isEmpty());
-  QCOMPARE(QString(model->GetName()), QString("Liver"));
-  QCOMPARE(scene->GetNumberOfUndoLevels(), undoLevels + 1);
+  stored.trigger("Restore");
+  QVERIFY(stored.Menu.Shown.isEmpty());
+  QVERIFY(stored.restored());
+  QCOMPARE(stored.undoLevels(), undoLevels + 1);
 }
 
 //----------------------------------------------------------------------------
@@ -306,19 +325,14 @@ void qKivoCaptureToolBarTest::restoreWithMissingDataAsks()
   QFETCH(bool, newDataKept);
   QFETCH(int, undoStates);
 
-  vtkNew<vtkKivoScene> scene;
-  vtkKivoModelNode* model = addModel(scene, "Liver");
-  qKivoTestSceneViewMenu menu;
-  menu.Answer = answer;
-  menu.setKivoScene(scene);
-  vtkKivoSceneViewNode* sceneView = addSceneView(scene, "Before \"tumour\"");
-  model->SetName("Renamed");
-  const std::string newID = addModel(scene, "Tumour")->GetID();
-  const int undoLevels = scene->GetNumberOfUndoLevels();
+  StoredView stored("Before \"tumour\"");
+  stored.Menu.Answer = answer;
+  const std::string newID = addModel(stored.Scene, "Tumour")->GetID();
+  const int undoLevels = stored.undoLevels();
 
-  entryAction(menu, sceneView, "Restore")->trigger();
-  QCOMPARE(menu.Shown.size(), 1);
-  const ShownBox& box = menu.Shown.first();
+  stored.trigger("Restore");
+  QCOMPARE(stored.Menu.Shown.size(), 1);
+  const ShownBox& box = stored.Menu.Shown.first();
   QCOMPARE(box.Title, QString("Data missing from Scene View"));
   QCOMPARE(box.Text, QString("Add data to scene view \"Before \"tumour\"\" before restoring?\n\n"
                              "Data is present in the current scene but not in the scene view."
@@ -329,15 +343,15 @@ void qKivoCaptureToolBarTest::restoreWithMissingDataAsks()
   QVERIFY(box.ButtonTexts.contains("Add and Restore"));
   QCOMPARE(box.SettingsKey, QString(AlwaysRemoveNodesKey));
 
-  QCOMPARE(QString(model->GetName()), restored ? QString("Liver") : QString("Renamed"));
-  QCOMPARE(scene->GetNodeByID(newID.c_str()) != nullptr, newDataKept);
-  QCOMPARE(scene->GetNumberOfUndoLevels(), undoLevels + undoStates);
+  QCOMPARE(stored.restored(), restored);
+  QCOMPARE(stored.Scene->GetNodeByID(newID.c_str()) != nullptr, newDataKept);
+  QCOMPARE(stored.undoLevels(), undoLevels + undoStates);
   // Added data is now part of the scene view: the next restore asks nothing.
   if (answer == QMessageBox::Save)
   {
-    QVERIFY(sceneView->GetStoredScene()->GetNodeByID(newID.c_str()));
-    entryAction(menu, sceneView, "Restore")->trigger();
-    QCOMPARE(menu.Shown.size(), 1);
+    QVERIFY(stored.SceneView->GetStoredScene()->GetNodeByID(newID.c_str()));
+    stored.trigger("Restore");
+    QCOMPARE(stored.Menu.Shown.size(), 1);
   }
 }
 
@@ -345,34 +359,28 @@ void qKivoCaptureToolBarTest::restoreWithMissingDataAsks()
 void qKivoCaptureToolBarTest::addAndRestoreTriesOnlyOnceMore()
 {
   // Data arriving while the missing data is added: the second attempt still finds data missing.
-  vtkNew<vtkKivoScene> scene;
-  vtkKivoModelNode* model = addModel(scene, "Liver");
-  qKivoTestSceneViewMenu menu;
-  menu.Answer = QMessageBox::Save;
-  menu.setKivoScene(scene);
-  vtkKivoSceneViewNode* sceneView = addSceneView(scene, "View");
-  model->SetName("Renamed");
-  addModel(scene, "Tumour");
+  StoredView stored;
+  stored.Menu.Answer = QMessageBox::Save;
+  addModel(stored.Scene, "Tumour");
   vtkNew<vtkCallbackCommand> addsData;
-  addsData->SetClientData(scene.GetPointer());
+  addsData->SetClientData(stored.Scene.GetPointer());
   addsData->SetCallback(
     [](vtkObject* caller, unsigned long, void* clientData, void*)
     {
-      auto* node = static_cast<vtkKivoSceneViewNode*>(caller);
       addModel(static_cast<vtkKivoScene*>(clientData), "Late arrival");
-      node->RemoveObservers(vtkCommand::ModifiedEvent);
+      caller->RemoveObservers(vtkCommand::ModifiedEvent);
     });
-  sceneView->AddObserver(vtkCommand::ModifiedEvent, addsData);
-  const int undoLevels = scene->GetNumberOfUndoLevels();
+  stored.SceneView->AddObserver(vtkCommand::ModifiedEvent, addsData);
+  const int undoLevels = stored.undoLevels();
 
-  entryAction(menu, sceneView, "Restore")->trigger();
-  QCOMPARE(menu.Shown.size(), 2);
-  QCOMPARE(menu.Shown.at(1).Title, QString("Data missing from Scene View"));
-  QCOMPARE(menu.Shown.at(1).Text, QString("Scene view \"View\" was not restored: data of the "
-                                          "current scene is still missing from it."));
-  QCOMPARE(scene->GetNumberOfUndoLevels(), undoLevels + 2);
-  QCOMPARE(QString(model->GetName()), QString("Renamed"));
-  QVERIFY(scene->GetFirstNodeByName("Late arrival"));
+  stored.trigger("Restore");
+  QCOMPARE(stored.Menu.Shown.size(), 2);
+  QCOMPARE(stored.Menu.Shown.at(1).Title, QString("Data missing from Scene View"));
+  QCOMPARE(stored.Menu.Shown.at(1).Text, QString("Scene view \"View\" was not restored: data of "
+                                                 "the current scene is still missing from it."));
+  QCOMPARE(stored.undoLevels(), undoLevels + 2);
+  QVERIFY(!stored.restored());
+  QVERIFY(stored.Scene->GetFirstNodeByName("Late arrival"));
 }
 
 //----------------------------------------------------------------------------
@@ -407,49 +415,41 @@ void qKivoCaptureToolBarTest::onlyAddAndRestoreIsRemembered()
   {
     QSettings().setValue(AlwaysRemoveNodesKey, stored);
   }
-  vtkNew<vtkKivoScene> scene;
-  qKivoTestSceneViewMenu menu;
-  menu.UseRealBox = true;
-  menu.TickDontShowAgain = true;
-  menu.Answer = answer;
-  menu.setKivoScene(scene);
-  vtkKivoSceneViewNode* sceneView = addSceneView(scene, "View");
-  const std::string newID = addModel(scene, "Tumour")->GetID();
+  StoredView view;
+  view.Menu.UseRealBox = true;
+  view.Menu.TickDontShowAgain = true;
+  view.Menu.Answer = answer;
+  const std::string newID = addModel(view.Scene, "Tumour")->GetID();
 
-  entryAction(menu, sceneView, "Restore")->trigger();
-  QCOMPARE(menu.Shown.size(), 1);
-  QCOMPARE(scene->GetNodeByID(newID.c_str()) != nullptr, newDataKept);
+  view.trigger("Restore");
+  QCOMPARE(view.Menu.Shown.size(), 1);
+  QCOMPARE(view.Scene->GetNodeByID(newID.c_str()) != nullptr, newDataKept);
   QCOMPARE(QSettings().value(AlwaysRemoveNodesKey), storedAfter);
 }
 
 //----------------------------------------------------------------------------
 void qKivoCaptureToolBarTest::entriesWithoutSceneDoNothing()
 {
-  vtkNew<vtkKivoScene> scene;
-  vtkKivoModelNode* model = addModel(scene, "Liver");
-  qKivoTestSceneViewMenu menu;
-  menu.setKivoScene(scene);
-  vtkKivoSceneViewNode* sceneView = addSceneView(scene, "View");
-  model->SetName("Renamed");
-  menu.setKivoScene(nullptr);
+  StoredView stored;
+  stored.Menu.setKivoScene(nullptr);
   // The entries stay, and still follow their node.
-  QCOMPARE(items(menu), QStringList{ "[View]" });
-  sceneView->SetName("View renamed");
-  QCOMPARE(items(menu), QStringList{ "[View renamed]" });
+  QCOMPARE(items(stored.Menu), QStringList{ "[View]" });
+  stored.SceneView->SetName("View renamed");
+  QCOMPARE(items(stored.Menu), QStringList{ "[View renamed]" });
 
-  const int undoLevels = scene->GetNumberOfUndoLevels();
+  const int undoLevels = stored.undoLevels();
   QTest::ignoreMessage(QtWarningMsg, QRegularExpression("restoreSceneView.* failed: no scene "
                                                         "view of ID \"vtkKivoSceneViewNode1\""));
-  entryAction(menu, sceneView, "Restore")->trigger();
+  stored.trigger("Restore");
   QTest::ignoreMessage(QtWarningMsg, QRegularExpression("deleteSceneView.* failed: no scene "
                                                         "view of ID \"vtkKivoSceneViewNode1\""));
-  entryAction(menu, sceneView, "Delete")->trigger();
-  QCOMPARE(QString(model->GetName()), QString("Renamed"));
-  QVERIFY(scene->GetNodeByID(sceneView->GetID()));
-  QCOMPARE(scene->GetNumberOfUndoLevels(), undoLevels);
+  stored.trigger("Delete");
+  QVERIFY(!stored.restored());
+  QVERIFY(stored.Scene->GetNodeByID(stored.SceneView->GetID()));
+  QCOMPARE(stored.undoLevels(), undoLevels);
   // Nodes added to the scene no longer reach the menu.
-  addSceneView(scene, "Later");
-  QCOMPARE(items(menu), QStringList{ "[View renamed]" });
+  addSceneView(stored.Scene, "Later");
+  QCOMPARE(items(stored.Menu), QStringList{ "[View renamed]" });
 }
 
 //----------------------------------------------------------------------------

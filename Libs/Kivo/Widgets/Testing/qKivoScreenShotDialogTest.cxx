@@ -130,6 +130,14 @@ struct VolumeAndModel : qKivoThreeDViewTesting::Layout
     return true;
   }
 
+  /// Shows the dialog over the layout.
+  bool showDialog(qKivoScreenShotDialog& dialog)
+  {
+    dialog.setLayoutManager(this->Manager);
+    dialog.show();
+    return QTest::qWaitForWindowExposed(&dialog);
+  }
+
   /// Resizes the viewport until the Red view has that size.
   bool makeRedView(const QSize& size)
   {
@@ -314,11 +322,8 @@ void qKivoScreenShotDialogTest::capturesTheChosenView()
 void qKivoScreenShotDialogTest::dataFreezesTheCapture()
 {
   VolumeAndModel layout;
-  QVERIFY(layout.showVolumeAndModel());
   qKivoTestScreenShotDialog dialog;
-  dialog.setLayoutManager(layout.Manager);
-  dialog.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QVERIFY(layout.showVolumeAndModel() && layout.showDialog(dialog));
 
   vtkSmartPointer<vtkImageData> stored = halvaneCountingImage(64, 48, 3);
   dialog.setData(QVariant(7));
@@ -363,11 +368,8 @@ void qKivoScreenShotDialogTest::dataFreezesTheCapture()
 void qKivoScreenShotDialogTest::widgetTypeIsCheckedWithoutCapturing()
 {
   VolumeAndModel layout;
-  QVERIFY(layout.showVolumeAndModel());
   qKivoTestScreenShotDialog dialog;
-  dialog.setLayoutManager(layout.Manager);
-  dialog.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QVERIFY(layout.showVolumeAndModel() && layout.showDialog(dialog));
 
   // The user picks Red: captured, and remembered for resetDialog().
   QTest::mouseClick(dialog.findChild<QRadioButton*>("redSliceViewRadio"), Qt::LeftButton);

@@ -146,8 +146,8 @@ void qOrvexMouseModeToolBarTest::actionsAtConstruction()
   {
     shown << entry->objectName();
   }
-  QCOMPARE(shown, QStringList({"AdjustViewAction", "AdjustWindowLevelAction",
-                               "PlaceWidgetAction", "ToolBarAction"}));
+  QCOMPARE(shown, QStringList({ "AdjustViewAction", "AdjustWindowLevelAction", "PlaceWidgetAction",
+                                "ToolBarAction" }));
   QVERIFY(!action(&toolBar, "PlaceWidgetAction")->isVisible());
   QCOMPARE(action(&toolBar, "AdjustViewAction")->data().toInt(), 2);
   QCOMPARE(action(&toolBar, "AdjustWindowLevelAction")->data().toInt(), 5);
@@ -184,12 +184,12 @@ void qOrvexMouseModeToolBarTest::refreshChecksTheStoredSubMode_data()
   QTest::addColumn<QString>("attribute");
   QTest::addColumn<QString>("checked");
   QTest::newRow("absent attribute") << QString() << "Adjust";
-  QTest::newRow("unknown text") << "Sideways" << "Adjust";
+  QTest::newRow("unknown text") << "Sideways"
+                                << "Adjust";
   QTest::newRow("region") << vtkKivoWindowLevelWidget::GetAdjustWindowLevelModeAsString(1)
                           << "Select region";
-  QTest::newRow("centred region")
-    << vtkKivoWindowLevelWidget::GetAdjustWindowLevelModeAsString(2)
-    << "Select region - centered";
+  QTest::newRow("centred region") << vtkKivoWindowLevelWidget::GetAdjustWindowLevelModeAsString(2)
+                                  << "Select region - centered";
 }
 
 void qOrvexMouseModeToolBarTest::refreshChecksTheStoredSubMode()
@@ -235,8 +235,8 @@ void qOrvexMouseModeToolBarTest::placeModeMakesADefaultClassActive_data()
     << QString() << QString() << "vtkKivoMarkupsFiducialNode";
   QTest::newRow("no active class: the configured one")
     << "vtkKivoMarkupsLineNode" << QString() << "vtkKivoMarkupsLineNode";
-  QTest::newRow("an active class stays")
-    << QString() << "vtkKivoMarkupsCurveNode" << "vtkKivoMarkupsCurveNode";
+  QTest::newRow("an active class stays") << QString() << "vtkKivoMarkupsCurveNode"
+                                         << "vtkKivoMarkupsCurveNode";
 }
 
 void qOrvexMouseModeToolBarTest::placeModeMakesADefaultClassActive()
@@ -268,8 +268,8 @@ void qOrvexMouseModeToolBarTest::placeActionShowsTheActivePlaceClass()
   std::unique_ptr<qOrvexMouseModeToolBar> toolBar = boundToolBar();
   QAction* place = action(toolBar.get(), "PlaceWidgetAction");
   QAction* markups = action(toolBar.get(), "ToolBarAction");
-  selectionNode()->AddNewPlaceNodeClassNameToList("vtkKivoMarkupsFiducialNode",
-                                                  ":/Icons/Go.png", "Point List");
+  selectionNode()->AddNewPlaceNodeClassNameToList("vtkKivoMarkupsFiducialNode", ":/Icons/Go.png",
+                                                  "Point List");
   selectionNode()->SetReferenceActivePlaceNodeClassName("vtkKivoMarkupsFiducialNode");
   selectionNode()->SetActivePlaceNodePlacementValid(true);
   // Without an active place node ID there is nothing to place into.
@@ -281,7 +281,8 @@ void qOrvexMouseModeToolBarTest::placeActionShowsTheActivePlaceClass()
   QVERIFY(!markups->isVisible());
   QCOMPARE(place->text(), QString("Point List"));
   QCOMPARE(place->toolTip(), QString("Place a control point"));
-  QCOMPARE(place->icon().pixmap(16, 16).toImage(), QIcon(":/Icons/Go.png").pixmap(16, 16).toImage());
+  QCOMPARE(place->icon().pixmap(16, 16).toImage(),
+           QIcon(":/Icons/Go.png").pixmap(16, 16).toImage());
 
   // Clicking it only enters place mode.
   selectionNode()->SetReferenceActivePlaceNodeClassName("vtkKivoMarkupsLineNode");
@@ -302,11 +303,13 @@ void qOrvexMouseModeToolBarTest::cursorsChangeOnViewsOfTheObservedNodeOnly()
   qKivoSliceView* red = layoutManager->sliceWidget("Red")->sliceView();
   qKivoSliceView* yellow = layoutManager->sliceWidget("Yellow")->sliceView();
   qKivoThreeDView* threeD = layoutManager->threeDWidget(0)->threeDView();
-  vtkNew<vtkKivoInteractionNode> other;
-  app()->kivoScene()->AddNode(other);
-  yellow->kivoSliceNode()->SetInteractionNodeID(other->GetID());
   std::unique_ptr<qOrvexMouseModeToolBar> toolBar = boundToolBar();
   QCOMPARE(red->cursor().shape(), Qt::ArrowCursor);
+  QCOMPARE(yellow->cursor().shape(), Qt::ArrowCursor);
+  vtkNew<vtkKivoInteractionNode> other;
+  other->SetSingletonTag("Other");
+  app()->kivoScene()->AddNode(other);
+  yellow->kivoSliceNode()->SetInteractionNodeID(other->GetID());
 
   interactionNode()->SetCurrentInteractionMode(5);
   QCOMPARE(red->cursor().shape(), Qt::BitmapCursor);
@@ -368,10 +371,11 @@ void qOrvexMouseModeToolBarTest::batchProcessingDisablesAndRebinds()
     toolBar->setInteractionNode(passing);
   }
   QVERIFY(!toolBar->interactionNode());
-  QTest::ignoreMessage(QtDebugMsg, "Mouse Mode ToolBar: no interaction node");
   QTest::ignoreMessage(QtWarningMsg, "setPersistence : no interaction node found to toggle.");
   toolBar->setPersistence(true);
-  interactionNode()->Modified();
+  QTest::ignoreMessage(QtDebugMsg, "Mouse Mode ToolBar: no interaction node");
+  toolBar->setKivoScene(nullptr);
+  QVERIFY(!toolBar->isEnabled());
 }
 
 void qOrvexMouseModeToolBarTest::toggleMarkupsToolBarFlipsEachOne()

@@ -100,9 +100,9 @@ void qOrvexStyleTest::pixelMetric_data()
   QTest::addColumn<int>("metric");
   QTest::addColumn<QString>("widget");
   QTest::addColumn<int>("value");
-  const QStyle::PixelMetric margins[] = {QStyle::PM_LayoutLeftMargin, QStyle::PM_LayoutTopMargin,
-                                         QStyle::PM_LayoutRightMargin,
-                                         QStyle::PM_LayoutBottomMargin};
+  const QStyle::PixelMetric margins[] = { QStyle::PM_LayoutLeftMargin, QStyle::PM_LayoutTopMargin,
+                                          QStyle::PM_LayoutRightMargin,
+                                          QStyle::PM_LayoutBottomMargin };
   for (QStyle::PixelMetric margin : margins)
   {
     const QByteArray name = QByteArray::number(int(margin));
@@ -179,8 +179,8 @@ void qOrvexStyleTest::sliderHandleFollowsTheTicks()
   QCOMPARE(centred.height(), thickness);
   QCOMPARE(centred.top(), (bothOption.rect.top() + bothOption.rect.bottom()) / 2 - thickness / 2);
 
-  const int offset = style.ctkProxyStyle::pixelMetric(QStyle::PM_SliderTickmarkOffset,
-                                                      &bothOption, &both);
+  const int offset =
+    style.ctkProxyStyle::pixelMetric(QStyle::PM_SliderTickmarkOffset, &bothOption, &both);
   QVERIFY(offset > 0);
   const QStyleOptionSlider aboveOption = above.option();
   const QStyleOptionSlider belowOption = below.option();
@@ -211,16 +211,15 @@ void qOrvexStyleTest::pressBesideTheGrooveHitsTheGroove()
   OptionSlider slider(QSlider::NoTicks);
   slider.setStyle(&style);
   const QStyleOptionSlider option = slider.option();
-  const QRect groove =
-    style.ctkProxyStyle::subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove,
-                                        &slider);
+  const QRect groove = style.ctkProxyStyle::subControlRect(QStyle::CC_Slider, &option,
+                                                           QStyle::SC_SliderGroove, &slider);
   // Above the thin groove line, inside the slider's height, far from the handle.
   const QPoint beside(slider.width() - 20, 2);
   QVERIFY(!groove.contains(beside));
   QCOMPARE(style.hitTestComplexControl(QStyle::CC_Slider, &option, beside, &slider),
            QStyle::SC_SliderGroove);
-  const QRect handle = style.subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
-                                            &slider);
+  const QRect handle =
+    style.subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
   QCOMPARE(style.hitTestComplexControl(QStyle::CC_Slider, &option, handle.center(), &slider),
            QStyle::SC_SliderHandle);
   QCOMPARE(style.hitTestComplexControl(QStyle::CC_Slider, &option, QPoint(-5, 2), &slider),
@@ -247,32 +246,32 @@ void qOrvexStyleTest::palettes_data()
     QColor Dark;
   };
   const Row rows[] = {
-    {"Window", QPalette::Window, false, Qt::white, "#323232"},
-    {"WindowText", QPalette::WindowText, false, Qt::black, Qt::white},
-    {"disabled WindowText", QPalette::WindowText, true, "#bebebe", "#6d6d6d"},
-    {"Base", QPalette::Base, false, Qt::white, "#1e1e1e"},
-    {"disabled Base", QPalette::Base, true, Qt::white, "#1e1e1e"},
-    {"AlternateBase", QPalette::AlternateBase, false, "#e4e4fe", "#323232"},
-    {"ToolTipBase", QPalette::ToolTipBase, false, "#ffffdc", Qt::white},
-    {"ToolTipText", QPalette::ToolTipText, false, Qt::black, "#323232"},
-    {"Text", QPalette::Text, false, Qt::black, Qt::white},
-    {"disabled Text", QPalette::Text, true, "#bebebe", "#6d6d6d"},
-    {"Button", QPalette::Button, false, "#fcfcfc", "#323232"},
-    {"ButtonText", QPalette::ButtonText, false, Qt::black, Qt::white},
-    {"disabled ButtonText", QPalette::ButtonText, true, "#bebebe", "#b4b4b4"},
-    {"BrightText", QPalette::BrightText, false, Qt::red, "#ff4444"},
-    {"Light", QPalette::Light, false, "#c8c8c8", "#828284"},
-    {"Midlight", QPalette::Midlight, false, "#e6e6e6", "#5a5a5b"},
-    {"Dark", QPalette::Dark, false, "#aaaaaa", "#232323"},
-    {"Mid", QPalette::Mid, false, "#c8c8c8", "#2b2b2b"},
-    {"Shadow", QPalette::Shadow, false, "#5a5a5a", "#141414"},
-    {"Highlight", QPalette::Highlight, false, "#308cc6", "#3ca4ff"},
-    {"disabled Highlight", QPalette::Highlight, true, "#919191", "#505050"},
-    {"HighlightedText", QPalette::HighlightedText, false, Qt::white, Qt::white},
-    {"disabled HighlightedText", QPalette::HighlightedText, true, Qt::white, "#6d6d6d"},
-    {"Link", QPalette::Link, false, "#0000ff", "#3ca4ff"},
+    { "Window", QPalette::Window, false, Qt::white, "#323232" },
+    { "WindowText", QPalette::WindowText, false, Qt::black, Qt::white },
+    { "disabled WindowText", QPalette::WindowText, true, "#bebebe", "#6d6d6d" },
+    { "Base", QPalette::Base, false, Qt::white, "#1e1e1e" },
+    { "disabled Base", QPalette::Base, true, Qt::white, "#1e1e1e" },
+    { "AlternateBase", QPalette::AlternateBase, false, "#e4e4fe", "#323232" },
+    { "ToolTipBase", QPalette::ToolTipBase, false, "#ffffdc", Qt::white },
+    { "ToolTipText", QPalette::ToolTipText, false, Qt::black, "#323232" },
+    { "Text", QPalette::Text, false, Qt::black, Qt::white },
+    { "disabled Text", QPalette::Text, true, "#bebebe", "#6d6d6d" },
+    { "Button", QPalette::Button, false, "#fcfcfc", "#323232" },
+    { "ButtonText", QPalette::ButtonText, false, Qt::black, Qt::white },
+    { "disabled ButtonText", QPalette::ButtonText, true, "#bebebe", "#b4b4b4" },
+    { "BrightText", QPalette::BrightText, false, Qt::red, "#ff4444" },
+    { "Light", QPalette::Light, false, "#c8c8c8", "#828284" },
+    { "Midlight", QPalette::Midlight, false, "#e6e6e6", "#5a5a5b" },
+    { "Dark", QPalette::Dark, false, "#aaaaaa", "#232323" },
+    { "Mid", QPalette::Mid, false, "#c8c8c8", "#2b2b2b" },
+    { "Shadow", QPalette::Shadow, false, "#5a5a5a", "#141414" },
+    { "Highlight", QPalette::Highlight, false, "#308cc6", "#3ca4ff" },
+    { "disabled Highlight", QPalette::Highlight, true, "#919191", "#505050" },
+    { "HighlightedText", QPalette::HighlightedText, false, Qt::white, Qt::white },
+    { "disabled HighlightedText", QPalette::HighlightedText, true, Qt::white, "#6d6d6d" },
+    { "Link", QPalette::Link, false, "#0000ff", "#3ca4ff" },
   };
-  for (bool dark : {false, true})
+  for (bool dark : { false, true })
   {
     for (const Row& row : rows)
     {
@@ -298,8 +297,7 @@ void qOrvexStyleTest::palettes()
   QFETCH(QColor, colour);
   qOrvexStyle style;
   const QPalette palette = dark ? style.standardDarkPalette() : style.standardLightPalette();
-  const QBrush brush =
-    palette.brush(QPalette::ColorGroup(group), QPalette::ColorRole(role));
+  const QBrush brush = palette.brush(QPalette::ColorGroup(group), QPalette::ColorRole(role));
   QCOMPARE(brush.style(), Qt::SolidPattern);
   QCOMPARE(brush.color().name(), colour.name());
 }
@@ -364,8 +362,8 @@ void qOrvexStyleTest::wheelOverScrollBarsAndAreasIsLeftAlone()
   QScrollBar* bar = panel.Area.verticalScrollBar();
   QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
-  for (QObject* object : {static_cast<QObject*>(bar), static_cast<QObject*>(&panel.Area),
-                          static_cast<QObject*>(panel.Area.viewport())})
+  for (QObject* object : { static_cast<QObject*>(bar), static_cast<QObject*>(&panel.Area),
+                           static_cast<QObject*>(panel.Area.viewport()) })
   {
     QVERIFY(!style.eventFilter(object, &wheel));
   }

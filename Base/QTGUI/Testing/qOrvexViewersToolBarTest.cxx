@@ -15,6 +15,21 @@
 
 namespace
 {
+/// The crosshair and slice intersections buttons (the tool bar's extension button has no
+/// default action).
+QList<QToolButton*> viewerButtons(QToolBar* toolBar)
+{
+  QList<QToolButton*> buttons;
+  for (QToolButton* button : toolBar->findChildren<QToolButton*>())
+  {
+    if (button->defaultAction())
+    {
+      buttons << button;
+    }
+  }
+  return buttons;
+}
+
 enum CrosshairField
 {
   JumpSlices,
@@ -40,15 +55,14 @@ public:
 
   QToolButton* button(int index) const
   {
-    return this->ToolBar.findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)
-      .at(index);
+    return viewerButtons(const_cast<qOrvexViewersToolBar*>(&this->ToolBar)).at(index);
   }
   QAction* crosshairToggle() const { return this->button(0)->defaultAction(); }
   QAction* visibility() const { return this->button(1)->defaultAction(); }
   /// The entry of that text in the crosshair or slice intersections menu or its sub-menu.
   QAction* entry(const QString& text) const
   {
-    for (int index : {0, 1})
+    for (int index : { 0, 1 })
     {
       for (QAction* action : this->button(index)->menu()->actions())
       {
@@ -74,7 +88,7 @@ public:
   static int field(vtkKivoCrosshairNode* node, int which)
   {
     return which == JumpSlices ? node->GetCrosshairBehavior()
-      : which == Mode          ? node->GetCrosshairMode()
+           : which == Mode     ? node->GetCrosshairMode()
                                : node->GetCrosshairThickness();
   }
 
@@ -82,7 +96,7 @@ public:
   vtkNew<vtkKivoCrosshairNode> Other;
   vtkNew<vtkKivoCrosshairNode> Default;
   vtkNew<vtkOrvexApplicationLogic> Logic;
-  qOrvexViewersToolBar ToolBar{"Viewers"};
+  qOrvexViewersToolBar ToolBar{ "Viewers" };
 };
 } // namespace
 
@@ -263,7 +277,7 @@ void qOrvexViewersToolBarTest::sliceIntersectionEntriesFollowTheLogic()
   QCOMPARE(f.visibility()->isChecked(), visible);
   QCOMPARE(f.entry("Interaction")->isChecked(), interactive);
   for (const char* text :
-       {"Full lines", "Skip line crossings", "Fine lines", "Medium lines", "Thick lines"})
+       { "Full lines", "Skip line crossings", "Fine lines", "Medium lines", "Thick lines" })
   {
     QCOMPARE(f.entry(text)->isEnabled(), interactive);
   }
@@ -298,10 +312,14 @@ void qOrvexViewersToolBarTest::withoutLogicEachSetterWarns_data()
 {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("function");
-  QTest::newRow("visibility") << "Slice intersections" << "setIntersectingSlicesVisibility(bool)";
-  QTest::newRow("interaction") << "Interaction" << "setIntersectingSlicesInteractive(bool)";
-  QTest::newRow("translation") << "Translate" << "setIntersectingSlicesTranslationEnabled(bool)";
-  QTest::newRow("rotation") << "Rotate" << "setIntersectingSlicesRotationEnabled(bool)";
+  QTest::newRow("visibility") << "Slice intersections"
+                              << "setIntersectingSlicesVisibility(bool)";
+  QTest::newRow("interaction") << "Interaction"
+                               << "setIntersectingSlicesInteractive(bool)";
+  QTest::newRow("translation") << "Translate"
+                               << "setIntersectingSlicesTranslationEnabled(bool)";
+  QTest::newRow("rotation") << "Rotate"
+                            << "setIntersectingSlicesRotationEnabled(bool)";
   QTest::newRow("intersection mode") << "Skip line crossings"
                                      << "setIntersectingSlicesIntersectionMode(int)";
   QTest::newRow("line thickness") << "Medium lines"
@@ -329,7 +347,11 @@ void qOrvexViewersToolBarTest::beforeTheFirstSceneNothingFails()
 {
   qOrvexViewersToolBar toolBar;
   QVERIFY(toolBar.isEnabled());
-  for (QToolButton* button : toolBar.findChildren<QToolButton*>())
+  const QList<QToolButton*> buttons = viewerButtons(&toolBar);
+  QCOMPARE(buttons.size(), 2);
+  QCOMPARE(buttons.at(0)->defaultAction()->text(), QString("Crosshair"));
+  QCOMPARE(buttons.at(1)->defaultAction()->text(), QString("Slice intersections"));
+  for (QToolButton* button : buttons)
   {
     button->defaultAction()->trigger();
     for (QAction* entry : button->menu()->actions())
@@ -343,9 +365,9 @@ void qOrvexViewersToolBarTest::beforeTheFirstSceneNothingFails()
   vtkNew<vtkKivoCrosshairNode> node;
   scene->AddNode(node);
   toolBar.setKivoScene(scene);
-  toolBar.findChildren<QToolButton*>().at(0)->defaultAction()->setChecked(false);
+  buttons.at(0)->defaultAction()->setChecked(false);
   QCOMPARE(node->GetCrosshairMode(), 0);
-  toolBar.findChildren<QToolButton*>().at(0)->defaultAction()->setChecked(true);
+  buttons.at(0)->defaultAction()->setChecked(true);
   QCOMPARE(node->GetCrosshairMode(), 1);
 }
 

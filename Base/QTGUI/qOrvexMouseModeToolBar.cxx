@@ -45,6 +45,8 @@ public:
   /// The application logic's interaction node while both logic and scene are set.
   vtkKivoInteractionNode* logicInteractionNode() const;
   void updatePlaceWidget();
+  /// The first interaction-mode action that carries \a mode, or null.
+  QAction* modeAction(int mode) const;
   void updateCursor();
   QCursor cursorFromIcon(const QIcon& icon);
 
@@ -303,18 +305,9 @@ void qOrvexMouseModeToolBarPrivate::updateWidgetFromKivo()
   {
     const bool wasUpdating = this->UpdatingWidget;
     this->UpdatingWidget = true;
-    QAction* modeAction = nullptr;
-    for (QAction* action : this->InteractionModesActionGroup->actions())
+    if (QAction* action = this->modeAction(mode))
     {
-      if (action->data().toInt() == mode)
-      {
-        modeAction = action;
-        break;
-      }
-    }
-    if (modeAction)
-    {
-      modeAction->setChecked(true);
+      action->setChecked(true);
     }
     else if (QAction* checked = this->InteractionModesActionGroup->checkedAction())
     {
@@ -389,6 +382,19 @@ void qOrvexMouseModeToolBarPrivate::updatePlaceWidget()
 }
 
 //-----------------------------------------------------------------------------
+QAction* qOrvexMouseModeToolBarPrivate::modeAction(int mode) const
+{
+  for (QAction* action : this->InteractionModesActionGroup->actions())
+  {
+    if (action->data().toInt() == mode)
+    {
+      return action;
+    }
+  }
+  return nullptr;
+}
+
+//-----------------------------------------------------------------------------
 QCursor qOrvexMouseModeToolBarPrivate::cursorFromIcon(const QIcon& icon)
 {
   const QList<QSize> sizes = icon.availableSizes();
@@ -427,20 +433,12 @@ void qOrvexMouseModeToolBarPrivate::updateCursor()
   }
   else if (mode != ViewTransformMode)
   {
-    QAction* modeAction = nullptr;
-    for (QAction* action : this->InteractionModesActionGroup->actions())
-    {
-      if (action->data().toInt() == mode)
-      {
-        modeAction = action;
-        break;
-      }
-    }
-    if (!modeAction)
+    QAction* action = this->modeAction(mode);
+    if (!action)
     {
       return;
     }
-    cursor = this->cursorFromIcon(modeAction->icon());
+    cursor = this->cursorFromIcon(action->icon());
   }
   q->changeCursorTo(cursor);
 }

@@ -5,6 +5,7 @@
 
 #include "qOrvexApplication.h"
 #include "qOrvexLayoutManager.h"
+#include "qOrvexTestingApplications.h"
 
 #include "qKivoSliceView.h"
 #include "qKivoSliceWidget.h"
@@ -19,9 +20,9 @@
 #include "vtkOrvexApplicationLogic.h"
 
 #include <QActionGroup>
+#include <QDir>
 #include <QMainWindow>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <vtkNew.h>
@@ -157,6 +158,7 @@ void qOrvexMouseModeToolBarTest::actionsAtConstruction()
            action(&toolBar, "PlaceWidgetToolBarAction"));
   QVERIFY(!toolBar.actionFromPlaceNodeClassName("vtkKivoMarkupsFiducialNode", placeMenu));
   QCOMPARE(toolBar.defaultPlaceClassName(), QString("vtkKivoMarkupsFiducialNode"));
+  toolBar.grab().save(QDir::temp().filePath("qOrvexMouseModeToolBarTest.png"));
 }
 
 void qOrvexMouseModeToolBarTest::subModeEntryWritesAndSwitchesToWindowLevel()
@@ -427,12 +429,7 @@ void qOrvexMouseModeToolBarTest::withoutSceneNothingChanges()
 
 int main(int argc, char* argv[])
 {
-  QTemporaryDir home;
-  qputenv("ORVEX_HOME", home.path().toUtf8());
-  qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute);
-  qOrvexApplication application(argc, argv);
-  qOrvexMouseModeToolBarTest test;
-  return QTest::qExec(&test, argc, argv);
+  return qOrvexTestingExecInGUIApplication<qOrvexMouseModeToolBarTest>(argc, argv);
 }
 
 #include "qOrvexMouseModeToolBarTest.moc"

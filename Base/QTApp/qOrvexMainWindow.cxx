@@ -635,8 +635,7 @@ void qOrvexMainWindowPrivate::setupCaptureToolBar()
 //-----------------------------------------------------------------------------
 void qOrvexMainWindowPrivate::connectCaptureToolBarToLayoutManager()
 {
-  QObject::connect(this->LayoutManager,
-                   SIGNAL(activeKivoThreeDViewNodeChanged(vtkKivoViewNode*)),
+  QObject::connect(this->LayoutManager, SIGNAL(activeKivoThreeDViewNodeChanged(vtkKivoViewNode*)),
                    this->CaptureToolBar, SLOT(setActiveKivoThreeDViewNode(vtkKivoViewNode*)));
   this->CaptureToolBar->setActiveKivoThreeDViewNode(
     this->LayoutManager->activeKivoThreeDViewNode());

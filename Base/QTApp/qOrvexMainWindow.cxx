@@ -609,7 +609,11 @@ void qOrvexMainWindowPrivate::addFavoriteModule(const QString& moduleName)
 //-----------------------------------------------------------------------------
 void qOrvexMainWindowPrivate::setupMouseModeToolBar()
 {
-  // The mouse-mode tool bar of the GUI library takes its place here.
+  qOrvexCoreApplication* app = coreApp();
+  this->MouseModeToolBar->setApplicationLogic(app->applicationLogic());
+  this->MouseModeToolBar->setKivoScene(app->kivoScene());
+  QObject::connect(app, SIGNAL(kivoSceneChanged(vtkKivoScene*)), this->MouseModeToolBar,
+                   SLOT(setKivoScene(vtkKivoScene*)));
 }
 
 //-----------------------------------------------------------------------------
@@ -644,7 +648,11 @@ void qOrvexMainWindowPrivate::connectCaptureToolBarToLayoutManager()
 //-----------------------------------------------------------------------------
 void qOrvexMainWindowPrivate::setupViewersToolBar()
 {
-  // The viewers tool bar of the GUI library takes its place here.
+  qOrvexCoreApplication* app = coreApp();
+  this->ViewersToolBar->setApplicationLogic(app->applicationLogic());
+  this->ViewersToolBar->setKivoScene(app->kivoScene());
+  QObject::connect(app, SIGNAL(kivoSceneChanged(vtkKivoScene*)), this->ViewersToolBar,
+                   SLOT(setKivoScene(vtkKivoScene*)));
 }
 
 //-----------------------------------------------------------------------------

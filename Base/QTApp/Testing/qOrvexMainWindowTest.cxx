@@ -28,6 +28,8 @@
 #include "ctkPythonConsole.h"
 
 #include "qKivoCaptureToolBar.h"
+#include "qOrvexMouseModeToolBar.h"
+#include "qOrvexViewersToolBar.h"
 
 #include "vtkKivoLayoutLogic.h"
 #include "vtkKivoLayoutNode.h"
@@ -333,6 +335,9 @@ void qOrvexMainWindowTest::menusAndToolBars()
   // The capture tool bar has the scene, and its pop-ups close by themselves in testing mode.
   QVERIFY(this->d()->CaptureToolBar->isEnabled());
   QVERIFY(this->d()->CaptureToolBar->popupsTimeOut());
+  QVERIFY(this->d()->MouseModeToolBar->isEnabled());
+  QCOMPARE(this->d()->MouseModeToolBar->objectName(), QString("MouseModeToolBar"));
+  QCOMPARE(this->d()->ViewersToolBar->objectName(), QString("ViewersToolBar"));
 }
 
 void qOrvexMainWindowTest::withoutPython()

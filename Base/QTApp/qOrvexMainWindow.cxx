@@ -113,6 +113,23 @@ bool sameFileLocation(const QString& first, const QString& second)
   return first == second || QFileInfo(first) == QFileInfo(second);
 }
 
+/// The question to ask before the scene's modifications are lost: \a dataQuestion when data of
+/// storable nodes changed (whether or not the scene did too), \a sceneQuestion when only the
+/// scene did, nothing when neither changed since they were read or saved.
+QString modificationQuestion(const QString& dataQuestion, const QString& sceneQuestion)
+{
+  vtkKivoScene* scene = applicationScene();
+  if (scene && scene->GetStorableNodesModifiedSinceRead())
+  {
+    return dataQuestion;
+  }
+  if (scene && scene->GetModifiedSinceRead())
+  {
+    return sceneQuestion;
+  }
+  return QString();
+}
+
 int numberOfRecentFilesToKeep()
 {
   // An absent value means the General page's default; a negative one keeps nothing.
@@ -461,18 +478,9 @@ void qOrvexMainWindowPrivate::writeRecentlyLoadedFiles(
 bool qOrvexMainWindowPrivate::confirmCloseApplication()
 {
   Q_Q(qOrvexMainWindow);
-  vtkKivoScene* scene = applicationScene();
-  QString question;
-  if (scene && scene->GetStorableNodesModifiedSinceRead())
-  {
-    question =
-      qOrvexMainWindow::tr("Some data have been modified. Do you want to save them before exit?");
-  }
-  else if (scene && scene->GetModifiedSinceRead())
-  {
-    question =
-      qOrvexMainWindow::tr("The scene has been modified. Do you want to save it before exit?");
-  }
+  const QString question = modificationQuestion(
+    qOrvexMainWindow::tr("Some data have been modified. Do you want to save them before exit?"),
+    qOrvexMainWindow::tr("The scene has been modified. Do you want to save it before exit?"));
   if (question.isEmpty())
   {
     return ctkMessageBox::confirmExit("MainWindow/DontConfirmExit", q);
@@ -499,19 +507,12 @@ bool qOrvexMainWindowPrivate::confirmCloseApplication()
 bool qOrvexMainWindowPrivate::confirmCloseScene()
 {
   Q_Q(qOrvexMainWindow);
-  vtkKivoScene* scene = applicationScene();
-  QString question;
-  if (scene && scene->GetStorableNodesModifiedSinceRead())
-  {
-    question = qOrvexMainWindow::tr(
-      "Some data have been modified. Do you want to save them before closing the scene?");
-  }
-  else if (scene && scene->GetModifiedSinceRead())
-  {
-    question = qOrvexMainWindow::tr(
-      "The scene has been modified. Do you want to save it before closing the scene?");
-  }
-  else
+  const QString question = modificationQuestion(
+    qOrvexMainWindow::tr(
+      "Some data have been modified. Do you want to save them before closing the scene?"),
+    qOrvexMainWindow::tr(
+      "The scene has been modified. Do you want to save it before closing the scene?"));
+  if (question.isEmpty())
   {
     return true;
   }

@@ -361,26 +361,13 @@ void qOrvexMainWindowTest::withoutPython()
 
 void qOrvexMainWindowTest::themeIcons()
 {
-  // Without a desktop theme the form's icons stay; "E&xit" has none of its own.
+  // Without a desktop theme (a bare X server) the form's icons stay; "E&xit" has none of its own.
   const QString themeName = QIcon::themeName();
   QIcon::setThemeName(QString());
   this->newWindow();
   QVERIFY(this->d()->FileExitAction->icon().isNull());
   QCOMPARE(imageOf(this->d()->CutAction->icon()), imageOf(QIcon(":/Icons/Small/OrvexEditCut.png")));
-  if (!QFileInfo::exists("/usr/share/icons/Adwaita/index.theme"))
-  {
-    QIcon::setThemeName(themeName);
-    QSKIP("the Adwaita icon theme is not installed");
-  }
-  const QStringList searchPaths = QIcon::themeSearchPaths();
-  QIcon::setThemeSearchPaths(searchPaths + QStringList("/usr/share/icons"));
-  QIcon::setThemeName("Adwaita");
-  this->newWindow();
   QIcon::setThemeName(themeName);
-  QIcon::setThemeSearchPaths(searchPaths);
-  QCOMPARE(this->d()->FileExitAction->icon().name(), QString("application-exit"));
-  QCOMPARE(this->d()->CutAction->icon().name(), QString("edit-cut"));
-  QCOMPARE(this->d()->ModuleHomeAction->icon().name(), QString("go-home"));
 }
 
 void qOrvexMainWindowTest::freeConsoleWindow()

@@ -17,20 +17,6 @@
 #include <QSpinBox>
 #include <QTest>
 
-namespace
-{
-template<class Widget>
-Widget* child(QWidget* parent, const char* name)
-{
-  auto* widget = parent->findChild<Widget*>(name);
-  if (!widget)
-  {
-    qWarning() << "no" << name << "in" << parent;
-  }
-  return widget;
-}
-} // namespace
-
 class qOrvexLabelMapVolumeDisplayWidgetTest : public QObject
 {
   Q_OBJECT
@@ -94,7 +80,7 @@ vtkKivoColorNode* qOrvexLabelMapVolumeDisplayWidgetTest::otherColorNode(
   vtkKivoColorNode* colorNode) const
 {
   return qOrvexVolumeDisplayTestingOtherColorNode(
-    child<qKivoColorTableComboBox>(this->Panel.data(), "ColorTableComboBox"));
+    qOrvexVolumesTestingChild<qKivoColorTableComboBox>(this->Panel.data(), "ColorTableComboBox"));
 }
 
 //-----------------------------------------------------------------------------
@@ -103,7 +89,7 @@ void qOrvexLabelMapVolumeDisplayWidgetTest::newPanel()
   qOrvexLabelMapVolumeDisplayWidget* panel = this->newPanelOnScene();
   QVERIFY(!panel->isEnabled());
   QCOMPARE(panel->sliceIntersectionThickness(), 3);
-  auto* spinBox = child<QSpinBox>(panel, "SliceIntersectionThicknessSpinBox");
+  auto* spinBox = qOrvexVolumesTestingChild<QSpinBox>(panel, "SliceIntersectionThicknessSpinBox");
   QCOMPARE(spinBox->minimum(), 1);
   QCOMPARE(spinBox->maximum(), 20);
   QCOMPARE(spinBox->suffix(), QString(" px"));
@@ -122,8 +108,8 @@ void qOrvexLabelMapVolumeDisplayWidgetTest::controlsWriteTheDisplayNode()
   QCOMPARE(panel->volumeNode(), labels);
   vtkKivoLabelMapVolumeDisplayNode* display = panel->volumeDisplayNode();
   QVERIFY(display);
-  auto* colors = child<qKivoColorTableComboBox>(panel, "ColorTableComboBox");
-  auto* spinBox = child<QSpinBox>(panel, "SliceIntersectionThicknessSpinBox");
+  auto* colors = qOrvexVolumesTestingChild<qKivoColorTableComboBox>(panel, "ColorTableComboBox");
+  auto* spinBox = qOrvexVolumesTestingChild<QSpinBox>(panel, "SliceIntersectionThicknessSpinBox");
   QCOMPARE(colors->currentNode(), static_cast<vtkKivoNode*>(display->GetColorNode()));
   QCOMPARE(spinBox->value(), display->GetSliceIntersectionThickness());
 
@@ -176,8 +162,9 @@ void qOrvexLabelMapVolumeDisplayWidgetTest::newVolumeMovesTheControlsWithoutWrit
   halvaneVTKEventCounter secondModified(secondDisplay, vtkCommand::ModifiedEvent);
 
   panel->setKivoVolumeNode(second);
-  QCOMPARE(child<qKivoColorTableComboBox>(panel, "ColorTableComboBox")->currentNode(),
-           static_cast<vtkKivoNode*>(other));
+  QCOMPARE(
+    qOrvexVolumesTestingChild<qKivoColorTableComboBox>(panel, "ColorTableComboBox")->currentNode(),
+    static_cast<vtkKivoNode*>(other));
   QCOMPARE(panel->sliceIntersectionThickness(), 9);
   QCOMPARE(secondDisplay->GetColorNode(), other);
   QCOMPARE(secondModified.Count, 0);
@@ -203,7 +190,7 @@ void qOrvexLabelMapVolumeDisplayWidgetTest::deletedVolumeIsGone()
   QCOMPARE(panel->volumeNode(), static_cast<vtkKivoScalarVolumeNode*>(nullptr));
   QCOMPARE(panel->volumeDisplayNode(), static_cast<vtkKivoLabelMapVolumeDisplayNode*>(nullptr));
   // The controls write nowhere now.
-  child<QSpinBox>(panel, "SliceIntersectionThicknessSpinBox")->setValue(11);
+  qOrvexVolumesTestingChild<QSpinBox>(panel, "SliceIntersectionThicknessSpinBox")->setValue(11);
 }
 
 //-----------------------------------------------------------------------------
@@ -224,8 +211,8 @@ void qOrvexLabelMapVolumeDisplayWidgetTest::scalarDisplayNodeLeavesThePanelInert
   QCOMPARE(panel->volumeDisplayNode(), static_cast<vtkKivoLabelMapVolumeDisplayNode*>(nullptr));
   QCOMPARE(panel->sliceIntersectionThickness(), 3);
 
-  child<QSpinBox>(panel, "SliceIntersectionThicknessSpinBox")->setValue(12);
-  child<qKivoColorTableComboBox>(panel, "ColorTableComboBox")
+  qOrvexVolumesTestingChild<QSpinBox>(panel, "SliceIntersectionThicknessSpinBox")->setValue(12);
+  qOrvexVolumesTestingChild<qKivoColorTableComboBox>(panel, "ColorTableComboBox")
     ->setCurrentNode(this->otherColorNode(colorNode));
   display->Modified();
   QCOMPARE(modified.Count, 1);

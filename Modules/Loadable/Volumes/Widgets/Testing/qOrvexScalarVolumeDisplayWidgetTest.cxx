@@ -40,22 +40,11 @@
 
 namespace
 {
-template<class Widget>
-Widget* child(QWidget* parent, const char* name)
-{
-  auto* widget = parent->findChild<Widget*>(name);
-  if (!widget)
-  {
-    qWarning() << "no" << name << "in" << parent;
-  }
-  return widget;
-}
-
 /// The function a transfer-function item of the panel's view draws.
 template<class Item, class Function>
 Function* drawnFunction(QWidget* panel)
 {
-  auto* view = child<ctkTransferFunctionView>(panel, "TransferFunctionView");
+  auto* view = qOrvexVolumesTestingChild<ctkTransferFunctionView>(panel, "TransferFunctionView");
   for (QGraphicsItem* item : view->scene()->items())
   {
     if (auto* drawing = qobject_cast<Item*>(item->toGraphicsObject()))
@@ -171,7 +160,8 @@ qOrvexScalarVolumeDisplayWidget* qOrvexScalarVolumeDisplayWidgetTest::newPanel(b
   this->Panel->setKivoScene(this->Logics->Scene);
   this->Panel->resize(400, 400);
   this->Panel->show();
-  child<ctkCollapsibleGroupBox>(this->Panel.data(), "HistogramGroupBox")->setChecked(expanded);
+  qOrvexVolumesTestingChild<ctkCollapsibleGroupBox>(this->Panel.data(), "HistogramGroupBox")
+    ->setChecked(expanded);
   return this->Panel.data();
 }
 
@@ -182,7 +172,7 @@ void qOrvexScalarVolumeDisplayWidgetTest::presetButtonsFollowTheLogic()
   QVERIFY(!panel->isEnabled());
   vtkOrvexVolumesLogic* logic = this->Logics->VolumesLogic;
 
-  QLayout* layout = child<QGroupBox>(panel, "PresetsGroupBox")->layout();
+  QLayout* layout = qOrvexVolumesTestingChild<QGroupBox>(panel, "PresetsGroupBox")->layout();
   const std::vector<std::string> ids = logic->GetVolumeDisplayPresetIDs();
   QCOMPARE(layout->count(), static_cast<int>(ids.size()));
   for (int i = 0; i < layout->count(); ++i)
@@ -203,11 +193,12 @@ void qOrvexScalarVolumeDisplayWidgetTest::presetButtonsFollowTheLogic()
   vtkKivoScalarVolumeDisplayNode* display = panel->volumeDisplayNode();
   QVERIFY(display && display->GetAutoWindowLevel());
 
-  QTest::mouseClick(child<QToolButton>(panel, "CT_BONE"), Qt::LeftButton);
+  QTest::mouseClick(qOrvexVolumesTestingChild<QToolButton>(panel, "CT_BONE"), Qt::LeftButton);
   QCOMPARE(display->GetWindow(), 1000.);
   QCOMPARE(display->GetLevel(), 400.);
   QCOMPARE(display->GetAutoWindowLevel(), 0);
-  auto* windowLevel = child<qKivoWindowLevelWidget>(panel, "KivoWindowLevelWidget");
+  auto* windowLevel =
+    qOrvexVolumesTestingChild<qKivoWindowLevelWidget>(panel, "KivoWindowLevelWidget");
   QCOMPARE(windowLevel->window(), 1000.);
   QCOMPARE(windowLevel->level(), 400.);
 }
@@ -227,20 +218,23 @@ void qOrvexScalarVolumeDisplayWidgetTest::withoutVolumesLogicOnlyPresetsAreMissi
              qPrintable(warnings.warnings().first()));
   }
   qOrvexScalarVolumeDisplayWidget* panel = this->Panel.data();
-  QCOMPARE(child<QGroupBox>(panel, "PresetsGroupBox")->findChildren<QToolButton*>().size(), 0);
+  QCOMPARE(qOrvexVolumesTestingChild<QGroupBox>(panel, "PresetsGroupBox")
+             ->findChildren<QToolButton*>()
+             .size(),
+           0);
   QCOMPARE(panel->findChildren<QToolButton*>("CT_BONE").size(), 0);
 
   panel->setKivoVolumeNode(volume);
   vtkKivoScalarVolumeDisplayNode* display = panel->volumeDisplayNode();
-  auto* interpolate = child<QCheckBox>(panel, "InterpolateCheckbox");
+  auto* interpolate = qOrvexVolumesTestingChild<QCheckBox>(panel, "InterpolateCheckbox");
   interpolate->toggle();
   QCOMPARE(display->GetInterpolate() != 0, interpolate->isChecked());
-  auto* colors = child<qKivoColorTableComboBox>(panel, "ColorTableComboBox");
+  auto* colors = qOrvexVolumesTestingChild<qKivoColorTableComboBox>(panel, "ColorTableComboBox");
   vtkKivoColorNode* otherColors = qOrvexVolumeDisplayTestingOtherColorNode(colors);
   QVERIFY(otherColors);
   colors->setCurrentNode(otherColors);
   QCOMPARE(display->GetColorNode(), otherColors);
-  child<ctkCollapsibleGroupBox>(panel, "HistogramGroupBox")->setChecked(true);
+  qOrvexVolumesTestingChild<ctkCollapsibleGroupBox>(panel, "HistogramGroupBox")->setChecked(true);
   QCOMPARE(histogramOf(panel)->count(), 21);
 
   // A preset asked for by a caller is refused with a message, and changes nothing.
@@ -260,8 +254,8 @@ void qOrvexScalarVolumeDisplayWidgetTest::controlsWriteTheDisplayNode()
   QCOMPARE(panel->volumeNode(), volume);
   vtkKivoScalarVolumeDisplayNode* display = panel->volumeDisplayNode();
   QVERIFY(display);
-  auto* interpolate = child<QCheckBox>(panel, "InterpolateCheckbox");
-  auto* colors = child<qKivoColorTableComboBox>(panel, "ColorTableComboBox");
+  auto* interpolate = qOrvexVolumesTestingChild<QCheckBox>(panel, "InterpolateCheckbox");
+  auto* colors = qOrvexVolumesTestingChild<qKivoColorTableComboBox>(panel, "ColorTableComboBox");
   QCOMPARE(interpolate->isChecked(), display->GetInterpolate() != 0);
   QCOMPARE(colors->currentNode(), static_cast<vtkKivoNode*>(display->GetColorNode()));
 
@@ -297,7 +291,7 @@ void qOrvexScalarVolumeDisplayWidgetTest::refreshWritesNothingBack()
     this->Logics->readVolume("plain", itk::IOComponentEnum::UCHAR, { 0, 10, 20 });
   vtkKivoScalarVolumeDisplayNode* display = volume->GetScalarVolumeDisplayNode();
   vtkKivoColorNode* other = qOrvexVolumeDisplayTestingOtherColorNode(
-    child<qKivoColorTableComboBox>(panel, "ColorTableComboBox"));
+    qOrvexVolumesTestingChild<qKivoColorTableComboBox>(panel, "ColorTableComboBox"));
   QVERIFY(other);
   halvaneVTKEventCounter modified(display, vtkCommand::ModifiedEvent);
 
@@ -306,21 +300,23 @@ void qOrvexScalarVolumeDisplayWidgetTest::refreshWritesNothingBack()
 
   display->SetInterpolate(!display->GetInterpolate());
   QCOMPARE(modified.Count, 1);
-  QCOMPARE(child<QCheckBox>(panel, "InterpolateCheckbox")->isChecked(),
+  QCOMPARE(qOrvexVolumesTestingChild<QCheckBox>(panel, "InterpolateCheckbox")->isChecked(),
            display->GetInterpolate() != 0);
 
   display->SetAndObserveColorNodeID(other->GetID());
   QCOMPARE(modified.Count, 2);
-  QCOMPARE(child<qKivoColorTableComboBox>(panel, "ColorTableComboBox")->currentNode(),
-           static_cast<vtkKivoNode*>(other));
+  QCOMPARE(
+    qOrvexVolumesTestingChild<qKivoColorTableComboBox>(panel, "ColorTableComboBox")->currentNode(),
+    static_cast<vtkKivoNode*>(other));
 }
 
 //-----------------------------------------------------------------------------
 void qOrvexScalarVolumeDisplayWidgetTest::enablePropertiesSwitchTheirControls()
 {
   qOrvexScalarVolumeDisplayWidget* panel = this->newPanel(false);
-  auto* colors = child<qKivoColorTableComboBox>(panel, "ColorTableComboBox");
-  auto* windowLevel = child<qKivoWindowLevelWidget>(panel, "KivoWindowLevelWidget");
+  auto* colors = qOrvexVolumesTestingChild<qKivoColorTableComboBox>(panel, "ColorTableComboBox");
+  auto* windowLevel =
+    qOrvexVolumesTestingChild<qKivoWindowLevelWidget>(panel, "KivoWindowLevelWidget");
   for (bool enable : { false, true })
   {
     QVERIFY(panel->setProperty("enableColorTableComboBox", enable));
@@ -344,12 +340,15 @@ void qOrvexScalarVolumeDisplayWidgetTest::settingNullEmptiesThePanel()
   panel->setKivoVolumeNode(static_cast<vtkKivoScalarVolumeNode*>(nullptr));
   QVERIFY(!panel->isEnabled());
   QCOMPARE(panel->volumeDisplayNode(), static_cast<vtkKivoScalarVolumeDisplayNode*>(nullptr));
-  QVERIFY(child<ctkCollapsibleGroupBox>(panel, "HistogramGroupBox")->isHidden());
+  QVERIFY(
+    qOrvexVolumesTestingChild<ctkCollapsibleGroupBox>(panel, "HistogramGroupBox")->isHidden());
   QCOMPARE(pointsOf(backgroundOf(panel)).size(), 0);
   // No longer observed.
-  const bool interpolate = child<QCheckBox>(panel, "InterpolateCheckbox")->isChecked();
+  const bool interpolate =
+    qOrvexVolumesTestingChild<QCheckBox>(panel, "InterpolateCheckbox")->isChecked();
   volume->GetScalarVolumeDisplayNode()->SetInterpolate(!interpolate);
-  QCOMPARE(child<QCheckBox>(panel, "InterpolateCheckbox")->isChecked(), interpolate);
+  QCOMPARE(qOrvexVolumesTestingChild<QCheckBox>(panel, "InterpolateCheckbox")->isChecked(),
+           interpolate);
 
   // Deleting the volume elsewhere leaves the panel without it.
   panel->setKivoVolumeNode(volume);
@@ -387,7 +386,8 @@ void qOrvexScalarVolumeDisplayWidgetTest::binCounts()
   ctkVTKHistogram* histogram = histogramOf(panel);
   QCOMPARE(histogram->numberOfBins(), bins);
   QCOMPARE(histogram->count(), bins);
-  QVERIFY(child<ctkCollapsibleGroupBox>(panel, "HistogramGroupBox")->isVisible());
+  QVERIFY(
+    qOrvexVolumesTestingChild<ctkCollapsibleGroupBox>(panel, "HistogramGroupBox")->isVisible());
 }
 
 //-----------------------------------------------------------------------------
@@ -401,7 +401,8 @@ void qOrvexScalarVolumeDisplayWidgetTest::volumeWithoutImageHidesTheHistogram()
 
   volume->SetAndObserveImageData(nullptr);
   panel->volumeDisplayNode()->Modified();
-  QVERIFY(child<ctkCollapsibleGroupBox>(panel, "HistogramGroupBox")->isHidden());
+  QVERIFY(
+    qOrvexVolumesTestingChild<ctkCollapsibleGroupBox>(panel, "HistogramGroupBox")->isHidden());
   QCOMPARE(pointsOf(backgroundOf(panel)).size(), 0);
   QCOMPARE(histogramOf(panel)->count(), 0);
 }
@@ -423,7 +424,7 @@ void qOrvexScalarVolumeDisplayWidgetTest::binsAreCountedOnlyWhenShownAndNeeded()
   QCOMPARE(histogram->count(), 0);
   QCOMPARE(pointsOf(backgroundOf(panel)).size(), 0);
 
-  child<ctkCollapsibleGroupBox>(panel, "HistogramGroupBox")->setChecked(true);
+  qOrvexVolumesTestingChild<ctkCollapsibleGroupBox>(panel, "HistogramGroupBox")->setChecked(true);
   QCOMPARE(builds.count(), 1);
   QCOMPARE(histogram->count(), 1000);
 
@@ -512,7 +513,7 @@ void qOrvexScalarVolumeDisplayWidgetTest::viewDrawsBarsOverTheGreyMapping()
     this->Logics->readVolume("ramp", itk::IOComponentEnum::SHORT, ramp1000());
   panel->setKivoVolumeNode(volume);
   panel->volumeDisplayNode()->SetWindowLevel(400, 500);
-  auto* view = child<ctkTransferFunctionView>(panel, "TransferFunctionView");
+  auto* view = qOrvexVolumesTestingChild<ctkTransferFunctionView>(panel, "TransferFunctionView");
   QVERIFY(QTest::qWaitForWindowExposed(panel));
   const QImage image = view->viewport()->grab().toImage();
   image.save("qOrvexScalarVolumeDisplayWidgetView.png");

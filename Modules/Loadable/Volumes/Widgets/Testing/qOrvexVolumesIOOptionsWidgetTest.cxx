@@ -22,17 +22,6 @@
 
 namespace
 {
-template<class Widget>
-Widget* child(QWidget* parent, const char* name)
-{
-  auto* widget = parent->findChild<Widget*>(name);
-  if (!widget)
-  {
-    qWarning() << "no" << name << "in" << parent;
-  }
-  return widget;
-}
-
 const char* const NoSceneWarning = "qOrvexVolumesIOOptionsWidget::setFileNames: kivoScene is "
                                    "invalid, node name may not be determined accurately";
 } // namespace
@@ -160,14 +149,17 @@ void qOrvexVolumesIOOptionsWidgetTest::guessesFromFileNames()
   QCOMPARE(scene->GetNumberOfNodes(), nodesBefore);
   QCOMPARE(scene->GetMTime(), sceneTime);
 
-  QCOMPARE(child<QLineEdit>(&widget, "NameLineEdit")->text(), nameText);
-  QCOMPARE(child<QCheckBox>(&widget, "SingleFileCheckBox")->isChecked(), singleFile);
-  QCOMPARE(child<QCheckBox>(&widget, "LabelMapCheckBox")->isChecked(), labelMap);
+  QCOMPARE(qOrvexVolumesTestingChild<QLineEdit>(&widget, "NameLineEdit")->text(), nameText);
+  QCOMPARE(qOrvexVolumesTestingChild<QCheckBox>(&widget, "SingleFileCheckBox")->isChecked(),
+           singleFile);
+  QCOMPARE(qOrvexVolumesTestingChild<QCheckBox>(&widget, "LabelMapCheckBox")->isChecked(),
+           labelMap);
 
   // The default colour table of what the files are thought to hold.
   const QString colorNodeID = labelMap ? this->Logics->ColorLogic->GetDefaultLabelMapColorNodeID()
                                        : this->Logics->ColorLogic->GetDefaultVolumeColorNodeID();
-  QCOMPARE(child<qKivoColorTableComboBox>(&widget, "ColorTableComboBox")->currentNodeID(),
+  QCOMPARE(qOrvexVolumesTestingChild<qKivoColorTableComboBox>(&widget, "ColorTableComboBox")
+             ->currentNodeID(),
            colorNodeID);
 
   qOrvexIO::IOProperties expected = {
@@ -221,10 +213,10 @@ void qOrvexVolumesIOOptionsWidgetTest::clearingTheNameRemovesIt()
   widget.setFileName(qOrvexVolumesTestingWrite(QDir(this->Folder.path()), "head.nrrd"));
   QCOMPARE(widget.properties().value("name"), QVariant(QStringList{ "head" }));
   QCOMPARE(widget.properties().value("fileName").type(), QVariant::StringList);
-  child<QLineEdit>(&widget, "NameLineEdit")->clear();
+  qOrvexVolumesTestingChild<QLineEdit>(&widget, "NameLineEdit")->clear();
   QVERIFY(!widget.properties().contains("name"));
   // Parts are trimmed; empty ones are kept.
-  child<QLineEdit>(&widget, "NameLineEdit")->setText(" one ;;two");
+  qOrvexVolumesTestingChild<QLineEdit>(&widget, "NameLineEdit")->setText(" one ;;two");
   QCOMPARE(widget.properties().value("name"), QVariant(QStringList{ "one", "", "two" }));
 }
 
@@ -244,9 +236,10 @@ void qOrvexVolumesIOOptionsWidgetTest::updateGUI()
   QFETCH(bool, singleFile);
   qOrvexVolumesIOOptionsWidget widget;
   widget.updateGUI(properties);
-  QCOMPARE(child<QCheckBox>(&widget, "SingleFileCheckBox")->isChecked(), singleFile);
+  QCOMPARE(qOrvexVolumesTestingChild<QCheckBox>(&widget, "SingleFileCheckBox")->isChecked(),
+           singleFile);
   QCOMPARE(widget.properties().value("singleFile").toBool(), singleFile);
-  QVERIFY(!child<QCheckBox>(&widget, "LabelMapCheckBox")->isChecked());
+  QVERIFY(!qOrvexVolumesTestingChild<QCheckBox>(&widget, "LabelMapCheckBox")->isChecked());
 }
 
 //-----------------------------------------------------------------------------
@@ -257,7 +250,7 @@ void qOrvexVolumesIOOptionsWidgetTest::withoutSceneNamesAreStillProposed()
   halvaneWarningCollector warnings;
   widget.setFileNames({ path });
   QCOMPARE(warnings.warnings(), QStringList({ NoSceneWarning }));
-  QCOMPARE(child<QLineEdit>(&widget, "NameLineEdit")->text(), QString("brain"));
+  QCOMPARE(qOrvexVolumesTestingChild<QLineEdit>(&widget, "NameLineEdit")->text(), QString("brain"));
 }
 
 //-----------------------------------------------------------------------------
@@ -275,7 +268,7 @@ void qOrvexVolumesIOOptionsWidgetTest::narrowEditorWrapsItsControls()
     for (const char* name : controls)
     {
       // Controls of one row are centred on it.
-      tops << child<QWidget>(&widget, name)->geometry().center().y();
+      tops << qOrvexVolumesTestingChild<QWidget>(&widget, name)->geometry().center().y();
     }
     return tops.size();
   };
@@ -292,7 +285,8 @@ void qOrvexVolumesIOOptionsWidgetTest::narrowEditorWrapsItsControls()
   // Every control stays inside the narrow editor.
   for (const char* name : controls)
   {
-    QVERIFY2(widget.rect().contains(child<QWidget>(&widget, name)->geometry()), name);
+    QVERIFY2(widget.rect().contains(qOrvexVolumesTestingChild<QWidget>(&widget, name)->geometry()),
+             name);
   }
   widget.grab().save(QDir::current().filePath("qOrvexVolumesIOOptionsWidgetNarrow.png"));
 }

@@ -27,9 +27,11 @@
 
 #include "halvaneTestingVolumeFiles.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -120,6 +122,18 @@ public:
   vtkNew<vtkKivoColorLogic> ColorLogic;
   vtkNew<qOrvexVolumesTestingLogic> VolumesLogic;
 };
+
+/// The named child widget of that class; a warning names what is missing.
+template<class Widget>
+Widget* qOrvexVolumesTestingChild(QWidget* parent, const char* name)
+{
+  auto* widget = parent->findChild<Widget*>(name);
+  if (!widget)
+  {
+    qWarning() << "no" << name << "in" << parent;
+  }
+  return widget;
+}
 
 /// Size of the written volumes.
 inline std::vector<unsigned int> qOrvexVolumesTestingSize()

@@ -133,6 +133,51 @@ void qOrvexApplicationHelper::setupModuleFactoryManager(qOrvexModuleFactoryManag
   manager->setVerboseModuleDiscovery(options->verboseModuleDiscovery());
 }
 
+QStringList qOrvexApplicationHelper::expandAdditionalModulePaths(const QStringList& additionalPaths)
+{
+  QStringList paths;
+  for (const QString& path : additionalPaths)
+  {
+    const QStringList subdirectories = qOrvexModuleFactoryManager::modulePaths(path);
+    if (subdirectories.isEmpty())
+    {
+      paths << path;
+    }
+    else
+    {
+      paths << subdirectories;
+    }
+  }
+  return paths;
+}
+
+void qOrvexApplicationHelper::addModulesToIgnore(qOrvexAbstractModuleFactoryManager* manager,
+                                                 const QStringList& moduleNames)
+{
+  if (!manager)
+  {
+    qWarning() << Q_FUNC_INFO << " failed: no module factory manager";
+    return;
+  }
+  for (const QString& name : moduleNames)
+  {
+    QStringList ignored = manager->modulesToIgnore();
+    if (!ignored.contains(name, Qt::CaseSensitive))
+    {
+      ignored << name;
+      manager->setModulesToIgnore(ignored);
+    }
+  }
+}
+
+void qOrvexApplicationHelper::showSplashMessage(QSplashScreen* splashScreen, const QString& message)
+{
+  if (splashScreen)
+  {
+    splashScreen->showMessage(message, Qt::AlignBottom | Qt::AlignHCenter, Qt::black);
+  }
+}
+
 void qOrvexApplicationHelper::showKivoEventLoggerWidget()
 {
   qOrvexCoreApplication* app = qOrvexCoreApplication::application();

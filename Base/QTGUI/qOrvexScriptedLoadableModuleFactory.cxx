@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 class qOrvexScriptedLoadableModuleFactoryPrivate
@@ -101,6 +102,14 @@ void qOrvexScriptedLoadableModuleFactory::registerItems()
 bool qOrvexScriptedLoadableModuleFactory::isValidFile(const QFileInfo& file) const
 {
   if (!file.isFile() || qOrvexUtils::isCLIScriptedExecutable(file.filePath()))
+  {
+    return false;
+  }
+  // The Python wrappers of a loadable module's libraries sit beside its plug-in; they are
+  // imported with the module, never modules of their own.
+  static const QRegularExpression wrapper("^(vtkOrvex.+Module(Logic|Kivo|KivoDisplayableManager|"
+                                          "VTKWidgets)Python|qOrvex.+PythonQt)\\.pyc?$");
+  if (wrapper.match(file.fileName()).hasMatch())
   {
     return false;
   }

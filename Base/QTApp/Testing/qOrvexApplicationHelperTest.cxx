@@ -6,6 +6,7 @@
 #include "qOrvexApplicationHelper.h"
 
 #include "qOrvexApplication.h"
+#include "qOrvexModuleFactoryManager.h"
 
 #include "qKivoEventLoggerWidget.h"
 
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -106,6 +108,11 @@ private Q_SLOTS:
   void additionalPathsAreAppendedOnce();
   void verboseFlagReachesTheFactories();
   void startupLoadsCoreAndScriptedModules();
+
+  void expandAdditionalModulePaths_data();
+  void expandAdditionalModulePaths();
+  void addModulesToIgnore_data();
+  void addModulesToIgnore();
 
   void renderingOnThisMachine();
   void insufficientRendering_data();
@@ -471,6 +478,81 @@ void qOrvexApplicationHelperTest::runAsAdminStartsNothing()
   QVERIFY(invoked);
   QCOMPARE(result, -1);
   QVERIFY(!QFile::exists(marker));
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexApplicationHelperTest::expandAdditionalModulePaths_data()
+{
+  QTest::addColumn<QStringList>("subdirectories");
+  QTest::addColumn<QStringList>("expected");
+  QTest::newRow("no module folder: the path itself") << QStringList() << QStringList{ "." };
+  QTest::newRow("some: exactly those, scripted first")
+    << QStringList{ LoadableModulesFolder, ScriptedModulesFolder }
+    << QStringList{ ScriptedModulesFolder, LoadableModulesFolder };
+  QTest::newRow("one: only that one")
+    << QStringList{ LoadableModulesFolder } << QStringList{ LoadableModulesFolder };
+}
+
+void qOrvexApplicationHelperTest::expandAdditionalModulePaths()
+{
+  QFETCH(QStringList, subdirectories);
+  QFETCH(QStringList, expected);
+  const QDir base(this->Root->filePath("modules"));
+  for (const QString& subdirectory : subdirectories)
+  {
+    QVERIFY(base.mkpath(subdirectory));
+  }
+  QVERIFY(base.mkpath("."));
+  const QString plain = this->Root->filePath("plain");
+  QVERIFY(QDir().mkpath(plain));
+  QStringList expectedPaths;
+  for (const QString& entry : expected)
+  {
+    expectedPaths << QDir::cleanPath(base.filePath(entry));
+  }
+  expectedPaths << plain;
+  QStringList paths;
+  for (const QString& path :
+       qOrvexApplicationHelper::expandAdditionalModulePaths({ base.path(), plain }))
+  {
+    paths << QDir::cleanPath(path);
+  }
+  QCOMPARE(paths, expectedPaths);
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexApplicationHelperTest::addModulesToIgnore_data()
+{
+  QTest::addColumn<QStringList>("ignored");
+  QTest::addColumn<QStringList>("names");
+  QTest::addColumn<QList<QStringList>>("written");
+  QTest::newRow("new names appended one by one")
+    << QStringList{ "A" } << QStringList{ "B", "C" }
+    << QList<QStringList>{ { "A", "B" }, { "A", "B", "C" } };
+  QTest::newRow("a name already ignored is not added again")
+    << QStringList{ "A", "B" } << QStringList{ "B", "C", "C" }
+    << QList<QStringList>{ { "A", "B", "C" } };
+  QTest::newRow("names are case-sensitive") << QStringList{ "Volumes" } << QStringList{ "volumes" }
+                                            << QList<QStringList>{ { "Volumes", "volumes" } };
+  QTest::newRow("nothing new: nothing written")
+    << QStringList{ "A" } << QStringList{ "A" } << QList<QStringList>();
+}
+
+void qOrvexApplicationHelperTest::addModulesToIgnore()
+{
+  QFETCH(QStringList, ignored);
+  QFETCH(QStringList, names);
+  QFETCH(QList<QStringList>, written);
+  qOrvexModuleFactoryManager manager;
+  manager.setModulesToIgnore(ignored);
+  QSignalSpy spy(&manager, SIGNAL(modulesToIgnoreChanged(QStringList)));
+  qOrvexApplicationHelper::addModulesToIgnore(&manager, names);
+  QList<QStringList> lists;
+  for (const QList<QVariant>& arguments : spy)
+  {
+    lists << arguments.at(0).toStringList();
+  }
+  QCOMPARE(lists, written);
 }
 
 int main(int argc, char* argv[])

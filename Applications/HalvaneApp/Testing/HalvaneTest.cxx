@@ -7,8 +7,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -97,6 +99,13 @@ void HalvaneTest::startsWithTheProductWindow()
   {
     QVERIFY2(output(run).contains(count), count);
   }
+  // The product's default settings reached the user's settings: no exit question.
+  QDirIterator files(QDir(this->Root->path()).filePath("config"), { "Halvane.ini" }, QDir::Files,
+                     QDirIterator::Subdirectories);
+  QVERIFY(files.hasNext());
+  QCOMPARE(
+    QSettings(files.next(), QSettings::IniFormat).value("MainWindow/DontConfirmExit").toInt(),
+    1024);
   const QImage image(picture);
   QVERIFY(!image.isNull());
   QVERIFY(image.width() > 360);

@@ -8,9 +8,9 @@
 #include "qOrvexApplication.h"
 #include "qOrvexIOManager.h"
 #include "qOrvexLayoutManager.h"
-#include "qOrvexLoadableModuleFactory.h"
 #include "qOrvexModuleFactoryManager.h"
 #include "qOrvexModuleManager.h"
+#include "qOrvexTestingApplications.h"
 
 #include "qKivoThreeDWidget.h"
 #include "qKivoUtils.h"
@@ -33,6 +33,8 @@
 
 #include <vtkImageData.h>
 #include <vtkNew.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -159,14 +161,7 @@ void qOrvexAnnotationsModuleTest::initTestCase()
   QVERIFY(QTest::qWaitForWindowExposed(this->Window));
   QCOMPARE(qOrvexApplication::application()->mainWindow(), this->Window);
 
-  // As the application shell does: the module folders under the application home.
-  qOrvexModuleFactoryManager* manager = this->factoryManager();
-  manager->registerFactory(new qOrvexLoadableModuleFactory);
-  manager->setSearchPaths(
-    qOrvexModuleFactoryManager::modulePaths(qOrvexApplication::application()->orvexHome()));
-  manager->registerModules();
-  manager->instantiateModules();
-  QVERIFY(manager->loadModules(QStringList() << "Annotations"));
+  QVERIFY(qOrvexTestingLoadModulesFromHome(QStringList() << "Annotations"));
 }
 
 void qOrvexAnnotationsModuleTest::cleanup()

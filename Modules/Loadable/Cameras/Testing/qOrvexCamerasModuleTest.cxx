@@ -6,9 +6,9 @@
 #include "qOrvexCamerasModuleWidget.h"
 
 #include "qOrvexApplication.h"
-#include "qOrvexLoadableModuleFactory.h"
 #include "qOrvexModuleFactoryManager.h"
 #include "qOrvexModuleManager.h"
+#include "qOrvexTestingApplications.h"
 
 #include "qKivoNodeComboBox.h"
 
@@ -84,14 +84,7 @@ private Q_SLOTS:
 
 void qOrvexCamerasModuleTest::initTestCase()
 {
-  qOrvexModuleFactoryManager* manager =
-    qOrvexApplication::application()->moduleManager()->factoryManager();
-  manager->registerFactory(new qOrvexLoadableModuleFactory);
-  manager->setSearchPaths(
-    qOrvexModuleFactoryManager::modulePaths(qOrvexApplication::application()->orvexHome()));
-  manager->registerModules();
-  manager->instantiateModules();
-  QVERIFY(manager->loadModules(QStringList() << "Cameras"));
+  QVERIFY(qOrvexTestingLoadModulesFromHome(QStringList() << "Cameras"));
   QVERIFY(this->module());
   QVERIFY(this->panel());
 }

@@ -13,6 +13,7 @@
 #include "qOrvexApplication.h"
 #include "qOrvexPythonManager.h"
 #include "qOrvexStandardErrorCapture.h"
+#include "vtkOrvexTerminologiesModuleLogic.h"
 
 #include "PythonQt.h"
 
@@ -168,6 +169,10 @@ void qOrvexSubjectHierarchyScriptedPluginTest::initTestCase()
   QVERIFY(this->Folder.isValid());
   QVERIFY(qOrvexApplication::application()->pythonManager());
   QVERIFY(runPython("import orvex, sys, __main__\n"));
+  // The tree view's colour cells ask the terminologies logic.
+  vtkNew<vtkOrvexTerminologiesModuleLogic> terminologies;
+  qOrvexCoreApplication::application()->applicationLogic()->SetModuleLogic("Terminologies",
+                                                                           terminologies);
 }
 
 void qOrvexSubjectHierarchyScriptedPluginTest::init()

@@ -1,7 +1,12 @@
 #include "qOrvexSubjectHierarchyPluginLogic.h"
 
 #include "qOrvexSubjectHierarchyAbstractPlugin.h"
+#include "qOrvexSubjectHierarchyCloneNodePlugin.h"
+#include "qOrvexSubjectHierarchyExpandToDepthPlugin.h"
+#include "qOrvexSubjectHierarchyFolderPlugin.h"
+#include "qOrvexSubjectHierarchyOpacityPlugin.h"
 #include "qOrvexSubjectHierarchyPluginHandler.h"
+#include "qOrvexSubjectHierarchyVisibilityPlugin.h"
 
 #include "qOrvexCoreApplication.h"
 
@@ -139,7 +144,12 @@ void qOrvexSubjectHierarchyPluginLogic::registerCorePlugins()
   // handler in a fixed order, which is the tie order of every election: "ViewContextMenu",
   // "Folder", "ParseLocalData", "CloneNode", "Register", "Opacity", "Visibility", "Export",
   // "ExpandToDepth". Their view actions reach this logic once the handler receives it.
-  qOrvexSubjectHierarchyPluginHandler::instance();
+  qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
+  handler->registerPlugin(new qOrvexSubjectHierarchyFolderPlugin());
+  handler->registerPlugin(new qOrvexSubjectHierarchyCloneNodePlugin());
+  handler->registerPlugin(new qOrvexSubjectHierarchyOpacityPlugin());
+  handler->registerPlugin(new qOrvexSubjectHierarchyVisibilityPlugin());
+  handler->registerPlugin(new qOrvexSubjectHierarchyExpandToDepthPlugin());
 }
 
 //-----------------------------------------------------------------------------

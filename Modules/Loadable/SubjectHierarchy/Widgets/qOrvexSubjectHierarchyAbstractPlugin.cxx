@@ -16,11 +16,18 @@
 #include <QAction>
 #include <QDebug>
 
-namespace
+//-----------------------------------------------------------------------------
+qOrvexSubjectHierarchyAbstractPlugin::qOrvexSubjectHierarchyAbstractPlugin(QObject* parent)
+  : Superclass(parent)
 {
-/// The scene's subject-hierarchy node; null, after the critical message that starts with
-/// \a caller, when the handler has no scene or the scene has none.
-vtkKivoSubjectHierarchyNode* subjectHierarchyNode(const char* caller)
+}
+
+//-----------------------------------------------------------------------------
+qOrvexSubjectHierarchyAbstractPlugin::~qOrvexSubjectHierarchyAbstractPlugin() = default;
+
+//-----------------------------------------------------------------------------
+vtkKivoSubjectHierarchyNode* qOrvexSubjectHierarchyAbstractPlugin::subjectHierarchyNodeOrLog(
+  const char* caller)
 {
   vtkKivoSubjectHierarchyNode* shNode =
     qOrvexSubjectHierarchyPluginHandler::instance()->subjectHierarchyNode();
@@ -30,16 +37,6 @@ vtkKivoSubjectHierarchyNode* subjectHierarchyNode(const char* caller)
   }
   return shNode;
 }
-} // namespace
-
-//-----------------------------------------------------------------------------
-qOrvexSubjectHierarchyAbstractPlugin::qOrvexSubjectHierarchyAbstractPlugin(QObject* parent)
-  : Superclass(parent)
-{
-}
-
-//-----------------------------------------------------------------------------
-qOrvexSubjectHierarchyAbstractPlugin::~qOrvexSubjectHierarchyAbstractPlugin() = default;
 
 //-----------------------------------------------------------------------------
 double qOrvexSubjectHierarchyAbstractPlugin::canOwnSubjectHierarchyItem(vtkIdType) const
@@ -74,7 +71,7 @@ QIcon qOrvexSubjectHierarchyAbstractPlugin::visibilityIcon(int)
 //-----------------------------------------------------------------------------
 bool qOrvexSubjectHierarchyAbstractPlugin::canEditProperties(vtkIdType itemID)
 {
-  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNode(Q_FUNC_INFO);
+  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
     return false;
@@ -93,7 +90,7 @@ bool qOrvexSubjectHierarchyAbstractPlugin::canEditProperties(vtkIdType itemID)
 //-----------------------------------------------------------------------------
 void qOrvexSubjectHierarchyAbstractPlugin::editProperties(vtkIdType itemID)
 {
-  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNode(Q_FUNC_INFO);
+  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   qOrvexApplication* application = qOrvexApplication::application();
   if (!shNode || !application)
   {
@@ -105,14 +102,14 @@ void qOrvexSubjectHierarchyAbstractPlugin::editProperties(vtkIdType itemID)
 //-----------------------------------------------------------------------------
 QString qOrvexSubjectHierarchyAbstractPlugin::displayedItemName(vtkIdType itemID) const
 {
-  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNode(Q_FUNC_INFO);
+  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   return shNode ? QString::fromStdString(shNode->GetItemName(itemID)) : QString();
 }
 
 //-----------------------------------------------------------------------------
 QString qOrvexSubjectHierarchyAbstractPlugin::tooltip(vtkIdType itemID) const
 {
-  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNode(Q_FUNC_INFO);
+  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   vtkKivoNode* dataNode = shNode ? shNode->GetItemDataNode(itemID) : nullptr;
   return dataNode ? QString::fromStdString(dataNode->GetTypeDisplayName()) : QString();
 }
@@ -120,7 +117,7 @@ QString qOrvexSubjectHierarchyAbstractPlugin::tooltip(vtkIdType itemID) const
 //-----------------------------------------------------------------------------
 void qOrvexSubjectHierarchyAbstractPlugin::setDisplayVisibility(vtkIdType itemID, int visible)
 {
-  if (vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNode(Q_FUNC_INFO))
+  if (vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO))
   {
     shNode->SetItemDisplayVisibility(itemID, visible);
   }
@@ -129,7 +126,7 @@ void qOrvexSubjectHierarchyAbstractPlugin::setDisplayVisibility(vtkIdType itemID
 //-----------------------------------------------------------------------------
 int qOrvexSubjectHierarchyAbstractPlugin::getDisplayVisibility(vtkIdType itemID) const
 {
-  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNode(Q_FUNC_INFO);
+  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   return shNode ? shNode->GetItemDisplayVisibility(itemID) : 0;
 }
 
@@ -195,7 +192,7 @@ bool qOrvexSubjectHierarchyAbstractPlugin::addNodeToSubjectHierarchy(vtkKivoNode
     qCritical().noquote().nospace() << Q_FUNC_INFO << ": Invalid node to add";
     return false;
   }
-  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNode(Q_FUNC_INFO);
+  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
     return false;
@@ -226,7 +223,7 @@ double qOrvexSubjectHierarchyAbstractPlugin::canReparentItemInsideSubjectHierarc
 bool qOrvexSubjectHierarchyAbstractPlugin::reparentItemInsideSubjectHierarchy(
   vtkIdType itemID, vtkIdType parentItemID)
 {
-  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNode(Q_FUNC_INFO);
+  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
     return false;
@@ -243,7 +240,7 @@ bool qOrvexSubjectHierarchyAbstractPlugin::showItemInView(vtkIdType itemID,
                                                           vtkKivoAbstractViewNode* viewNode,
                                                           vtkIdList*)
 {
-  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNode(Q_FUNC_INFO);
+  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
     return false;
@@ -317,7 +314,7 @@ void qOrvexSubjectHierarchyAbstractPlugin::setName(QString)
 //-----------------------------------------------------------------------------
 bool qOrvexSubjectHierarchyAbstractPlugin::isThisPluginOwnerOfItem(vtkIdType itemID) const
 {
-  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNode(Q_FUNC_INFO);
+  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   return shNode && shNode->GetItemOwnerPluginName(itemID) == this->m_Name.toUtf8().toStdString();
 }
 

@@ -13,6 +13,7 @@
 #include <vtkType.h> // For vtkIdType
 
 class QAction;
+class vtkKivoSubjectHierarchyNode;
 class qOrvexAbstractModuleWidget;
 class vtkIdList;
 class vtkKivoAbstractViewNode;
@@ -128,6 +129,10 @@ Q_SIGNALS:
   void requestInvalidateFilter() const;
 
 protected:
+  /// The handler's subject-hierarchy node; null, after the critical message that starts with
+  /// \a caller, when the handler has no scene or the scene has none.
+  static vtkKivoSubjectHierarchyNode* subjectHierarchyNodeOrLog(const char* caller);
+
   QString m_Name;
 
 private:

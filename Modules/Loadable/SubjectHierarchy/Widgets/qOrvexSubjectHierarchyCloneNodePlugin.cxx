@@ -51,10 +51,9 @@ void qOrvexSubjectHierarchyCloneNodePlugin::showContextMenuActionsForItem(vtkIdT
 {
   Q_D(qOrvexSubjectHierarchyCloneNodePlugin);
   vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyPluginHandler::instance()->subjectHierarchyNode();
+    qOrvexSubjectHierarchyCloneNodePlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Failed to access subject hierarchy node";
     return;
   }
   if (itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID || itemID == shNode->GetSceneItemID())
@@ -73,10 +72,10 @@ void qOrvexSubjectHierarchyCloneNodePlugin::showContextMenuActionsForItem(vtkIdT
 void qOrvexSubjectHierarchyCloneNodePlugin::cloneCurrentItem()
 {
   qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
-  vtkKivoSubjectHierarchyNode* shNode = handler->subjectHierarchyNode();
+  vtkKivoSubjectHierarchyNode* shNode =
+    qOrvexSubjectHierarchyCloneNodePlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Failed to access subject hierarchy node";
     return;
   }
   const vtkIdType currentItemID = handler->currentItem();

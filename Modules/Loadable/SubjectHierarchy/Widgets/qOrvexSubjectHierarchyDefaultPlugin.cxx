@@ -149,11 +149,9 @@ void qOrvexSubjectHierarchyDefaultPlugin::showVisibilityContextMenuActionsForIte
   {
     return;
   }
-  vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyPluginHandler::instance()->subjectHierarchyNode();
+  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Failed to access subject hierarchy node";
     return;
   }
   std::vector<vtkIdType> children;
@@ -164,19 +162,17 @@ void qOrvexSubjectHierarchyDefaultPlugin::showVisibilityContextMenuActionsForIte
 
 namespace
 {
-/// The hierarchy node and the handler's current item, on which the visibility slots act; false,
-/// after the critical message that starts with \a caller, when either is missing.
-bool currentItemInHierarchy(const char* caller, vtkKivoSubjectHierarchyNode*& shNode,
+/// The handler's current item in the hierarchy node, on which the visibility slots act; false,
+/// after the critical message that starts with \a caller, when either is missing (the missing
+/// node has been reported by whoever looked it up).
+bool currentItemInHierarchy(const char* caller, vtkKivoSubjectHierarchyNode* shNode,
                             vtkIdType& itemID)
 {
-  qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
-  shNode = handler->subjectHierarchyNode();
   if (!shNode)
   {
-    qCritical().noquote().nospace() << caller << ": Failed to access subject hierarchy node";
     return false;
   }
-  itemID = handler->currentItem();
+  itemID = qOrvexSubjectHierarchyPluginHandler::instance()->currentItem();
   if (itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
   {
     qCritical().noquote().nospace() << caller << ": Invalid current item";
@@ -204,7 +200,7 @@ qOrvexSubjectHierarchyAbstractPlugin* ownerOf(const char* caller,
 //-----------------------------------------------------------------------------
 void qOrvexSubjectHierarchyDefaultPlugin::toggleVisibility()
 {
-  vtkKivoSubjectHierarchyNode* shNode = nullptr;
+  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   vtkIdType itemID = vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID;
   if (!currentItemInHierarchy(Q_FUNC_INFO, shNode, itemID))
   {
@@ -231,7 +227,7 @@ void qOrvexSubjectHierarchyDefaultPlugin::hideAllChildren()
 //-----------------------------------------------------------------------------
 void qOrvexSubjectHierarchyDefaultPlugin::setAllChildrenVisibility(const char* caller, int visible)
 {
-  vtkKivoSubjectHierarchyNode* shNode = nullptr;
+  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(caller);
   vtkIdType itemID = vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID;
   if (!currentItemInHierarchy(caller, shNode, itemID))
   {

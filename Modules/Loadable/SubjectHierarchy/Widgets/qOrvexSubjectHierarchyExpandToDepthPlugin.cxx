@@ -78,10 +78,9 @@ void qOrvexSubjectHierarchyExpandToDepthPlugin::showContextMenuActionsForItem(vt
 {
   Q_D(qOrvexSubjectHierarchyExpandToDepthPlugin);
   vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyPluginHandler::instance()->subjectHierarchyNode();
+    qOrvexSubjectHierarchyExpandToDepthPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Failed to access subject hierarchy node";
     return;
   }
   if (itemID == shNode->GetSceneItemID())

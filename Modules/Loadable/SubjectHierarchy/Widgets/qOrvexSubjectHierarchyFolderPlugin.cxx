@@ -28,8 +28,6 @@ protected:
 public:
   qOrvexSubjectHierarchyFolderPluginPrivate(qOrvexSubjectHierarchyFolderPlugin& object);
   void init();
-  /// The hierarchy node; null after the critical message starting with \a caller.
-  static vtkKivoSubjectHierarchyNode* shNode(const char* caller);
   /// Checks "Apply color to all children" for the item, without signalling, and shows it.
   void showApplyColorToBranchAction(vtkIdType itemID);
 
@@ -89,18 +87,6 @@ void qOrvexSubjectHierarchyFolderPluginPrivate::init()
 }
 
 //-----------------------------------------------------------------------------
-vtkKivoSubjectHierarchyNode* qOrvexSubjectHierarchyFolderPluginPrivate::shNode(const char* caller)
-{
-  vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyPluginHandler::instance()->subjectHierarchyNode();
-  if (!shNode)
-  {
-    qCritical().noquote().nospace() << caller << ": Failed to access subject hierarchy node";
-  }
-  return shNode;
-}
-
-//-----------------------------------------------------------------------------
 void qOrvexSubjectHierarchyFolderPluginPrivate::showApplyColorToBranchAction(vtkIdType itemID)
 {
   Q_Q(qOrvexSubjectHierarchyFolderPlugin);
@@ -131,7 +117,7 @@ double qOrvexSubjectHierarchyFolderPlugin::canOwnSubjectHierarchyItem(vtkIdType 
     return 0.0;
   }
   vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyFolderPluginPrivate::shNode(Q_FUNC_INFO);
+    qOrvexSubjectHierarchyFolderPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode || itemID == shNode->GetSceneItemID())
   {
     return 0.0;
@@ -154,7 +140,7 @@ const QString qOrvexSubjectHierarchyFolderPlugin::roleForPlugin() const
     return QStringLiteral("Error!");
   }
   vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyFolderPluginPrivate::shNode(Q_FUNC_INFO);
+    qOrvexSubjectHierarchyFolderPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (shNode &&
       shNode->IsItemLevel(currentItemID,
                           vtkKivoSubjectHierarchyConstants::GetSubjectHierarchyLevelFolder()))
@@ -174,7 +160,7 @@ QIcon qOrvexSubjectHierarchyFolderPlugin::icon(vtkIdType itemID)
     return QIcon();
   }
   vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyFolderPluginPrivate::shNode(Q_FUNC_INFO);
+    qOrvexSubjectHierarchyFolderPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (shNode && shNode->IsItemLevel(
                   itemID, vtkKivoSubjectHierarchyConstants::GetSubjectHierarchyLevelFolder()))
   {
@@ -204,7 +190,7 @@ vtkKivoDisplayNode* qOrvexSubjectHierarchyFolderPlugin::displayNodeForItem(vtkId
     return nullptr;
   }
   vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyFolderPluginPrivate::shNode(Q_FUNC_INFO);
+    qOrvexSubjectHierarchyFolderPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   return shNode ? vtkKivoDisplayNode::SafeDownCast(shNode->GetItemDataNode(itemID)) : nullptr;
 }
 
@@ -265,7 +251,7 @@ void qOrvexSubjectHierarchyFolderPlugin::setDisplayColor(vtkIdType itemID, QColo
     return;
   }
   vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyFolderPluginPrivate::shNode(Q_FUNC_INFO);
+    qOrvexSubjectHierarchyFolderPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
     return;
@@ -299,7 +285,7 @@ QColor qOrvexSubjectHierarchyFolderPlugin::getDisplayColor(
     return transparent;
   }
   vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyFolderPluginPrivate::shNode(Q_FUNC_INFO);
+    qOrvexSubjectHierarchyFolderPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
     return transparent;
@@ -337,7 +323,7 @@ bool qOrvexSubjectHierarchyFolderPlugin::isApplyColorToBranchEnabledForItem(vtkI
     return false;
   }
   vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyFolderPluginPrivate::shNode(Q_FUNC_INFO);
+    qOrvexSubjectHierarchyFolderPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   auto* folderDisplayNode =
     shNode ? vtkKivoFolderDisplayNode::SafeDownCast(shNode->GetItemDataNode(itemID)) : nullptr;
   return folderDisplayNode && folderDisplayNode->GetApplyDisplayPropertiesOnBranch();
@@ -352,7 +338,7 @@ void qOrvexSubjectHierarchyFolderPlugin::setApplyColorToBranchEnabledForItem(vtk
     qCritical().noquote().nospace() << Q_FUNC_INFO << ": Invalid input item";
     return;
   }
-  if (!qOrvexSubjectHierarchyFolderPluginPrivate::shNode(Q_FUNC_INFO))
+  if (!qOrvexSubjectHierarchyFolderPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO))
   {
     return;
   }
@@ -393,7 +379,7 @@ void qOrvexSubjectHierarchyFolderPlugin::showContextMenuActionsForItem(vtkIdType
 {
   Q_D(qOrvexSubjectHierarchyFolderPlugin);
   vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyFolderPluginPrivate::shNode(Q_FUNC_INFO);
+    qOrvexSubjectHierarchyFolderPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
     return;
@@ -421,7 +407,7 @@ void qOrvexSubjectHierarchyFolderPlugin::showVisibilityContextMenuActionsForItem
 {
   Q_D(qOrvexSubjectHierarchyFolderPlugin);
   if (itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID ||
-      !qOrvexSubjectHierarchyFolderPluginPrivate::shNode(Q_FUNC_INFO) ||
+      !qOrvexSubjectHierarchyFolderPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO) ||
       this->canOwnSubjectHierarchyItem(itemID) == 0.0)
   {
     return;
@@ -493,7 +479,7 @@ vtkIdType qOrvexSubjectHierarchyFolderPlugin::createFolderUnderItem(vtkIdType pa
     return vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID;
   }
   vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyFolderPluginPrivate::shNode(Q_FUNC_INFO);
+    qOrvexSubjectHierarchyFolderPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
     return vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID;
@@ -520,7 +506,7 @@ vtkIdType qOrvexSubjectHierarchyFolderPlugin::createFolderUnderItem(vtkIdType pa
 void qOrvexSubjectHierarchyFolderPlugin::createFolderUnderScene()
 {
   if (vtkKivoSubjectHierarchyNode* shNode =
-        qOrvexSubjectHierarchyFolderPluginPrivate::shNode(Q_FUNC_INFO))
+        qOrvexSubjectHierarchyFolderPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO))
   {
     this->createFolderUnderItem(shNode->GetSceneItemID());
   }
@@ -541,7 +527,7 @@ void qOrvexSubjectHierarchyFolderPlugin::createFolderUnderCurrentNode()
 //-----------------------------------------------------------------------------
 void qOrvexSubjectHierarchyFolderPlugin::onApplyColorToBranchToggled(bool on)
 {
-  if (!qOrvexSubjectHierarchyFolderPluginPrivate::shNode(Q_FUNC_INFO))
+  if (!qOrvexSubjectHierarchyFolderPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO))
   {
     return;
   }

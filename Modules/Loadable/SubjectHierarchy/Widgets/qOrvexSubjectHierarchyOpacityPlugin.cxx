@@ -107,10 +107,9 @@ void qOrvexSubjectHierarchyOpacityPlugin::showVisibilityContextMenuActionsForIte
 {
   Q_D(qOrvexSubjectHierarchyOpacityPlugin);
   vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyPluginHandler::instance()->subjectHierarchyNode();
+    qOrvexSubjectHierarchyOpacityPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Failed to access subject hierarchy node";
     return;
   }
   if (itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID || itemID == shNode->GetSceneItemID())
@@ -137,10 +136,10 @@ void qOrvexSubjectHierarchyOpacityPlugin::showVisibilityContextMenuActionsForIte
 void qOrvexSubjectHierarchyOpacityPlugin::setOpacityForCurrentItem(double opacity)
 {
   qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
-  vtkKivoSubjectHierarchyNode* shNode = handler->subjectHierarchyNode();
+  vtkKivoSubjectHierarchyNode* shNode =
+    qOrvexSubjectHierarchyOpacityPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Failed to access subject hierarchy node";
     return;
   }
   const vtkIdType currentItemID = handler->currentItem();

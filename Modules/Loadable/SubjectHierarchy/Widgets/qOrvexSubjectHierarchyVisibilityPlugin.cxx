@@ -68,10 +68,10 @@ bool qOrvexSubjectHierarchyVisibilityPluginPrivate::forEachDisplayableInCurrentB
   const std::function<void(vtkKivoDisplayableNode*, vtkKivoDisplayNode*)>& visit)
 {
   qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
-  vtkKivoSubjectHierarchyNode* shNode = handler->subjectHierarchyNode();
+  vtkKivoSubjectHierarchyNode* shNode =
+    qOrvexSubjectHierarchyVisibilityPlugin::subjectHierarchyNodeOrLog(caller);
   if (!shNode)
   {
-    qCritical().noquote().nospace() << caller << ": Failed to access subject hierarchy node";
     return false;
   }
   const vtkIdType currentItemID = handler->currentItem();
@@ -122,10 +122,9 @@ void qOrvexSubjectHierarchyVisibilityPlugin::showVisibilityContextMenuActionsFor
     return;
   }
   vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyPluginHandler::instance()->subjectHierarchyNode();
+    qOrvexSubjectHierarchyVisibilityPlugin::subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Failed to access subject hierarchy node";
     return;
   }
   bool all2DVisible = true;

@@ -8,6 +8,7 @@
 #include "qKivoSortFilterSubjectHierarchyProxyModel.h"
 #include "qKivoSubjectHierarchyModel.h"
 #include "qOrvexSubjectHierarchyDefaultPlugin.h"
+#include "qKivoSubjectHierarchyMenuTesting.h"
 #include "qOrvexSubjectHierarchyTesting.h"
 
 #include "qKivoItemDelegate.h"
@@ -86,19 +87,6 @@ public:
   QList<bool> InBatch;
 };
 
-/// The view with the decoration rectangle of a cell reachable.
-class TestTreeView : public qKivoSubjectHierarchyTreeView
-{
-public:
-  QRect decorationRect(const QModelIndex& index) const
-  {
-    QStyleOptionViewItem option = this->viewOptions();
-    option.rect = this->visualRect(index);
-    qobject_cast<qKivoItemDelegate*>(this->itemDelegate())->initStyleOption(&option, index);
-    return this->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, this);
-  }
-};
-
 /// What a context menu showed: its object name and its visible actions' texts.
 struct OpenedMenu
 {
@@ -107,30 +95,6 @@ struct OpenedMenu
   QMenu* Menu = nullptr;
 };
 
-QStringList visibleTexts(QMenu* menu)
-{
-  QStringList texts;
-  for (QAction* action : menu->actions())
-  {
-    if (action->isVisible() && !action->isSeparator())
-    {
-      texts << action->text();
-    }
-  }
-  return texts;
-}
-
-QAction* actionByText(QMenu* menu, const QString& text)
-{
-  for (QAction* action : menu->actions())
-  {
-    if (action->text() == text)
-    {
-      return action;
-    }
-  }
-  return nullptr;
-}
 } // namespace
 
 class qKivoSubjectHierarchyTreeViewTest : public QObject
@@ -141,7 +105,7 @@ class qKivoSubjectHierarchyTreeViewTest : public QObject
   vtkKivoSubjectHierarchyNode* Hierarchy = nullptr;
   MenuPlugin* Plugin = nullptr;
   MenuPlugin* OtherPlugin = nullptr;
-  QScopedPointer<TestTreeView> View;
+  QScopedPointer<qKivoTestingSubjectHierarchyTreeView> View;
   vtkSmartPointer<vtkOrvexTerminologiesModuleLogic> Terminologies;
   QList<OpenedMenu> Opened;
   /// Run on each opened menu; may trigger one of its actions.
@@ -289,14 +253,14 @@ void qKivoSubjectHierarchyTreeViewTest::init()
   this->Terminologies = vtkSmartPointer<vtkOrvexTerminologiesModuleLogic>::New();
   qOrvexCoreApplication::application()->applicationLogic()->SetModuleLogic("Terminologies",
                                                                            this->Terminologies);
-  this->View.reset(new TestTreeView);
+  this->View.reset(new qKivoTestingSubjectHierarchyTreeView);
   this->View->setPalette(palette(false));
   this->Opened.clear();
   this->OnMenu = nullptr;
   this->View->setMenuRunner(
     [this](QMenu* menu, const QPoint&)
     {
-      this->Opened << OpenedMenu{ menu->objectName(), visibleTexts(menu), menu };
+      this->Opened << OpenedMenu{ menu->objectName(), qKivoTestingVisibleTexts(menu), menu };
       if (this->OnMenu)
       {
         this->OnMenu(menu);
@@ -627,7 +591,7 @@ void qKivoSubjectHierarchyTreeViewTest::editPropertiesFollowsOwnerAndFlag()
   this->View->setCurrentItem(a);
   this->OnMenu = [](QMenu* menu)
   {
-    if (QAction* edit = actionByText(menu, "Edit properties..."))
+    if (QAction* edit = qKivoTestingActionByText(menu, "Edit properties..."))
     {
       if (edit->isVisible())
       {
@@ -652,7 +616,7 @@ void qKivoSubjectHierarchyTreeViewTest::selectRoleSubMenu()
   QCOMPARE(this->Opened.size(), 1);
   QVERIFY(this->Opened[0].Visible.contains("Select plugin"));
 
-  QMenu* subMenu = actionByText(this->Opened[0].Menu, "Select plugin")->menu();
+  QMenu* subMenu = qKivoTestingActionByText(this->Opened[0].Menu, "Select plugin")->menu();
   emit subMenu->aboutToShow();
   QStringList shown;
   QStringList checked;
@@ -718,7 +682,7 @@ void qKivoSubjectHierarchyTreeViewTest::renameAsksForTheName()
       input->setTextValue(answer);
       return accept ? int(QDialog::Accepted) : int(QDialog::Rejected);
     });
-  this->OnMenu = [](QMenu* menu) { actionByText(menu, "Rename")->trigger(); };
+  this->OnMenu = [](QMenu* menu) { qKivoTestingActionByText(menu, "Rename")->trigger(); };
   this->rightClick(this->nameCell(a));
   QCOMPARE(asked, QString("Rename A|New name:|A"));
   QCOMPARE(QString::fromStdString(this->Hierarchy->GetItemName(a)), name);
@@ -748,7 +712,7 @@ void qKivoSubjectHierarchyTreeViewTest::deleteSingleBranchWithoutQuestion()
   QCOMPARE(this->Hierarchy->GetNumberOfItemChildren(this->sceneItem(), true), 3);
 
   this->View->setCurrentItem(folder);
-  this->OnMenu = [](QMenu* menu) { actionByText(menu, "Delete")->trigger(); };
+  this->OnMenu = [](QMenu* menu) { qKivoTestingActionByText(menu, "Delete")->trigger(); };
   this->rightClick(this->nameCell(folder));
   QCOMPARE(questions, 0);
   std::vector<vtkIdType> left;
@@ -958,7 +922,8 @@ void qKivoSubjectHierarchyTreeViewTest::createNewTransformForSelection()
   this->showView();
   const int before = this->Scene->GetNumberOfNodesByClass("vtkKivoTransformNode");
   this->View->setCurrentItems(QList<vtkIdType>{ folder, a, b });
-  this->OnMenu = [](QMenu* menu) { actionByText(menu, "Create new transform")->trigger(); };
+  this->OnMenu = [](QMenu* menu)
+  { qKivoTestingActionByText(menu, "Create new transform")->trigger(); };
   this->rightClick(this->decoration(a, this->View->model()->transformColumn()));
   QCOMPARE(this->Scene->GetNumberOfNodesByClass("vtkKivoTransformNode"), before + 1);
   vtkKivoTransformNode* created = vtkKivoTransformNode::SafeDownCast(
@@ -974,7 +939,8 @@ void qKivoSubjectHierarchyTreeViewTest::createNewTransformForSelection()
 
   // The interaction toggle reaches the transform's display node
   this->View->setCurrentItem(a);
-  this->OnMenu = [](QMenu* menu) { actionByText(menu, "Interaction in 3D view")->trigger(); };
+  this->OnMenu = [](QMenu* menu)
+  { qKivoTestingActionByText(menu, "Interaction in 3D view")->trigger(); };
   this->rightClick(this->decoration(a, this->View->model()->transformColumn()));
   auto* display = vtkKivoTransformDisplayNode::SafeDownCast(created->GetDisplayNode());
   QVERIFY(display);

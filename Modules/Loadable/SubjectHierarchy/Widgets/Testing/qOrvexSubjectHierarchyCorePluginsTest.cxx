@@ -8,9 +8,8 @@
 #include "qOrvexSubjectHierarchyCloneNodePlugin.h"
 #include "qOrvexSubjectHierarchyFolderPlugin.h"
 #include "qOrvexSubjectHierarchyPluginLogic.h"
+#include "qKivoSubjectHierarchyMenuTesting.h"
 #include "qOrvexSubjectHierarchyTesting.h"
-
-#include "qKivoItemDelegate.h"
 
 #include "vtkKivoDisplayNode.h"
 #include "vtkKivoFolderDisplayNode.h"
@@ -28,48 +27,23 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStyle>
 #include <QWidgetAction>
 
 namespace
 {
-/// The view with the decoration rectangle of a cell reachable.
-class TestTreeView : public qKivoSubjectHierarchyTreeView
+/// An owner of the loaded volumes or models with an eye in the visibility column, as the real
+/// owners have, so that a click there opens the visibility menu.
+class EyedTestingPlugin : public qOrvexSubjectHierarchyTestingPlugin
 {
 public:
-  QRect decorationRect(const QModelIndex& index) const
+  using qOrvexSubjectHierarchyTestingPlugin::qOrvexSubjectHierarchyTestingPlugin;
+  QIcon visibilityIcon(int) override
   {
-    QStyleOptionViewItem option = this->viewOptions();
-    option.rect = this->visualRect(index);
-    qobject_cast<qKivoItemDelegate*>(this->itemDelegate())->initStyleOption(&option, index);
-    return this->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, this);
+    QPixmap eye(16, 16);
+    eye.fill(Qt::black);
+    return QIcon(eye);
   }
 };
-
-QStringList visibleTexts(QMenu* menu)
-{
-  QStringList texts;
-  for (QAction* action : menu->actions())
-  {
-    if (action->isVisible() && !action->isSeparator())
-    {
-      texts << action->text();
-    }
-  }
-  return texts;
-}
-
-QAction* actionByText(QMenu* menu, const QString& text)
-{
-  for (QAction* action : menu->actions())
-  {
-    if (action->text() == text)
-    {
-      return action;
-    }
-  }
-  return nullptr;
-}
 
 /// Counts the events of one kind a VTK object fires.
 struct EventCounter
@@ -94,7 +68,7 @@ class qOrvexSubjectHierarchyCorePluginsTest : public QObject
   vtkKivoScene* Scene = nullptr;
   vtkKivoSubjectHierarchyNode* Hierarchy = nullptr;
   QScopedPointer<qOrvexSubjectHierarchyPluginLogic> Logic;
-  QScopedPointer<TestTreeView> View;
+  QScopedPointer<qKivoTestingSubjectHierarchyTreeView> View;
   QTemporaryDir Files;
   /// What the last opened menu showed, and the menu.
   QStringList Shown;
@@ -159,17 +133,17 @@ class qOrvexSubjectHierarchyCorePluginsTest : public QObject
       [this](QMenu* menu, const QPoint&)
       {
         this->LastMenu = menu;
-        this->Shown = visibleTexts(menu);
+        this->Shown = qKivoTestingVisibleTexts(menu);
         if (this->ToTrigger.isEmpty())
         {
           return;
         }
         const QStringList path = this->ToTrigger.split('/');
         this->ToTrigger.clear();
-        QAction* action = actionByText(menu, path[0]);
+        QAction* action = qKivoTestingActionByText(menu, path[0]);
         if (action && path.size() > 1 && action->menu())
         {
-          action = actionByText(action->menu(), path[1]);
+          action = qKivoTestingActionByText(action->menu(), path[1]);
         }
         QVERIFY2(action, qPrintable(path.join('/')));
         action->trigger();
@@ -210,7 +184,11 @@ class qOrvexSubjectHierarchyCorePluginsTest : public QObject
   }
   ctkDoubleSlider* opacitySlider() const
   {
-    QAction* opacity = actionByText(this->LastMenu, "Opacity");
+    QAction* opacity = qKivoTestingActionByText(this->LastMenu, "Opacity");
+    if (!opacity || !opacity->menu())
+    {
+      return nullptr;
+    }
     auto* sliderAction = qobject_cast<QWidgetAction*>(opacity->menu()->actions().value(0));
     return sliderAction ? qobject_cast<ctkDoubleSlider*>(sliderAction->defaultWidget()) : nullptr;
   }
@@ -257,14 +235,13 @@ void qOrvexSubjectHierarchyCorePluginsTest::init()
   QVERIFY(this->Hierarchy);
   // Owners for the volumes and models the tests load
   this->handler()->registerPlugin(
-    new qOrvexSubjectHierarchyTestingPlugin("Volumes", { { "vtkKivoScalarVolumeNode", 0.7 } }));
-  this->handler()->registerPlugin(
-    new qOrvexSubjectHierarchyTestingPlugin("Models", { { "vtkKivoModelNode", 0.7 } }));
+    new EyedTestingPlugin("Volumes", { { "vtkKivoScalarVolumeNode", 0.7 } }));
+  this->handler()->registerPlugin(new EyedTestingPlugin("Models", { { "vtkKivoModelNode", 0.7 } }));
   // The logic registers the core plug-ins and keeps the hierarchy in step with the scene
   this->Logic.reset(new qOrvexSubjectHierarchyPluginLogic);
   this->handler()->setPluginLogic(this->Logic.data());
   this->Logic->setKivoScene(this->Scene);
-  this->View.reset(new TestTreeView);
+  this->View.reset(new qKivoTestingSubjectHierarchyTreeView);
   this->watchMenus(this->View.data());
   this->LastMenu = nullptr;
 }
@@ -418,7 +395,7 @@ void qOrvexSubjectHierarchyCorePluginsTest::createNewFolderFromSceneMenu()
   this->addVolume("CT");
   this->showView(this->View.data());
   // The other view shows the same scene; its menus never offer the switch
-  TestTreeView otherView;
+  qKivoTestingSubjectHierarchyTreeView otherView;
   this->watchMenus(&otherView);
   this->showView(&otherView);
   this->View->sortFilterProxyModel()->setShowEmptyHierarchyItems(false);
@@ -437,7 +414,7 @@ void qOrvexSubjectHierarchyCorePluginsTest::createNewFolderFromSceneMenu()
 
   this->openMenu(0);
   QVERIFY(this->Shown.contains("Show empty folders"));
-  QVERIFY(actionByText(this->LastMenu, "Show empty folders")->isChecked());
+  QVERIFY(qKivoTestingActionByText(this->LastMenu, "Show empty folders")->isChecked());
   this->openMenu(folder);
   QVERIFY(this->Shown.contains("Show empty folders"));
   QVERIFY(this->Shown.contains("Create child folder"));
@@ -468,8 +445,8 @@ void qOrvexSubjectHierarchyCorePluginsTest::visibilityOfFolderBranch()
   QVERIFY(this->Shown.contains("2D visibility"));
   QVERIFY(this->Shown.contains("3D visibility"));
   QVERIFY(!this->Shown.contains("Show in all views"));
-  QVERIFY(actionByText(this->LastMenu, "2D visibility")->isChecked());
-  QVERIFY(!actionByText(this->LastMenu, "3D visibility")->isChecked());
+  QVERIFY(qKivoTestingActionByText(this->LastMenu, "2D visibility")->isChecked());
+  QVERIFY(!qKivoTestingActionByText(this->LastMenu, "3D visibility")->isChecked());
 
   this->openVisibilityMenu(folder, "3D visibility");
   QCOMPARE(this->displayNode(model)->GetVisibility3D(), 1);
@@ -580,6 +557,7 @@ void qOrvexSubjectHierarchyCorePluginsTest::openingVisibilityMenuWritesNothing()
   this->openVisibilityMenu(solid);
   QCOMPARE(this->displayNode(faint)->GetOpacity(), 0.2);
   QCOMPARE(this->displayNode(solid)->GetOpacity(), 0.9);
+  QVERIFY(this->opacitySlider());
   QCOMPARE(this->opacitySlider()->value(), 0.9);
 }
 
@@ -600,7 +578,8 @@ void qOrvexSubjectHierarchyCorePluginsTest::expandToDepthFromSceneMenu()
   this->openMenu(0, "Expand tree to level.../2");
   QVERIFY(this->Shown.contains("Expand tree to level..."));
   QStringList levels;
-  for (QAction* level : actionByText(this->LastMenu, "Expand tree to level...")->menu()->actions())
+  for (QAction* level :
+       qKivoTestingActionByText(this->LastMenu, "Expand tree to level...")->menu()->actions())
   {
     levels << level->text();
   }

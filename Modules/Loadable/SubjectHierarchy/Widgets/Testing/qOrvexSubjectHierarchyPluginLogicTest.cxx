@@ -260,7 +260,8 @@ void qOrvexSubjectHierarchyPluginLogicTest::batchRemovesOnlyOrphansOfDefault()
   this->Scene->AddNode(table);
   this->Scene->EndState(vtkKivoScene::BatchProcessState);
 
-  QCOMPARE(shNode->GetItemOwnerPluginName(folder), std::string("Default"));
+  // The folder has no data node either, but its owner is the Folder plug-in
+  QCOMPARE(shNode->GetItemOwnerPluginName(folder), std::string("Folder"));
   std::vector<vtkIdType> items;
   shNode->GetItemChildren(scene, items, false);
   QVERIFY(std::find(items.begin(), items.end(), orphan) == items.end());
@@ -285,7 +286,9 @@ void qOrvexSubjectHierarchyPluginLogicTest::removedHierarchyNodeReturnsWithAllIt
   QCOMPARE(shNode->GetItemOwnerPluginName(this->itemOf(transform)), std::string("Tables"));
   // The handler follows the new node: new items there get owners too.
   const vtkIdType folder = shNode->CreateFolderItem(shNode->GetSceneItemID(), "Folder");
-  QCOMPARE(shNode->GetItemOwnerPluginName(folder), std::string("Default"));
+  QCOMPARE(shNode->GetItemOwnerPluginName(folder), std::string("Folder"));
+  const vtkIdType orphan = shNode->CreateHierarchyItem(shNode->GetSceneItemID(), "Orphan", "");
+  QCOMPARE(shNode->GetItemOwnerPluginName(orphan), std::string("Default"));
 }
 
 //-----------------------------------------------------------------------------

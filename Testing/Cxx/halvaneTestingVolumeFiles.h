@@ -11,6 +11,7 @@
 #include <vtk_zlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -65,6 +66,22 @@ inline std::vector<char> halvaneTestingBuffer(itk::IOComponentEnum type,
     }
   }
   return buffer;
+}
+
+/// The key/value pairs of a diffusion-weighted NRRD file: its modality, a b-value of 1000 and
+/// one gradient per component, the first a baseline ("0 0 0") and the others \a direction.
+inline std::map<std::string, std::string> halvaneTestingDWIEntries(int gradients,
+                                                                   const char* direction)
+{
+  std::map<std::string, std::string> entries = { { "modality", "DWMRI" },
+                                                 { "DWMRI_b-value", "1000" } };
+  for (int g = 0; g < gradients; ++g)
+  {
+    char key[32];
+    std::snprintf(key, sizeof(key), "DWMRI_gradient_%04d", g);
+    entries[key] = g == 0 ? "0 0 0" : direction;
+  }
+  return entries;
 }
 
 /// Writes an image of the given size (2 or 3 axes) with the IO: halvaneTestingVoxel values

@@ -159,19 +159,9 @@ void WriteFormat(Format format, const std::string& path)
                                IOPixelEnum::SYMMETRICSECONDRANKTENSOR);
       break;
     case DWINRRD:
-    {
-      std::map<std::string, std::string> entries = { { "modality", "DWMRI" },
-                                                     { "DWMRI_b-value", "1000" } };
-      for (int g = 0; g < 31; ++g)
-      {
-        char key[32];
-        std::snprintf(key, sizeof(key), "DWMRI_gradient_%04d", g);
-        entries[key] = g == 0 ? "0 0 0" : "1 0 0";
-      }
       halvaneTestingWriteImage(itk::NrrdImageIO::New(), path, volume, 31, IOComponentEnum::SHORT,
-                               IOPixelEnum::VECTOR, 0.0, {}, entries);
+                               IOPixelEnum::VECTOR, 0.0, {}, halvaneTestingDWIEntries(31, "1 0 0"));
       break;
-    }
     case Text:
     {
       QFile file(QString::fromStdString(path));

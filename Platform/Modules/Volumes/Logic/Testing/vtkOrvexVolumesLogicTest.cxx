@@ -156,17 +156,9 @@ void WriteFiles(const QTemporaryDir& folder)
   halvaneTestingWriteImage(itk::NrrdImageIO::New(), path("dti.nrrd"), size, 6,
                            IOComponentEnum::FLOAT, IOPixelEnum::SYMMETRICSECONDRANKTENSOR, 0.0,
                            FileGeometry());
-  std::map<std::string, std::string> gradients = { { "modality", "DWMRI" },
-                                                   { "DWMRI_b-value", "1000" } };
-  for (int g = 0; g < 31; ++g)
-  {
-    char key[32];
-    std::snprintf(key, sizeof(key), "DWMRI_gradient_%04d", g);
-    gradients[key] = g == 0 ? "0 0 0" : "0 0.6 0.8";
-  }
   halvaneTestingWriteImage(itk::NrrdImageIO::New(), path("dwi.nrrd"), size, 31,
                            IOComponentEnum::SHORT, IOPixelEnum::VECTOR, 0.0, FileGeometry(),
-                           gradients);
+                           halvaneTestingDWIEntries(31, "0 0.6 0.8"));
   halvaneTestingMGH mgh;
   mgh.Size[0] = 5;
   mgh.Size[1] = 4;

@@ -1,8 +1,8 @@
 // What the tests of the volume display panels share: the GUI application's scene with a colour
 // logic and a Volumes logic that its application logic holds as "Volumes" (the panels find their
-// presets there), and one-row volumes of given voxel values written as NRRD files and read
-// through that logic. Tests that include this header link qOrvexVolumesModuleWidgets, ITK's NRRD
-// IO and VTK::zlib.
+// presets there), and one-row volumes of given voxel values, diffusion-weighted volumes and
+// tensor volumes written as NRRD files and read through that logic. Tests that include this
+// header link qOrvexVolumesModuleWidgets, ITK's NRRD IO and VTK::zlib.
 
 #ifndef qOrvexVolumeDisplayTesting_h
 #define qOrvexVolumeDisplayTesting_h
@@ -12,6 +12,8 @@
 #include "qKivoNodeComboBox.h"
 
 #include <vtkKivoColorTableNode.h>
+#include <vtkKivoDiffusionTensorVolumeNode.h>
+#include <vtkKivoDiffusionWeightedVolumeNode.h>
 #include <vtkKivoScalarVolumeNode.h>
 
 #include <QTemporaryDir>
@@ -63,6 +65,31 @@ public:
     // Bit 0: label map.
     return vtkKivoScalarVolumeNode::SafeDownCast(this->VolumesLogic->AddArchetypeVolume(
       file.c_str(), name.toUtf8().constData(), labelMap ? 1 : 0, nullptr));
+  }
+
+  /// A diffusion-weighted volume of qOrvexVolumesTestingSize() voxels with one component per
+  /// gradient, written as NRRD and read through the Volumes logic; null when it was not read so.
+  vtkKivoDiffusionWeightedVolumeNode* readDWI(const QString& name, int gradients = 31)
+  {
+    const std::string file = this->Folder.filePath(name + ".nrrd").toStdString();
+    halvaneTestingWriteImage(itk::NrrdImageIO::New(), file, qOrvexVolumesTestingSize(),
+                             static_cast<unsigned int>(gradients), itk::IOComponentEnum::SHORT,
+                             itk::IOPixelEnum::VECTOR, 0., {},
+                             halvaneTestingDWIEntries(gradients, "0 0.6 0.8"));
+    return vtkKivoDiffusionWeightedVolumeNode::SafeDownCast(
+      this->VolumesLogic->AddArchetypeVolume(file.c_str(), name.toUtf8().constData(), 0, nullptr));
+  }
+
+  /// A tensor volume of qOrvexVolumesTestingSize() voxels, written as NRRD and read through the
+  /// Volumes logic; null when it was not read so.
+  vtkKivoDiffusionTensorVolumeNode* readTensors(const QString& name)
+  {
+    const std::string file = this->Folder.filePath(name + ".nrrd").toStdString();
+    halvaneTestingWriteImage(itk::NrrdImageIO::New(), file, qOrvexVolumesTestingSize(), 6,
+                             itk::IOComponentEnum::FLOAT,
+                             itk::IOPixelEnum::SYMMETRICSECONDRANKTENSOR);
+    return vtkKivoDiffusionTensorVolumeNode::SafeDownCast(
+      this->VolumesLogic->AddArchetypeVolume(file.c_str(), name.toUtf8().constData(), 0, nullptr));
   }
 
   QTemporaryDir Folder;

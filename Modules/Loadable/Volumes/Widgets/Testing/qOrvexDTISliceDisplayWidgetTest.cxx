@@ -105,11 +105,10 @@ void qOrvexDTISliceDisplayWidgetTest::cleanupTestCase()
 
 qOrvexDTISliceDisplayWidget* qOrvexDTISliceDisplayWidgetTest::newWidgetOnNode()
 {
-  this->Widget.reset(new qOrvexDTISliceDisplayWidget);
-  this->Widget->setKivoScene(this->Logics->Scene);
-  this->Widget->setKivoDTISliceDisplayNode(static_cast<vtkKivoNode*>(this->Display));
-  this->Widget->show();
-  return this->Widget.data();
+  qOrvexDTISliceDisplayWidget* widget =
+    qOrvexVolumeDisplayTestingShowPanel(this->Widget, this->Logics->Scene);
+  widget->setKivoDTISliceDisplayNode(static_cast<vtkKivoNode*>(this->Display));
+  return widget;
 }
 
 void qOrvexDTISliceDisplayWidgetTest::setTensors(double value, double firstValue) const
@@ -128,10 +127,8 @@ void qOrvexDTISliceDisplayWidgetTest::setTensors(double value, double firstValue
 //-----------------------------------------------------------------------------
 void qOrvexDTISliceDisplayWidgetTest::newWidget()
 {
-  this->Widget.reset(new qOrvexDTISliceDisplayWidget);
-  qOrvexDTISliceDisplayWidget* widget = this->Widget.data();
-  this->Widget->setKivoScene(this->Logics->Scene);
-  widget->show();
+  qOrvexDTISliceDisplayWidget* widget =
+    qOrvexVolumeDisplayTestingShowPanel(this->Widget, this->Logics->Scene);
   QVERIFY(!widget->isEnabled());
   QCOMPARE(widget->windowTitle(), QString("Diffusion Tensor Volume Slice Display"));
   QCOMPARE(widget->displayNode(),

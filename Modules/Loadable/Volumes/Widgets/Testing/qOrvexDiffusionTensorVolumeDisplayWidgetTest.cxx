@@ -14,6 +14,7 @@
 #include <vtkKivoDiffusionTensorVolumeDisplayNode.h>
 #include <vtkKivoDiffusionTensorVolumeSliceDisplayNode.h>
 #include <vtkKivoGlyphableVolumeSliceDisplayNode.h>
+#include <vtkKivoScalarVolumeDisplayNode.h>
 
 #include <vtkCommand.h>
 
@@ -38,6 +39,7 @@ private slots:
   void orientationInvariantRefreshesWriteOnlyOnChange();
   void twoGlyphNodesAreShownButNotEdited();
   void nullEndsTheObservations();
+  void scalarDisplayNodeLeavesTheTensorControlsAlone();
 
 private:
   /// A shown panel on the scene.
@@ -78,10 +80,7 @@ void qOrvexDiffusionTensorVolumeDisplayWidgetTest::cleanupTestCase()
 qOrvexDiffusionTensorVolumeDisplayWidget*
 qOrvexDiffusionTensorVolumeDisplayWidgetTest::newPanelOnScene()
 {
-  this->Panel.reset(new qOrvexDiffusionTensorVolumeDisplayWidget);
-  this->Panel->setKivoScene(this->Logics->Scene);
-  this->Panel->show();
-  return this->Panel.data();
+  return qOrvexVolumeDisplayTestingShowPanel(this->Panel, this->Logics->Scene);
 }
 
 vtkKivoDiffusionTensorVolumeDisplayNode* qOrvexDiffusionTensorVolumeDisplayWidgetTest::displayOf(
@@ -154,6 +153,7 @@ void qOrvexDiffusionTensorVolumeDisplayWidgetTest::tensorVolumeGetsItsGlyphNodes
   }
   // New glyph nodes are hidden.
   QCOMPARE(this->checkedSlices(), QString("---"));
+  panel->grab().save("qOrvexDiffusionTensorVolumeDisplayWidget.png");
   QCOMPARE(this->child<qOrvexDTISliceDisplayWidget>("DTISliceDisplayWidget")->displayNode(),
            static_cast<vtkKivoNode*>(glyphs[0]));
   QCOMPARE(this->child<qOrvexScalarVolumeDisplayWidget>("ScalarVolumeDisplayWidget")->volumeNode(),
@@ -331,6 +331,29 @@ void qOrvexDiffusionTensorVolumeDisplayWidgetTest::nullEndsTheObservations()
   displayOf(second)->SetScalarInvariant(1);
   QCOMPARE(this->child<qKivoScalarInvariantComboBox>("ScalarInvariantComboBox")->scalarInvariant(),
            4);
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexDiffusionTensorVolumeDisplayWidgetTest::scalarDisplayNodeLeavesTheTensorControlsAlone()
+{
+  qOrvexDiffusionTensorVolumeDisplayWidget* panel = this->newPanelOnScene();
+  vtkKivoDiffusionTensorVolumeNode* dti = this->Logics->readTensors("dti");
+  vtkNew<vtkKivoScalarVolumeDisplayNode> scalarDisplay;
+  this->Logics->Scene->AddNode(scalarDisplay);
+  dti->SetAndObserveDisplayNodeID(scalarDisplay->GetID());
+  halvaneVTKEventCounter modified(scalarDisplay, vtkCommand::ModifiedEvent);
+
+  panel->setKivoVolumeNode(dti);
+  QVERIFY(panel->isEnabled());
+  QCOMPARE(panel->volumeDisplayNode(),
+           static_cast<vtkKivoDiffusionTensorVolumeDisplayNode*>(nullptr));
+  QVERIFY(panel->sliceDisplayNodes().isEmpty());
+  QCOMPARE(dti->GetNumberOfDisplayNodes(), 1);
+  QCOMPARE(this->child<qOrvexDTISliceDisplayWidget>("DTISliceDisplayWidget")->displayNode(),
+           static_cast<vtkKivoDiffusionTensorVolumeSliceDisplayNode*>(nullptr));
+  this->child<qKivoScalarInvariantComboBox>("ScalarInvariantComboBox")->setScalarInvariant(10);
+  this->child<QCheckBox>("RedSliceCheckBox")->setChecked(true);
+  QCOMPARE(modified.Count, 0);
 }
 
 int main(int argc, char* argv[])

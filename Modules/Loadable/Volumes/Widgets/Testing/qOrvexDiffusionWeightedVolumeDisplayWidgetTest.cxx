@@ -69,10 +69,7 @@ void qOrvexDiffusionWeightedVolumeDisplayWidgetTest::cleanupTestCase()
 qOrvexDiffusionWeightedVolumeDisplayWidget*
 qOrvexDiffusionWeightedVolumeDisplayWidgetTest::newPanelOnScene()
 {
-  this->Panel.reset(new qOrvexDiffusionWeightedVolumeDisplayWidget);
-  this->Panel->setKivoScene(this->Logics->Scene);
-  this->Panel->show();
-  return this->Panel.data();
+  return qOrvexVolumeDisplayTestingShowPanel(this->Panel, this->Logics->Scene);
 }
 
 QSlider* qOrvexDiffusionWeightedVolumeDisplayWidgetTest::slider() const
@@ -152,6 +149,7 @@ void qOrvexDiffusionWeightedVolumeDisplayWidgetTest::spinBoxMovesSliderAndSetsTh
 
   this->spinBox()->setValue(7);
   QCOMPARE(this->slider()->value(), 7);
+  panel->grab().save("qOrvexDiffusionWeightedVolumeDisplayWidget.png");
   QCOMPARE(display->GetDiffusionComponent(), 7);
   QCOMPARE(modified.Count, 1);
 

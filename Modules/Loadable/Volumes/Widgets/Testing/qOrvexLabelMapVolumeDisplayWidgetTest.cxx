@@ -65,10 +65,7 @@ void qOrvexLabelMapVolumeDisplayWidgetTest::cleanupTestCase()
 
 qOrvexLabelMapVolumeDisplayWidget* qOrvexLabelMapVolumeDisplayWidgetTest::newPanelOnScene()
 {
-  this->Panel.reset(new qOrvexLabelMapVolumeDisplayWidget);
-  this->Panel->setKivoScene(this->Logics->Scene);
-  this->Panel->show();
-  return this->Panel.data();
+  return qOrvexVolumeDisplayTestingShowPanel(this->Panel, this->Logics->Scene);
 }
 
 vtkKivoScalarVolumeNode* qOrvexLabelMapVolumeDisplayWidgetTest::readLabels(const QString& name)

@@ -16,6 +16,7 @@
 #include <vtkKivoDiffusionWeightedVolumeNode.h>
 #include <vtkKivoScalarVolumeNode.h>
 
+#include <QScopedPointer>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -94,6 +95,17 @@ public:
 
   QTemporaryDir Folder;
 };
+
+/// A new panel (or other scene widget) of that class in place of the one \a holder had, on the
+/// scene and shown.
+template<class Panel>
+Panel* qOrvexVolumeDisplayTestingShowPanel(QScopedPointer<Panel>& holder, vtkKivoScene* scene)
+{
+  holder.reset(new Panel);
+  holder->setKivoScene(scene);
+  holder->show();
+  return holder.data();
+}
 
 /// A colour table that the combo box lists besides the default ones, added to its scene.
 inline vtkKivoColorNode* qOrvexVolumeDisplayTestingOtherColorNode(qKivoNodeComboBox* comboBox)

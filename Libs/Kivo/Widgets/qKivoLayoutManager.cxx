@@ -823,6 +823,18 @@ void qKivoLayoutManager::onViewportChanged()
 }
 
 //----------------------------------------------------------------------------
+void qKivoLayoutManager::setupLayout()
+{
+  Q_D(qKivoLayoutManager);
+  if (d->KivoScene && !d->isBatchProcessing() && d->Enabled)
+  {
+    d->updateLayoutInternal();
+    return;
+  }
+  this->Superclass::setupLayout();
+}
+
+//----------------------------------------------------------------------------
 QWidget* qKivoLayoutManager::createViewport(const QDomElement& layoutElement,
                                             const QString& viewportName)
 {

@@ -149,6 +149,10 @@ protected:
   /// when "dockable" (default "true") allows it, else a separate window.
   QWidget* createViewport(const QDomElement& layoutElement, const QString& viewportName) override;
   void onViewportChanged() override;
+  /// A refresh builds the arrangement of the scene's layout node as it is now, so that the
+  /// changes a disabled manager let pass show once it is enabled and refreshed; without a scene
+  /// to follow, or while disabled, the arrangement last built is built again.
+  void setupLayout() override;
   /// Shows the viewport's window while a layout uses it, at the geometry it had when it was
   /// last hidden; hides it otherwise.
   void onViewportUsageChanged(const QString& viewportName) override;

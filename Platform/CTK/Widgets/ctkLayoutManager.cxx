@@ -566,6 +566,12 @@ void ctkLayoutManager::setSpacing(int spacing)
 //----------------------------------------------------------------------------
 void ctkLayoutManager::refresh()
 {
+  this->setupLayout();
+}
+
+//----------------------------------------------------------------------------
+void ctkLayoutManager::setupLayout()
+{
   Q_D(ctkLayoutManager);
   const QDomDocument layout = d->Layout;
   this->setLayout(layout);

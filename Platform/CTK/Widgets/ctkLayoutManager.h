@@ -52,12 +52,15 @@ public:
   void setSpacing(int spacing);
 
 public Q_SLOTS:
-  /// Builds the current description again.
+  /// Builds the arrangement again, through setupLayout().
   void refresh();
   /// Called when the main viewport changed: builds the current description in it.
   virtual void onViewportChanged();
 
 protected:
+  /// Builds the current description again; a derived manager whose arrangement follows a
+  /// source of its own builds from that source instead.
+  virtual void setupLayout();
   /// The widget to place the layout of a named viewport in; null (the default) skips it.
   virtual QWidget* createViewport(const QDomElement& layoutElement, const QString& name);
   /// Called once per named viewport that a new arrangement started or stopped using.

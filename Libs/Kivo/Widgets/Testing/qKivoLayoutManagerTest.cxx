@@ -313,11 +313,13 @@ void qKivoLayoutManagerTest::disabledManagerLeavesTheViews()
 
   f.Manager->setEnabled(true);
   QCOMPARE(changed.count(), 0);
-  f.Manager->refresh();
   QVERIFY(f.shown("vtkKivoSliceNodeYellow"));
-  f.Manager->addMaximizedViewNode(f.view("vtkKivoSliceNodeRed"));
+  // The refresh the main window gives at its first show brings what was let pass.
+  f.Manager->refresh();
   QCOMPARE(changed.count(), 1);
+  QCOMPARE(changed.last().value(0).toInt(), 6);
   QVERIFY(!f.shown("vtkKivoSliceNodeYellow"));
+  QVERIFY(f.shown("vtkKivoSliceNodeRed"));
 }
 
 void qKivoLayoutManagerTest::sameSceneAgainDoesNothing()

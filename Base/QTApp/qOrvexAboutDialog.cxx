@@ -1,19 +1,51 @@
 #include "qOrvexAboutDialog.h"
+#include "qOrvexAboutDialog_p.h"
 
-#include <QCoreApplication>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QPixmap>
-#include <QTextBrowser>
-#include <QVBoxLayout>
+#include "qOrvexApplication.h"
 
-class qOrvexAboutDialogPrivate
+#include <QTextCursor>
+
+namespace
 {
-public:
-  QLabel* LogoLabel = nullptr;
-  QLabel* TitleLabel = nullptr;
-  QTextBrowser* CreditsTextBrowser = nullptr;
-};
+const char* const DownloadSite = "https://download.halvane.brenholt-clinic.org";
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexAboutDialogPrivate::writeCredits(const qOrvexCoreApplication& app,
+                                            bool customMainApplication)
+{
+  QTextBrowser* credits = this->CreditsTextBrowser;
+  credits->clear();
+  this->OrvexLinksTextBrowser->clear();
+
+  credits->setFontPointSize(25);
+  credits->append(QCoreApplication::applicationName());
+  credits->setFontPointSize(11);
+  credits->append("");
+  if (customMainApplication)
+  {
+    credits->append(QString("%1 (%2)").arg(QCoreApplication::applicationVersion(),
+                                           app.mainApplicationRepositoryRevision()));
+    credits->append("");
+  }
+  else
+  {
+    credits->append(
+      QString("%1 r%2 / %3")
+        .arg(QCoreApplication::applicationVersion(), app.revision(), app.repositoryRevision()));
+    credits->append("");
+    credits->insertHtml(
+      qOrvexAboutDialog::tr("Visit the %1 to check if a new version is available.")
+        .arg(QString("<a href=\"%1\">%2</a>")
+               .arg(DownloadSite, qOrvexAboutDialog::tr("download site"))));
+    credits->append("");
+    credits->append("");
+  }
+  credits->insertHtml(app.acknowledgment());
+  credits->insertHtml(app.libraries());
+  this->OrvexLinksTextBrowser->insertHtml(app.copyrights());
+  credits->moveCursor(QTextCursor::Start, QTextCursor::MoveAnchor);
+}
 
 //-----------------------------------------------------------------------------
 qOrvexAboutDialog::qOrvexAboutDialog(QWidget* parent)
@@ -21,39 +53,12 @@ qOrvexAboutDialog::qOrvexAboutDialog(QWidget* parent)
   , d_ptr(new qOrvexAboutDialogPrivate)
 {
   Q_D(qOrvexAboutDialog);
-  const QString name = QCoreApplication::applicationName();
-  this->setObjectName("AboutDialog");
-  this->setWindowTitle(tr("About %1").arg(name));
-
-  d->LogoLabel = new QLabel(this);
-  d->LogoLabel->setObjectName("LogoLabel");
-  d->LogoLabel->setAlignment(Qt::AlignCenter);
-
-  d->TitleLabel = new QLabel(this);
-  d->TitleLabel->setObjectName("TitleLabel");
-  d->TitleLabel->setAlignment(Qt::AlignCenter);
-  d->TitleLabel->setText(
-    QString("<h2>%1 %2</h2>")
-      .arg(name.toHtmlEscaped(), QCoreApplication::applicationVersion().toHtmlEscaped()));
-
-  d->CreditsTextBrowser = new QTextBrowser(this);
-  d->CreditsTextBrowser->setObjectName("CreditsTextBrowser");
-  d->CreditsTextBrowser->setOpenExternalLinks(true);
-  d->CreditsTextBrowser->setHtml(
-    tr("<p>%1 is a desktop application for viewing, segmenting and annotating 3D medical "
-       "images, built on the Orvex application framework.</p>"
-       "<p>It uses Qt, VTK, ITK, DCMTK and Python.</p>")
-      .arg(name.toHtmlEscaped()));
-
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-  buttons->setObjectName("ButtonBox");
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(d->LogoLabel);
-  layout->addWidget(d->TitleLabel);
-  layout->addWidget(d->CreditsTextBrowser);
-  layout->addWidget(buttons);
+  d->setupUi(this);
+  if (qOrvexApplication* app = qOrvexApplication::application())
+  {
+    d->writeCredits(*app, app->isCustomMainApplication());
+  }
+  connect(d->ButtonBox, SIGNAL(rejected()), this, SLOT(close()));
 }
 
 //-----------------------------------------------------------------------------
@@ -63,14 +68,7 @@ qOrvexAboutDialog::~qOrvexAboutDialog() = default;
 void qOrvexAboutDialog::setLogo(const QPixmap& newLogo)
 {
   Q_D(qOrvexAboutDialog);
-  d->LogoLabel->setPixmap(newLogo);
-}
-
-//-----------------------------------------------------------------------------
-const QPixmap qOrvexAboutDialog::logo() const
-{
-  Q_D(const qOrvexAboutDialog);
-  return d->LogoLabel->pixmap(Qt::ReturnByValue);
+  d->OrvexLabel->setPixmap(newLogo);
 }
 
 #include "moc_qOrvexAboutDialog.cpp"

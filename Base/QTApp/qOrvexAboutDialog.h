@@ -8,7 +8,9 @@
 
 class qOrvexAboutDialogPrivate;
 
-/// The application's about box: its logo, name, version and credits, closed with Ok.
+/// The application's about box: a logo, the application's name, version and revision, the
+/// credits and the links to licensing, web site and acknowledgements, all texts taken from the
+/// running application. Closed with its Close button, which rejects it.
 class Q_ORVEX_BASE_QTAPP_EXPORT qOrvexAboutDialog : public QDialog
 {
   Q_OBJECT
@@ -18,9 +20,9 @@ public:
   explicit qOrvexAboutDialog(QWidget* parent = nullptr);
   ~qOrvexAboutDialog() override;
 
-  /// The picture shown as the logo; none by default.
-  void setLogo(const QPixmap& logo);
-  const QPixmap logo() const;
+public Q_SLOTS:
+  /// The picture shown in the logo area, which stays empty without one.
+  void setLogo(const QPixmap& newLogo);
 
 protected:
   QScopedPointer<qOrvexAboutDialogPrivate> d_ptr;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QSplashScreen>
 #include <QTest>
@@ -106,22 +107,24 @@ void qHalvaneAppMainWindowTest::aboutOpensTheDialogWithTheLogo()
   QSize logoSize;
   QString title;
   // Answers the modal dialog from the event loop it runs.
-  QTimer::singleShot(0, this,
-                     [&]()
-                     {
-                       auto* dialog =
-                         qobject_cast<qOrvexAboutDialog*>(QApplication::activeModalWidget());
-                       if (!dialog)
-                       {
-                         return;
-                       }
-                       logoSize = dialog->logo().size();
-                       title = dialog->windowTitle();
-                       dialog->accept();
-                     });
+  QTimer::singleShot(
+    0, this,
+    [&]()
+    {
+      auto* dialog = qobject_cast<qOrvexAboutDialog*>(QApplication::activeModalWidget());
+      if (!dialog)
+      {
+        return;
+      }
+      logoSize =
+        dialog->findChild<QWidget*>("OrvexLabel")->property("pixmap").value<QPixmap>().size();
+      title = dialog->windowTitle();
+      dialog->close();
+    });
   window.findChild<QAction*>("HelpAboutHalvaneAppAction")->trigger();
   QCOMPARE(logoSize, QSize(174, 147));
-  QCOMPARE(title, "About " + QCoreApplication::applicationName());
+  // The framework's name, whatever the product.
+  QCOMPARE(title, QString("About Orvex"));
   // Destroyed when it closed.
   QVERIFY(window.findChildren<qOrvexAboutDialog*>().isEmpty());
 }

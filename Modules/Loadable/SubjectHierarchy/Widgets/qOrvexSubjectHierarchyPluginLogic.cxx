@@ -3,9 +3,12 @@
 #include "qOrvexSubjectHierarchyAbstractPlugin.h"
 #include "qOrvexSubjectHierarchyCloneNodePlugin.h"
 #include "qOrvexSubjectHierarchyExpandToDepthPlugin.h"
+#include "qOrvexSubjectHierarchyExportPlugin.h"
 #include "qOrvexSubjectHierarchyFolderPlugin.h"
 #include "qOrvexSubjectHierarchyOpacityPlugin.h"
+#include "qOrvexSubjectHierarchyParseLocalDataPlugin.h"
 #include "qOrvexSubjectHierarchyPluginHandler.h"
+#include "qOrvexSubjectHierarchyRegisterPlugin.h"
 #include "qOrvexSubjectHierarchyVisibilityPlugin.h"
 
 #include "qOrvexCoreApplication.h"
@@ -146,9 +149,12 @@ void qOrvexSubjectHierarchyPluginLogic::registerCorePlugins()
   // "ExpandToDepth". Their view actions reach this logic once the handler receives it.
   qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
   handler->registerPlugin(new qOrvexSubjectHierarchyFolderPlugin());
+  handler->registerPlugin(new qOrvexSubjectHierarchyParseLocalDataPlugin());
   handler->registerPlugin(new qOrvexSubjectHierarchyCloneNodePlugin());
+  handler->registerPlugin(new qOrvexSubjectHierarchyRegisterPlugin());
   handler->registerPlugin(new qOrvexSubjectHierarchyOpacityPlugin());
   handler->registerPlugin(new qOrvexSubjectHierarchyVisibilityPlugin());
+  handler->registerPlugin(new qOrvexSubjectHierarchyExportPlugin());
   handler->registerPlugin(new qOrvexSubjectHierarchyExpandToDepthPlugin());
 }
 

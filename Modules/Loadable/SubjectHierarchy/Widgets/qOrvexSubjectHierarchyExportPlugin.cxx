@@ -91,11 +91,9 @@ QList<QAction*> qOrvexSubjectHierarchyExportPlugin::sceneContextMenuActions() co
 void qOrvexSubjectHierarchyExportPlugin::showContextMenuActionsForItem(vtkIdType itemID)
 {
   Q_D(qOrvexSubjectHierarchyExportPlugin);
-  vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyPluginHandler::instance()->subjectHierarchyNode();
+  vtkKivoSubjectHierarchyNode* shNode = this->subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Failed to access subject hierarchy node";
     return;
   }
   if (itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
@@ -119,10 +117,9 @@ void qOrvexSubjectHierarchyExportPlugin::showContextMenuActionsForItem(vtkIdType
 void qOrvexSubjectHierarchyExportPlugin::exportItems()
 {
   qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
-  vtkKivoSubjectHierarchyNode* shNode = handler->subjectHierarchyNode();
+  vtkKivoSubjectHierarchyNode* shNode = this->subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Failed to access subject hierarchy node";
     return;
   }
   const vtkIdType currentItemID = handler->currentItem();

@@ -71,10 +71,9 @@ void qOrvexSubjectHierarchyParseLocalDataPlugin::showContextMenuActionsForItem(v
 {
   Q_D(qOrvexSubjectHierarchyParseLocalDataPlugin);
   qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
-  vtkKivoSubjectHierarchyNode* shNode = handler->subjectHierarchyNode();
+  vtkKivoSubjectHierarchyNode* shNode = this->subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Failed to access subject hierarchy node";
     return;
   }
   vtkKivoScene* scene = handler->kivoScene();
@@ -103,10 +102,9 @@ void qOrvexSubjectHierarchyParseLocalDataPlugin::createHierarchyFromLoadedDirect
     qCritical().noquote().nospace() << Q_FUNC_INFO << ": Invalid Kivo scene!";
     return;
   }
-  vtkKivoSubjectHierarchyNode* shNode = handler->subjectHierarchyNode();
+  vtkKivoSubjectHierarchyNode* shNode = this->subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Failed to access subject hierarchy node";
     return;
   }
   // Folders are made by the Folder plug-in; without it nothing is rearranged at all.

@@ -55,15 +55,17 @@ class qOrvexSubjectHierarchyRegisterPluginPrivate : public QObject
 {
 public:
   /// The moving (remembered) and fixed (current) volume nodes of the second step; false (logged
-  /// under \a function) when the hierarchy, the current item, the scene or a node is missing.
+  /// under \a function) when the current item, the scene or a node is missing, and when the
+  /// hierarchy node is null (the caller's look-up logged that).
   /// Once past the hierarchy and current-item checks the remembered item is forgotten, whatever
   /// follows.
-  bool takeSecondStep(vtkIdType& registerFromItemID, const char* function, vtkKivoScene*& scene,
-                      vtkKivoNode*& movingNode, vtkKivoNode*& fixedNode) const;
+  bool takeSecondStep(vtkKivoSubjectHierarchyNode* shNode, vtkIdType& registerFromItemID,
+                      const char* function, vtkKivoScene*& scene, vtkKivoNode*& movingNode,
+                      vtkKivoNode*& fixedNode) const;
   /// The second step of an image-based method: prepares a run of the image registration
   /// module with the method and shows it in the module's panel.
-  void registerImageBased(vtkIdType& registerFromItemID, const char* function,
-                          const ImageBasedMethod& method) const;
+  void registerImageBased(vtkKivoSubjectHierarchyNode* shNode, vtkIdType& registerFromItemID,
+                          const char* function, const ImageBasedMethod& method) const;
 
   QAction* RegisterThisAction = nullptr;
   QAction* RegisterToAction = nullptr;
@@ -72,19 +74,15 @@ public:
 };
 
 //-----------------------------------------------------------------------------
-bool qOrvexSubjectHierarchyRegisterPluginPrivate::takeSecondStep(vtkIdType& registerFromItemID,
-                                                                 const char* function,
-                                                                 vtkKivoScene*& scene,
-                                                                 vtkKivoNode*& movingNode,
-                                                                 vtkKivoNode*& fixedNode) const
+bool qOrvexSubjectHierarchyRegisterPluginPrivate::takeSecondStep(
+  vtkKivoSubjectHierarchyNode* shNode, vtkIdType& registerFromItemID, const char* function,
+  vtkKivoScene*& scene, vtkKivoNode*& movingNode, vtkKivoNode*& fixedNode) const
 {
-  qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
-  vtkKivoSubjectHierarchyNode* shNode = handler->subjectHierarchyNode();
   if (!shNode)
   {
-    qCritical().noquote().nospace() << function << ": Failed to access subject hierarchy node";
     return false;
   }
+  qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
   const vtkIdType currentItemID = handler->currentItem();
   if (currentItemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
   {
@@ -112,12 +110,13 @@ bool qOrvexSubjectHierarchyRegisterPluginPrivate::takeSecondStep(vtkIdType& regi
 
 //-----------------------------------------------------------------------------
 void qOrvexSubjectHierarchyRegisterPluginPrivate::registerImageBased(
-  vtkIdType& registerFromItemID, const char* function, const ImageBasedMethod& method) const
+  vtkKivoSubjectHierarchyNode* shNode, vtkIdType& registerFromItemID, const char* function,
+  const ImageBasedMethod& method) const
 {
   vtkKivoScene* scene = nullptr;
   vtkKivoNode* movingNode = nullptr;
   vtkKivoNode* fixedNode = nullptr;
-  if (!this->takeSecondStep(registerFromItemID, function, scene, movingNode, fixedNode))
+  if (!this->takeSecondStep(shNode, registerFromItemID, function, scene, movingNode, fixedNode))
   {
     return;
   }
@@ -265,10 +264,9 @@ void qOrvexSubjectHierarchyRegisterPlugin::registerCurrentItemTo()
 {
   Q_D(qOrvexSubjectHierarchyRegisterPlugin);
   qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
-  vtkKivoSubjectHierarchyNode* shNode = handler->subjectHierarchyNode();
+  vtkKivoSubjectHierarchyNode* shNode = this->subjectHierarchyNodeOrLog(Q_FUNC_INFO);
   if (!shNode)
   {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Failed to access subject hierarchy node";
     return;
   }
   const vtkIdType currentItemID = handler->currentItem();
@@ -292,14 +290,16 @@ void qOrvexSubjectHierarchyRegisterPlugin::cancel()
 void qOrvexSubjectHierarchyRegisterPlugin::registerImageBasedRigid()
 {
   Q_D(qOrvexSubjectHierarchyRegisterPlugin);
-  d->registerImageBased(this->m_RegisterFromItem, Q_FUNC_INFO, RigidMethod);
+  d->registerImageBased(this->subjectHierarchyNodeOrLog(Q_FUNC_INFO), this->m_RegisterFromItem,
+                        Q_FUNC_INFO, RigidMethod);
 }
 
 //-----------------------------------------------------------------------------
 void qOrvexSubjectHierarchyRegisterPlugin::registerImageBasedBSpline()
 {
   Q_D(qOrvexSubjectHierarchyRegisterPlugin);
-  d->registerImageBased(this->m_RegisterFromItem, Q_FUNC_INFO, BSplineMethod);
+  d->registerImageBased(this->subjectHierarchyNodeOrLog(Q_FUNC_INFO), this->m_RegisterFromItem,
+                        Q_FUNC_INFO, BSplineMethod);
 }
 
 //-----------------------------------------------------------------------------
@@ -309,7 +309,8 @@ void qOrvexSubjectHierarchyRegisterPlugin::registerInteractiveLandmark()
   vtkKivoScene* scene = nullptr;
   vtkKivoNode* movingNode = nullptr;
   vtkKivoNode* fixedNode = nullptr;
-  if (!d->takeSecondStep(this->m_RegisterFromItem, Q_FUNC_INFO, scene, movingNode, fixedNode))
+  if (!d->takeSecondStep(this->subjectHierarchyNodeOrLog(Q_FUNC_INFO), this->m_RegisterFromItem,
+                         Q_FUNC_INFO, scene, movingNode, fixedNode))
   {
     return;
   }

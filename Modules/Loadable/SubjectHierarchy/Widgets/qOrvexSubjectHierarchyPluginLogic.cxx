@@ -9,6 +9,7 @@
 #include "qOrvexSubjectHierarchyParseLocalDataPlugin.h"
 #include "qOrvexSubjectHierarchyPluginHandler.h"
 #include "qOrvexSubjectHierarchyRegisterPlugin.h"
+#include "qOrvexSubjectHierarchyViewContextMenuPlugin.h"
 #include "qOrvexSubjectHierarchyVisibilityPlugin.h"
 
 #include "qOrvexCoreApplication.h"
@@ -148,6 +149,7 @@ void qOrvexSubjectHierarchyPluginLogic::registerCorePlugins()
   // "Folder", "ParseLocalData", "CloneNode", "Register", "Opacity", "Visibility", "Export",
   // "ExpandToDepth". Their view actions reach this logic once the handler receives it.
   qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
+  handler->registerPlugin(new qOrvexSubjectHierarchyViewContextMenuPlugin());
   handler->registerPlugin(new qOrvexSubjectHierarchyFolderPlugin());
   handler->registerPlugin(new qOrvexSubjectHierarchyParseLocalDataPlugin());
   handler->registerPlugin(new qOrvexSubjectHierarchyCloneNodePlugin());

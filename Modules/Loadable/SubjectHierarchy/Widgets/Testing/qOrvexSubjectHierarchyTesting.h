@@ -151,10 +151,11 @@ inline QString qOrvexTestingWriteNrrd(const QString& path)
   return path;
 }
 
-/// A small sphere written as a legacy VTK polydata file.
-inline QString qOrvexTestingWriteModel(const QString& path)
+/// A sphere around the origin (small by default) written as a legacy VTK polydata file.
+inline QString qOrvexTestingWriteModel(const QString& path, double radius = 0.5)
 {
   vtkNew<vtkSphereSource> sphere;
+  sphere->SetRadius(radius);
   sphere->SetThetaResolution(6);
   sphere->SetPhiResolution(4);
   vtkNew<vtkPolyDataWriter> writer;

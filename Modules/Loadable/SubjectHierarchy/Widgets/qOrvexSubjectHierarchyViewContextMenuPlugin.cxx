@@ -1,6 +1,5 @@
 #include "qOrvexSubjectHierarchyViewContextMenuPlugin.h"
 
-#include "qOrvexSubjectHierarchyPluginHandler.h"
 
 #include "qOrvexApplication.h"
 #include "qOrvexLayoutManager.h"
@@ -84,8 +83,6 @@ public:
   bool worldPosition(const char* function, double position[3]) const;
   /// The application's layout manager; null (logged with the caller's signature) without one.
   static qOrvexLayoutManager* layoutManager(const char* function);
-  /// The scene of the subject hierarchy; null (logged) without hierarchy node or scene.
-  static vtkKivoScene* hierarchyScene(const char* function);
   /// Switches one intersecting-slices operation of the application logic; logged without it.
   static void setIntersectingSlicesEnabled(const char* function, int operation, bool enabled);
 
@@ -286,20 +283,6 @@ qOrvexLayoutManager* qOrvexSubjectHierarchyViewContextMenuPluginPrivate::layoutM
 }
 
 //-----------------------------------------------------------------------------
-vtkKivoScene* qOrvexSubjectHierarchyViewContextMenuPluginPrivate::hierarchyScene(
-  const char* function)
-{
-  vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyPluginHandler::instance()->subjectHierarchyNode();
-  vtkKivoScene* scene = shNode ? shNode->GetScene() : nullptr;
-  if (!scene)
-  {
-    qCritical().noquote().nospace() << function << ": Failed to access subject hierarchy node";
-  }
-  return scene;
-}
-
-//-----------------------------------------------------------------------------
 void qOrvexSubjectHierarchyViewContextMenuPluginPrivate::setIntersectingSlicesEnabled(
   const char* function, int operation, bool enabled)
 {
@@ -354,13 +337,12 @@ void qOrvexSubjectHierarchyViewContextMenuPlugin::showViewContextMenuActionsForI
 {
   Q_D(qOrvexSubjectHierarchyViewContextMenuPlugin);
   d->ViewMenuEventData.clear();
-  vtkKivoScene* scene = d->hierarchyScene(Q_FUNC_INFO);
+  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
+  vtkKivoScene* scene = shNode ? shNode->GetScene() : nullptr;
   if (!scene)
   {
     return;
   }
-  vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyPluginHandler::instance()->subjectHierarchyNode();
   // Only for the view itself, not for a node displayed in it.
   if (itemID != shNode->GetSceneItemID() || !eventData.contains("ViewNodeID"))
   {
@@ -597,7 +579,8 @@ void qOrvexSubjectHierarchyViewContextMenuPlugin::refocusCamera()
 void qOrvexSubjectHierarchyViewContextMenuPlugin::refocusAllCameras()
 {
   Q_D(qOrvexSubjectHierarchyViewContextMenuPlugin);
-  vtkKivoScene* scene = d->hierarchyScene(Q_FUNC_INFO);
+  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
+  vtkKivoScene* scene = shNode ? shNode->GetScene() : nullptr;
   if (!scene)
   {
     return;

@@ -372,8 +372,14 @@ void qOrvexSubjectHierarchyPluginHandlerTest::viewActionsReachLogicWhenSet()
   qOrvexSubjectHierarchyPluginLogic logic;
   QCOMPARE(logic.registeredViewContextMenuActionNames(), QStringList{ "EditPropertiesAction" });
   this->Handler->setPluginLogic(&logic);
+  // Then those of the plug-ins the logic registered itself
+  QStringList builtInActions;
+  for (QAction* action : this->Handler->pluginByName("ViewContextMenu")->viewContextMenuActions())
+  {
+    builtInActions << action->objectName();
+  }
   QCOMPARE(logic.registeredViewContextMenuActionNames(),
-           (QStringList{ "EditPropertiesAction", "EarlyViewAction0" }));
+           (QStringList{ "EditPropertiesAction", "EarlyViewAction0" } + builtInActions));
 
   auto* late = new qOrvexSubjectHierarchyTestingPlugin("Late", {}, 1);
   late->ViewActions.first()->setObjectName("");
@@ -382,7 +388,7 @@ void qOrvexSubjectHierarchyPluginHandlerTest::viewActionsReachLogicWhenSet()
                                           "view action 0, provided subject hierarchy by plugin "
                                           "Late$"));
   this->Handler->registerPlugin(late);
-  QCOMPARE(logic.registeredViewContextMenuActionNames().size(), 3);
+  QCOMPARE(logic.registeredViewContextMenuActionNames().size(), 3 + builtInActions.size());
 
   qOrvexSubjectHierarchyPluginLogic other;
   QTest::ignoreMessage(

@@ -300,12 +300,19 @@ void qOrvexSubjectHierarchyPluginLogicTest::sceneMenuHidesEditProperties()
   vtkOrvexApplicationLogic* applicationLogic =
     qOrvexCoreApplication::application()->applicationLogic();
   QCOMPARE(applicationLogic->GetKivoScene(), this->Scene);
+  // This application has no layout manager, so the plug-in finds no camera widget for the view
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("::showViewContextMenuActionsForItem\\(.*"
+                                                        "\\) failed: cannot get layout manager$"));
   applicationLogic->InvokeEvent(vtkKivoApplicationLogic::ShowViewContextMenuEvent,
                                 this->clickIn(view));
 
   QCOMPARE(this->Menus.size(), 1);
+  // With the view's own entries of the built-in view context menu plug-in around them
   QCOMPARE(this->Menus[0],
-           (QStringList{ "VolumesViewAction0", "ModelsViewAction0", "ModelsViewAction1" }));
+           (QStringList{ "MouseModeViewTransformAction", "MouseModeAdjustWindowLevelAction",
+                         "MouseModePlaceAction", "|", "VolumesViewAction0", "ModelsViewAction0",
+                         "ModelsViewAction1", "CenterViewAction", "RefocusCameraAction",
+                         "TiltLockAction", "CopyImageAction" }));
   const vtkIdType sceneItem = this->hierarchy()->GetSceneItemID();
   QCOMPARE(this->Models->ShownFor, QList<vtkIdType>{ sceneItem });
   QCOMPARE(this->Models->LastEventData.value("ComponentType").toInt(), 3);

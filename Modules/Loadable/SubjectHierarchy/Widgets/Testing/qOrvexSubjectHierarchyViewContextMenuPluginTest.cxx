@@ -337,8 +337,9 @@ void qOrvexSubjectHierarchyViewContextMenuPluginTest::registrationOrder()
   }
   // The built-in plug-ins follow those registered before the logic was made, in their fixed
   // order; the default plug-in is only among all plug-ins, last.
-  const QStringList builtIn = { "ViewContextMenu", "Folder",     "CloneNode",
-                                "Opacity",         "Visibility", "ExpandToDepth" };
+  const QStringList builtIn = { "ViewContextMenu", "Folder",   "ParseLocalData",
+                                "CloneNode",       "Register", "Opacity",
+                                "Visibility",      "Export",   "ExpandToDepth" };
   QCOMPARE(registered, QStringList({ "Recorder", "Volumes", "Models" }) + builtIn);
   QCOMPARE(this->handler()->allPlugins().last()->name(), QString("Default"));
   QVERIFY(!registered.contains("Default"));

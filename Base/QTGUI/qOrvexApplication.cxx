@@ -99,6 +99,7 @@ qOrvexApplicationPrivate::qOrvexApplicationPrivate(qOrvexApplication& object,
   : Superclass(object, commandOptions, ioManager)
 {
   qRegisterMetaType<qOrvexCommandOptions*>();
+  qRegisterMetaType<qOrvexIOManager*>();
   qRegisterMetaType<qOrvexPythonManager*>();
   qRegisterMetaType<qOrvexLayoutManager*>();
   qRegisterMetaType<ctkSettingsDialog*>();

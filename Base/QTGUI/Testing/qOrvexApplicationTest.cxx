@@ -661,6 +661,7 @@ void qOrvexApplicationTest::pythonPackageFollowsTheApplication()
   QVERIFY(runPython("import orvex\n"
                     "assert type(orvex.app).__name__ == 'qOrvexApplication', type(orvex.app)\n"
                     "assert orvex.kivoScene.GetClassName() == 'vtkKivoScene'\n"
+                    "assert type(orvex.app.ioManager()).__name__ == 'qOrvexIOManager'\n"
                     "import orvex.modules, orvex.moduleNames\n"
                     "assert orvex.modules.__name__ == 'orvex.modules'\n"
                     "assert orvex.moduleNames.__name__ == 'orvex.moduleNames'\n"));

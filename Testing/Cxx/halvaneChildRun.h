@@ -1,6 +1,7 @@
 #ifndef halvaneChildRun_h
 #define halvaneChildRun_h
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QProcess>
@@ -76,6 +77,26 @@ inline halvaneChildRun halvaneRunChild(const QString& program, const QStringList
   result.Out = QString::fromUtf8(process.readAllStandardOutput());
   result.Err = QString::fromUtf8(process.readAllStandardError());
   return result;
+}
+
+/// The Halvane program of the build tree, for a test executable of the build tree's Testing/bin.
+inline QString halvaneProgramPath()
+{
+  return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../../bin/Halvane");
+}
+
+/// Python for the program's --python-code, run once its start-up is over: \a checks are asserts
+/// on `window` (the shown main window or None) and `others` (the other shown top-level widgets);
+/// with --exit-after-startup a failing assert ends the run with status 1 and the message on
+/// standard error.
+inline QString halvanePythonChecks(const QString& checks)
+{
+  return "import qt\n"
+         "shown = [w for w in qt.QApplication.topLevelWidgets() if w.isVisible()]\n"
+         "windows = [w for w in shown if isinstance(w, qt.QMainWindow)]\n"
+         "window = windows[0] if windows else None\n"
+         "others = [w for w in shown if not isinstance(w, qt.QMainWindow)]\n" +
+         checks;
 }
 
 #endif

@@ -6,7 +6,6 @@
 
 #include "halvaneChildRun.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,27 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace
-{
-QString programPath()
-{
-  return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../../bin/Halvane");
-}
-
-/// Python run by the program once its start-up is over: \a checks are asserts on `window` (the
-/// shown main window or None) and `others` (the other shown top-level widgets); a failing
-/// assert makes --exit-after-startup end with status 1 and the message on standard error.
-QString pythonChecks(const QString& checks)
-{
-  return "import qt\n"
-         "shown = [w for w in qt.QApplication.topLevelWidgets() if w.isVisible()]\n"
-         "windows = [w for w in shown if isinstance(w, qt.QMainWindow)]\n"
-         "window = windows[0] if windows else None\n"
-         "others = [w for w in shown if not isinstance(w, qt.QMainWindow)]\n" +
-         checks;
-}
-} // namespace
-
 class HalvaneTest : public QObject
 {
   Q_OBJECT
@@ -45,7 +23,7 @@ class HalvaneTest : public QObject
 
   halvaneChildRun run(const QStringList& arguments) const
   {
-    return halvaneRunChild(programPath(), arguments, this->Root->path());
+    return halvaneRunChild(halvaneProgramPath(), arguments, this->Root->path());
   }
 
   /// The file that Python code run by the program writes, and that code.
@@ -101,7 +79,7 @@ void HalvaneTest::startsWithTheProductWindow()
       "views.height()))\n")
       .arg("'" + picture + "'", "'" + this->markerPath() + "'");
   const halvaneChildRun run = this->run({ "--exit-after-startup", "--verbose-module-discovery",
-                                          "--python-code", pythonChecks(checks) });
+                                          "--python-code", halvanePythonChecks(checks) });
   QVERIFY2(run.ExitCode == 0, qPrintable(output(run)));
   for (const char* count : { "Number of registered modules:", "Number of instantiated modules:",
                              "Number of loaded modules:" })
@@ -298,7 +276,7 @@ void HalvaneTest::consoleWithoutWindow()
     "assert consoles[0].size() == qt.QSize(600, 280), consoles[0].size()\n";
   const halvaneChildRun run =
     this->run({ "--no-main-window", "--show-python-console", "--exit-after-startup",
-                "--verbose-module-discovery", "--python-code", pythonChecks(checks) });
+                "--verbose-module-discovery", "--python-code", halvanePythonChecks(checks) });
   QVERIFY2(run.ExitCode == 0, qPrintable(output(run)));
   // The modules are loaded all the same.
   QVERIFY(output(run).contains("Number of loaded modules:"));

@@ -60,6 +60,11 @@ qKivoLayoutManagerPrivate::~qKivoLayoutManagerPrivate()
 void qKivoLayoutManagerPrivate::init()
 {
   Q_Q(qKivoLayoutManager);
+  // The view widgets handed out by name reach Python as themselves.
+  qRegisterMetaType<qKivoSliceWidget*>();
+  qRegisterMetaType<qKivoThreeDWidget*>();
+  qRegisterMetaType<qKivoTableWidget*>();
+  qRegisterMetaType<qKivoPlotWidget*>();
   q->setSpacing(1);
   // Registration order is the order of viewWidgets(): 3D, slice, table, plot.
   qKivoLayoutViewFactory* threeDFactory = new qKivoLayoutThreeDViewFactory;

@@ -114,6 +114,10 @@ void qKivoSliceWidgetPrivate::setupUi()
 void qKivoSliceWidgetPrivate::init()
 {
   Q_Q(qKivoSliceWidget);
+  // The view and its controllers reach Python as themselves.
+  qRegisterMetaType<qKivoSliceView*>();
+  qRegisterMetaType<qKivoSliceControllerWidget*>();
+  qRegisterMetaType<qKivoSliceVerticalControllerWidget*>();
   this->setupUi();
 
   vtkKivoSliceLogic* logic = this->SliceController->sliceLogic();

@@ -22,6 +22,9 @@ qKivoThreeDWidget::qKivoThreeDWidget(QWidget* parent)
   , d_ptr(new qKivoThreeDWidgetPrivate)
 {
   Q_D(qKivoThreeDWidget);
+  // The view and its controller reach Python as themselves.
+  qRegisterMetaType<qKivoThreeDView*>();
+  qRegisterMetaType<qKivoThreeDViewControllerWidget*>();
   d->ThreeDController = new qKivoThreeDViewControllerWidget;
   d->ThreeDView = new qKivoThreeDView;
   d->ThreeDView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);

@@ -1,5 +1,6 @@
 #include "vtkKivoColorLegendDisplayableManager.h"
 
+#include "halvaneGreyRamp.h"
 #include "vtkKivoColorLegendDisplayNode.h"
 #include "vtkKivoTestingViews.h"
 #include "vtkOrvexColorLogic.h"
@@ -18,71 +19,6 @@ namespace
 const char* const ManagerName = "vtkKivoColorLegendDisplayableManager";
 const QColor Background(0, 0, 90);
 const QSize ViewSize(320, 320);
-
-/// A grey pixel of a colour ramp (text is drawn white with a black shadow; its edges are grey
-/// too, but far fewer in any one column or row than the bar's).
-bool IsRampGrey(const QColor& color)
-{
-  return color.red() == color.green() && color.green() == color.blue() && color.red() > 8 &&
-         color.red() < 247;
-}
-
-/// Grey values along the column (or row) of the picture holding most grey pixels, in image
-/// order (top to bottom, left to right), with the index of that column (row).
-struct Ramp
-{
-  int Line = -1;
-  QList<int> Positions;
-  QList<int> Values;
-
-  /// Whether the values rise along the ramp (false for no ramp).
-  bool Rises() const
-  {
-    if (this->Values.size() < 20)
-    {
-      return false;
-    }
-    const int third = this->Values.size() / 3;
-    double first = 0.0, last = 0.0;
-    for (int i = 0; i < third; ++i)
-    {
-      first += this->Values[i];
-      last += this->Values[this->Values.size() - 1 - i];
-    }
-    return last > first + 40.0 * third;
-  }
-  double Middle() const
-  {
-    return this->Positions.isEmpty() ? -1.0
-                                     : (this->Positions.first() + this->Positions.last()) / 2.0;
-  }
-};
-
-Ramp FindRamp(const QImage& image, bool vertical)
-{
-  Ramp best;
-  const int lines = vertical ? image.width() : image.height();
-  const int length = vertical ? image.height() : image.width();
-  for (int line = 0; line < lines; ++line)
-  {
-    Ramp ramp;
-    ramp.Line = line;
-    for (int i = 0; i < length; ++i)
-    {
-      const QColor color = vertical ? image.pixelColor(line, i) : image.pixelColor(i, line);
-      if (IsRampGrey(color))
-      {
-        ramp.Positions << i;
-        ramp.Values << color.red();
-      }
-    }
-    if (ramp.Values.size() > best.Values.size())
-    {
-      best = ramp;
-    }
-  }
-  return best;
-}
 
 /// A scene with a volume shown through Grey (window 256, level 128), its legend, and the view
 /// of the row: a 3D view or the Red slice view. The volume itself is not shown in the view, so
@@ -182,7 +118,7 @@ void vtkKivoColorLegendDisplayableManagerTest::greyLegendIsADarkToBrightBar()
   QVERIFY(scene.Manager()->GetColorLegendActor(scene.Legend));
 
   // Vertical at (0.95, 0.5): a bar near the right edge, centred, dark at the bottom.
-  Ramp column = FindRamp(scene.Grab("vertical"), true);
+  halvaneGreyRamp column = halvaneFindRamp(scene.Grab("vertical"), true);
   std::reverse(column.Values.begin(), column.Values.end());
   QVERIFY2(column.Rises(), "the bar brightens upwards");
   QVERIFY(column.Line > 0.75 * ViewSize.width());
@@ -191,7 +127,7 @@ void vtkKivoColorLegendDisplayableManagerTest::greyLegendIsADarkToBrightBar()
   // Horizontal: the bar turns, dark at the left.
   scene.Legend->SetOrientationToHorizontal();
   const QImage horizontal = scene.Grab("horizontal");
-  const Ramp row = FindRamp(horizontal, false);
+  const halvaneGreyRamp row = halvaneFindRamp(horizontal, false);
   QVERIFY2(row.Rises(), "the bar brightens to the right");
   QVERIFY(row.Values.size() > column.Values.size() / 2);
   QVERIFY(qAbs(row.Line - 0.5 * ViewSize.height()) < 0.2 * ViewSize.height());
@@ -214,7 +150,7 @@ void vtkKivoColorLegendDisplayableManagerTest::legendNotForThisViewIsNotDrawn()
   QFETCH(bool, hidden);
   LegendScene scene(threeD);
   QVERIFY(scene.Show());
-  QVERIFY(FindRamp(scene.Grab("shown"), true).Values.size() >= 20);
+  QVERIFY(halvaneFindRamp(scene.Grab("shown"), true).Values.size() >= 20);
 
   if (hidden)
   {
@@ -225,7 +161,7 @@ void vtkKivoColorLegendDisplayableManagerTest::legendNotForThisViewIsNotDrawn()
     scene.Legend->AddViewNodeID("vtkKivoViewNodeElsewhere");
   }
   QVERIFY(!scene.Manager()->GetColorLegendActor(scene.Legend));
-  QCOMPARE(FindRamp(scene.Grab("gone"), true).Values.size() < 5, true);
+  QCOMPARE(halvaneFindRamp(scene.Grab("gone"), true).Values.size() < 5, true);
 
   // Back in this view.
   scene.Legend->SetVisibility(1);
@@ -284,9 +220,9 @@ void vtkKivoColorLegendDisplayableManagerTest::deletedLegendLeavesTheView()
 {
   LegendScene scene(true);
   QVERIFY(scene.Show());
-  QVERIFY(FindRamp(scene.Grab("shown"), true).Values.size() >= 20);
+  QVERIFY(halvaneFindRamp(scene.Grab("shown"), true).Values.size() >= 20);
   scene.Slice->Scene->RemoveNode(scene.Legend);
-  QVERIFY(FindRamp(scene.Grab("removed"), true).Values.size() < 5);
+  QVERIFY(halvaneFindRamp(scene.Grab("removed"), true).Values.size() < 5);
 }
 
 QTEST_MAIN(vtkKivoColorLegendDisplayableManagerTest)

@@ -6,6 +6,8 @@
 #include "vtkKivoLightBoxRendererManagerProxy.h"
 #include "vtkKivoNode.h"
 
+#include "vtkCallbackCommand.h"
+#include "vtkNew.h"
 #include "vtkObjectFactory.h"
 #include "vtkRenderWindow.h"
 #include "vtkRenderer.h"
@@ -26,16 +28,52 @@ public:
   vtkWeakPointer<vtkKivoNode> DisplayableNode;
   vtkWeakPointer<vtkKivoApplicationLogic> ApplicationLogic;
   vtkWeakPointer<vtkKivoLightBoxRendererManagerProxy> LightBoxProxy;
+  /// The factory whose later registrations the group follows, and the observation.
+  vtkWeakPointer<vtkKivoDisplayableManagerFactory> Factory;
+  vtkNew<vtkCallbackCommand> Registered;
+  unsigned long RegisteredTag = 0;
+
+  void StopFollowing()
+  {
+    if (this->Factory && this->RegisteredTag)
+    {
+      this->Factory->RemoveObserver(this->RegisteredTag);
+    }
+    this->Factory = nullptr;
+    this->RegisteredTag = 0;
+  }
 };
 
 //----------------------------------------------------------------------------
 vtkKivoDisplayableManagerGroup::vtkKivoDisplayableManagerGroup()
   : Internals(new vtkInternals)
 {
+  this->Internals->Registered->SetClientData(this);
+  this->Internals->Registered->SetCallback(
+    [](vtkObject*, unsigned long, void* clientData, void* callData)
+    {
+      auto* self = static_cast<vtkKivoDisplayableManagerGroup*>(clientData);
+      const char* className = static_cast<const char*>(callData);
+      if (!className || self->GetDisplayableManagerByClassName(className))
+      {
+        return;
+      }
+      vtkSmartPointer<vtkKivoAbstractDisplayableManager> manager =
+        vtkSmartPointer<vtkKivoAbstractDisplayableManager>::Take(
+          vtkKivoDisplayableManagerGroup::InstantiateDisplayableManager(className));
+      if (!manager)
+      {
+        vtkWarningWithObjectMacro(self, "Failed to instantiate displayable manager " << className);
+        return;
+      }
+      self->AddDisplayableManager(manager);
+      self->RequestRender();
+    });
 }
 
 vtkKivoDisplayableManagerGroup::~vtkKivoDisplayableManagerGroup()
 {
+  this->Internals->StopFollowing();
   // Managers take their props out of the renderer while the group is still whole.
   this->Internals->Managers.clear();
 }
@@ -86,6 +124,16 @@ void vtkKivoDisplayableManagerGroup::Initialize(vtkKivoDisplayableManagerFactory
 {
   this->Internals->Renderer = renderer;
   this->Internals->ApplicationLogic = factory ? factory->GetKivoApplicationLogic() : nullptr;
+  // Managers registered once the view exists (by modules loaded after the main window made its
+  // views) join the group too.
+  this->Internals->StopFollowing();
+  if (factory)
+  {
+    this->Internals->Factory = factory;
+    this->Internals->RegisteredTag = factory->AddObserver(
+      vtkKivoDisplayableManagerFactory::DisplayableManagerFactoryRegisteredEvent,
+      this->Internals->Registered);
+  }
   for (const auto& manager : this->Internals->Managers)
   {
     manager->SetRenderer(renderer);

@@ -37,7 +37,8 @@ public:
   VTK_NEWINSTANCE
   static vtkKivoAbstractDisplayableManager* InstantiateDisplayableManager(const char* className);
 
-  /// Takes the renderer and the factory's application logic.
+  /// Takes the renderer and the factory's application logic, and from then on a new instance of
+  /// every class the factory registers (unless the group holds one of that class already).
   void Initialize(vtkKivoDisplayableManagerFactory* factory, vtkRenderer* renderer);
 
   /// Holds the manager (once) and gives it this group, the renderer and the view node.

@@ -126,7 +126,7 @@ private Q_SLOTS:
   void everyNameTheViewsRegisterIsInstantiable();
   void groupHoldsOneManagerPerRegisteredName_data();
   void groupHoldsOneManagerPerRegisteredName();
-  void laterRegistrationReachesOnlyLaterGroups();
+  void laterRegistrationReachesEveryGroup();
   void lookupByClassNameAndNodeForwarding();
   void managersAskTheGroupForRenders();
   void createRunsOnceRendererAndViewNodeAreKnown();
@@ -269,20 +269,27 @@ void vtkKivoDisplayableManagerGroupTest::groupHoldsOneManagerPerRegisteredName()
   }
 }
 
-void vtkKivoDisplayableManagerGroupTest::laterRegistrationReachesOnlyLaterGroups()
+void vtkKivoDisplayableManagerGroupTest::laterRegistrationReachesEveryGroup()
 {
+  // A module loaded after the main window made its views registers its manager then.
   vtkKivoTestingDisplayableManagers_AutoInit_Construct();
   vtkNew<vtkKivoDisplayableManagerFactory> factory;
   factory->RegisterDisplayableManager("vtkKivoViewDisplayableManager");
   vtkNew<vtkRenderer> renderer;
   vtkSmartPointer<vtkKivoDisplayableManagerGroup> earlier =
     TakeGroup(factory->InstantiateDisplayableManagers(renderer));
+  vtkSmartPointer<vtkKivoDisplayableManagerGroup> gone =
+    TakeGroup(factory->InstantiateDisplayableManagers(renderer));
+  gone = nullptr;
   factory->RegisterDisplayableManager("vtkKivoTestingDisplayableManager");
   vtkSmartPointer<vtkKivoDisplayableManagerGroup> later =
     TakeGroup(factory->InstantiateDisplayableManagers(renderer));
-  QCOMPARE(ManagerNames(earlier), Strings{ "vtkKivoViewDisplayableManager" });
-  QCOMPARE(ManagerNames(later),
-           (Strings{ "vtkKivoViewDisplayableManager", "vtkKivoTestingDisplayableManager" }));
+  for (vtkKivoDisplayableManagerGroup* group : { earlier.GetPointer(), later.GetPointer() })
+  {
+    QCOMPARE(ManagerNames(group),
+             (Strings{ "vtkKivoViewDisplayableManager", "vtkKivoTestingDisplayableManager" }));
+  }
+  QCOMPARE(earlier->GetNthDisplayableManager(1)->GetRenderer(), renderer.GetPointer());
 }
 
 //----------------------------------------------------------------------------

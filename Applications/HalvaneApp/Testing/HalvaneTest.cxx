@@ -213,7 +213,7 @@ void HalvaneTest::runningWindow()
 {
   QFETCH(QString, checks);
   const halvaneChildRun run =
-    this->run({ "--exit-after-startup", "--python-code", pythonChecks(checks + this->marking()) });
+    this->run({ "--exit-after-startup", "--python-code", halvanePythonChecks(checks + this->marking()) });
   QVERIFY2(run.ExitCode == 0, qPrintable(output(run)));
   // The checks ran to their end.
   QVERIFY(QFile::exists(this->markerPath()));

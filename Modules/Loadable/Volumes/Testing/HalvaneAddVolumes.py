@@ -1,0 +1,142 @@
+# Run by the program with --python-script after the test put `data` (the folder of the files),
+# `rampSize` and `dicomSlices` above. Every check is an assert: a failure ends the run with
+# status 1 and the traceback on standard error. "checked=all" on standard output closes a run in
+# which every check passed.
+import os
+import traceback
+
+import PythonQt
+import orvex
+import qt
+from vtkmodules.vtkCommonMath import vtkMatrix4x4
+
+errors = []
+
+
+# Held for the whole run: PySide takes the wrappers of children found through a wrapper for
+# deleted once that wrapper goes.
+mainWindow = [w for w in qt.QApplication.topLevelWidgets() if isinstance(w, qt.QMainWindow)][0]
+
+
+def modal(kind):
+    widget = qt.QApplication.activeModalWidget()
+    assert isinstance(widget, kind), "expected an open %s, found %r" % (kind.__name__, widget)
+    return widget
+
+
+def guarded(action):
+    """Runs action from the event loop; a failure is kept and closes the open dialogs."""
+
+    def run():
+        try:
+            action()
+        except Exception:
+            errors.append(traceback.format_exc())
+            while qt.QApplication.activeModalWidget() is not None:
+                qt.QApplication.activeModalWidget().reject()
+
+    qt.QTimer.singleShot(0, run)
+
+
+def answerFileChooser(path):
+    """Chooses path (a file or a folder) in the file chooser that opens next, with its own
+    controls."""
+
+    def answer():
+        chooser = modal(qt.QFileDialog)
+        edit = chooser.findChild(qt.QLineEdit, "fileNameEdit")
+        if os.path.isdir(path):
+            chooser.setDirectory(path)
+            edit.clear()
+        else:
+            chooser.setDirectory(os.path.dirname(path))
+            edit.setText(os.path.basename(path))
+        buttons = chooser.findChild(qt.QDialogButtonBox, "buttonBox")
+        accept = [b for b in buttons.buttons() if buttons.buttonRole(b) == qt.QDialogButtonBox.AcceptRole]
+        accept[0].click()
+
+    guarded(answer)
+
+
+def addData(button, path, checkRows):
+    """Opens Add Data from the main window, adds path with its button "AddFilesButton" or "AddDirectoryButton",
+    hands the table of rows to checkRows and loads with OK. The nodes added to the scene."""
+    before = set(orvex.kivoScene.GetNthNode(i).GetID() for i in range(orvex.kivoScene.GetNumberOfNodes()))
+
+    def drive():
+        dialog = modal(qt.QDialog)
+        answerFileChooser(path)
+        dialog.findChild(qt.QPushButton, button).click()
+        assert not errors, errors
+        checkRows(dialog.findChild(qt.QTableWidget, "FileWidget"))
+        dialog.findChild(qt.QDialogButtonBox, "ButtonBox").button(qt.QDialogButtonBox.Ok).click()
+
+    guarded(drive)
+    mainWindow.findChild(qt.QAction, "FileAddDataAction").trigger()
+    assert not errors, "\n".join(errors)
+    nodes = [orvex.kivoScene.GetNthNode(i) for i in range(orvex.kivoScene.GetNumberOfNodes())]
+    return [n for n in nodes if n.GetID() not in before]
+
+
+def oneRow(description, labelMap):
+    def check(table):
+        assert table.rowCount() == 1, [table.item(r, 0).text() for r in range(table.rowCount())]
+        assert table.cellWidget(0, 1).currentText() == description, table.cellWidget(0, 1).currentText()
+        box = table.cellWidget(0, 2).findChild(qt.QCheckBox, "LabelMapCheckBox")
+        assert box.isChecked() == labelMap, table.item(0, 0).text()
+
+    return check
+
+
+def theVolume(nodes, className):
+    volumes = [n for n in nodes if n.IsA("vtkKivoVolumeNode")]
+    assert len(volumes) == 1, [n.GetClassName() for n in volumes]
+    assert volumes[0].GetClassName() == className, volumes[0].GetClassName()
+    return volumes[0]
+
+
+def redComposite():
+    for i in range(orvex.kivoScene.GetNumberOfNodesByClass("vtkKivoSliceCompositeNode")):
+        node = orvex.kivoScene.GetNthNodeByClass(i, "vtkKivoSliceCompositeNode")
+        if node.GetLayoutName() == "Red":
+            return node
+    raise AssertionError("no Red slice composite node")
+
+
+def panelShown(volume):
+    """Makes volume the Volumes panel's active volume; the class of the display panel shown."""
+    orvex.util.selectModule("Volumes")
+    panel = mainWindow.findChild(qt.QWidget, "qOrvexVolumesModuleWidget")
+    assert panel is not None, "no Volumes panel"
+    selector = panel.findChild(qt.QWidget, "ActiveVolumeNodeSelector")
+    PythonQt.fromQt(selector).setCurrentNodeID(volume.GetID())
+    display = panel.findChild(qt.QWidget, "VolumeDisplayWidget")
+    shown = [c.metaObject().className() for c in display.children()
+             if isinstance(c, qt.QWidget) and c.isVisible()]
+    assert len(shown) == 1, shown
+    return shown[0]
+
+
+# A grey ramp along x: at window 1000, level 500 voxel x shows grey x * 1000 / (size - 1) * 255 / 1000.
+ramp = theVolume(addData("AddFilesButton", os.path.join(data, "ramp.nrrd"), oneRow("Volume", False)),
+                 "vtkKivoScalarVolumeNode")
+assert ramp.GetImageData().GetDimensions() == (rampSize, rampSize, 5)
+assert redComposite().GetBackgroundVolumeID() == ramp.GetID()
+assert panelShown(ramp) == "qOrvexScalarVolumeDisplayWidget"
+rampDisplay = ramp.GetDisplayNode()
+rampDisplay.SetAutoWindowLevel(0)
+rampDisplay.SetWindowLevel(1000, 500)
+
+labels = theVolume(addData("AddFilesButton", os.path.join(data, "case1_label.nii.gz"),
+                           oneRow("Volume", True)), "vtkKivoLabelMapVolumeNode")
+assert redComposite().GetLabelVolumeID() == labels.GetID()
+labelColors = labels.GetDisplayNode().GetColorNode()
+assert labelColors is not None
+assert panelShown(labels) == "qOrvexLabelMapVolumeDisplayWidget"
+
+series = theVolume(addData("AddDirectoryButton", os.path.join(data, "series"), oneRow("Volume", False)),
+                   "vtkKivoScalarVolumeNode")
+assert series.GetImageData().GetDimensions()[2] == dicomSlices, series.GetImageData().GetDimensions()
+assert panelShown(series) == "qOrvexScalarVolumeDisplayWidget"
+
+print("checked=all")

@@ -1,5 +1,7 @@
 #include "qOrvexVolumeDisplayWidget.h"
 
+#include "qOrvexDiffusionTensorVolumeDisplayWidget.h"
+#include "qOrvexDiffusionWeightedVolumeDisplayWidget.h"
 #include "qOrvexLabelMapVolumeDisplayWidget.h"
 #include "qOrvexScalarVolumeDisplayWidget.h"
 
@@ -30,10 +32,8 @@ public:
   qOrvexWidget* CurrentWidget = nullptr;
   qOrvexScalarVolumeDisplayWidget* ScalarVolumeDisplayWidget = nullptr;
   qOrvexLabelMapVolumeDisplayWidget* LabelMapVolumeDisplayWidget = nullptr;
-  // The diffusion panels take these places; until they are built, diffusion volumes find no
-  // panel.
-  qOrvexWidget* DWVolumeDisplayWidget = nullptr;
-  qOrvexWidget* DTVolumeDisplayWidget = nullptr;
+  qOrvexDiffusionWeightedVolumeDisplayWidget* DWVolumeDisplayWidget = nullptr;
+  qOrvexDiffusionTensorVolumeDisplayWidget* DTVolumeDisplayWidget = nullptr;
 };
 
 //-----------------------------------------------------------------------------
@@ -52,15 +52,15 @@ void qOrvexVolumeDisplayWidgetPrivate::init()
 
   this->ScalarVolumeDisplayWidget = new qOrvexScalarVolumeDisplayWidget(q);
   this->LabelMapVolumeDisplayWidget = new qOrvexLabelMapVolumeDisplayWidget(q);
+  this->DWVolumeDisplayWidget = new qOrvexDiffusionWeightedVolumeDisplayWidget(q);
+  this->DTVolumeDisplayWidget = new qOrvexDiffusionTensorVolumeDisplayWidget(q);
   for (qOrvexWidget* panel : { static_cast<qOrvexWidget*>(this->ScalarVolumeDisplayWidget),
                                static_cast<qOrvexWidget*>(this->LabelMapVolumeDisplayWidget),
-                               this->DWVolumeDisplayWidget, this->DTVolumeDisplayWidget })
+                               static_cast<qOrvexWidget*>(this->DWVolumeDisplayWidget),
+                               static_cast<qOrvexWidget*>(this->DTVolumeDisplayWidget) })
   {
-    if (panel)
-    {
-      panel->hide();
-      layout->addWidget(panel);
-    }
+    panel->hide();
+    layout->addWidget(panel);
   }
 }
 
@@ -112,6 +112,14 @@ void qOrvexVolumeDisplayWidgetPrivate::setVolumeInWidget(qOrvexWidget* panel,
   else if (panel == this->LabelMapVolumeDisplayWidget)
   {
     this->LabelMapVolumeDisplayWidget->setKivoVolumeNode(static_cast<vtkKivoNode*>(volume));
+  }
+  else if (panel == this->DWVolumeDisplayWidget)
+  {
+    this->DWVolumeDisplayWidget->setKivoVolumeNode(static_cast<vtkKivoNode*>(volume));
+  }
+  else if (panel == this->DTVolumeDisplayWidget)
+  {
+    this->DTVolumeDisplayWidget->setKivoVolumeNode(static_cast<vtkKivoNode*>(volume));
   }
   if (!scene && panel->kivoScene())
   {

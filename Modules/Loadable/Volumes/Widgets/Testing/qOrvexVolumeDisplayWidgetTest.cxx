@@ -174,12 +174,12 @@ void qOrvexVolumeDisplayWidgetTest::eachKindGetsItsOwnPanel_data()
                                  << "qOrvexScalarVolumeDisplayWidget";
   QTest::newRow("label map volume, a scalar volume too") << "label map"
                                                          << "qOrvexLabelMapVolumeDisplayWidget";
-  // The diffusion panels are not in the stack yet: their volumes find no panel, and never the
-  // scalar one.
-  QTest::newRow("diffusion tensor volume, a scalar volume too") << "diffusion tensor"
-                                                                << "";
-  QTest::newRow("diffusion-weighted volume, a scalar volume too") << "diffusion-weighted"
-                                                                  << "";
+  QTest::newRow("diffusion tensor volume, a scalar volume too")
+    << "diffusion tensor"
+    << "qOrvexDiffusionTensorVolumeDisplayWidget";
+  QTest::newRow("diffusion-weighted volume, a scalar volume too")
+    << "diffusion-weighted"
+    << "qOrvexDiffusionWeightedVolumeDisplayWidget";
   QTest::newRow("vector volume") << "vector"
                                  << "";
 }

@@ -172,8 +172,10 @@ void qOrvexDataDialogPrivate::addDirectory(const QDir& directory, QSet<QString>&
   }
   visited.insert(canonicalPath);
 
+  // In name order: the first file of a numbered series is the one the series is loaded and
+  // named by, whatever order the file system lists them in.
   QFileInfoList entries =
-    directory.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    directory.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
   qOrvexCoreIOManager* ioManager = coreIOManager();
   QFileInfo archetype;
   QString readerDescription;

@@ -15,8 +15,12 @@ qOrvexSubjectHierarchyDiffusionTensorVolumesPlugin::
 double qOrvexSubjectHierarchyDiffusionTensorVolumesPlugin::canOwnSubjectHierarchyItem(
   vtkIdType itemID) const
 {
-  return qOrvexVolumesPluginItemConfidence(Q_FUNC_INFO, itemID, "vtkKivoDiffusionTensorVolumeNode",
-                                           0.7);
+  // An invalid item is refused before the hierarchy node is looked up.
+  vtkKivoSubjectHierarchyNode* shNode = itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID
+                                          ? nullptr
+                                          : subjectHierarchyNodeOrLog(Q_FUNC_INFO);
+  return qOrvexVolumesPluginItemConfidence(Q_FUNC_INFO, shNode, itemID,
+                                           "vtkKivoDiffusionTensorVolumeNode", 0.7);
 }
 
 const QString qOrvexSubjectHierarchyDiffusionTensorVolumesPlugin::roleForPlugin() const

@@ -12,7 +12,12 @@ qOrvexSubjectHierarchyLabelMapsPlugin::~qOrvexSubjectHierarchyLabelMapsPlugin() 
 
 double qOrvexSubjectHierarchyLabelMapsPlugin::canOwnSubjectHierarchyItem(vtkIdType itemID) const
 {
-  return qOrvexVolumesPluginItemConfidence(Q_FUNC_INFO, itemID, "vtkKivoLabelMapVolumeNode", 0.7);
+  // An invalid item is refused before the hierarchy node is looked up.
+  vtkKivoSubjectHierarchyNode* shNode = itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID
+                                          ? nullptr
+                                          : subjectHierarchyNodeOrLog(Q_FUNC_INFO);
+  return qOrvexVolumesPluginItemConfidence(Q_FUNC_INFO, shNode, itemID, "vtkKivoLabelMapVolumeNode",
+                                           0.7);
 }
 
 const QString qOrvexSubjectHierarchyLabelMapsPlugin::roleForPlugin() const

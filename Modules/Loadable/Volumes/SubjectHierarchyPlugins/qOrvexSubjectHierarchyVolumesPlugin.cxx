@@ -12,7 +12,12 @@ qOrvexSubjectHierarchyVolumesPlugin::~qOrvexSubjectHierarchyVolumesPlugin() = de
 
 double qOrvexSubjectHierarchyVolumesPlugin::canOwnSubjectHierarchyItem(vtkIdType itemID) const
 {
-  return qOrvexVolumesPluginItemConfidence(Q_FUNC_INFO, itemID, "vtkKivoScalarVolumeNode", 0.5);
+  // An invalid item is refused before the hierarchy node is looked up.
+  vtkKivoSubjectHierarchyNode* shNode = itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID
+                                          ? nullptr
+                                          : subjectHierarchyNodeOrLog(Q_FUNC_INFO);
+  return qOrvexVolumesPluginItemConfidence(Q_FUNC_INFO, shNode, itemID, "vtkKivoScalarVolumeNode",
+                                           0.5);
 }
 
 const QString qOrvexSubjectHierarchyVolumesPlugin::roleForPlugin() const

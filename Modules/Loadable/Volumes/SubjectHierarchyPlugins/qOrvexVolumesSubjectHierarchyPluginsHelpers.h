@@ -3,8 +3,6 @@
 #ifndef qOrvexVolumesSubjectHierarchyPluginsHelpers_h
 #define qOrvexVolumesSubjectHierarchyPluginsHelpers_h
 
-#include "qOrvexSubjectHierarchyPluginHandler.h"
-
 #include <vtkKivoNode.h>
 #include <vtkKivoSubjectHierarchyNode.h>
 
@@ -23,24 +21,19 @@ inline double qOrvexVolumesPluginNodeConfidence(const char* caller, vtkKivoNode*
   return node->IsA(className) ? confidence : 0.0;
 }
 
-/// The same for the data node of the item; an invalid item, or no subject-hierarchy node, gives
-/// 0.0 after a critical message.
-inline double qOrvexVolumesPluginItemConfidence(const char* caller, vtkIdType itemID,
-                                                const char* className, double confidence)
+/// The same for the data node of the item; an invalid item gives 0.0 after a critical message.
+/// \a shNode is the plug-in's subject-hierarchy node (null, after its own message: 0.0).
+inline double qOrvexVolumesPluginItemConfidence(const char* caller,
+                                                vtkKivoSubjectHierarchyNode* shNode,
+                                                vtkIdType itemID, const char* className,
+                                                double confidence)
 {
   if (itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
   {
     qCritical().noquote().nospace() << caller << ": Invalid input item";
     return 0.0;
   }
-  vtkKivoSubjectHierarchyNode* shNode =
-    qOrvexSubjectHierarchyPluginHandler::instance()->subjectHierarchyNode();
-  if (!shNode)
-  {
-    qCritical().noquote().nospace() << caller << ": Failed to access subject hierarchy node";
-    return 0.0;
-  }
-  vtkKivoNode* dataNode = shNode->GetItemDataNode(itemID);
+  vtkKivoNode* dataNode = shNode ? shNode->GetItemDataNode(itemID) : nullptr;
   return dataNode && dataNode->IsA(className) ? confidence : 0.0;
 }
 

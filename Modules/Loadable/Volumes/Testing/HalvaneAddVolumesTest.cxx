@@ -11,7 +11,6 @@
 #include <itkNiftiImageIO.h>
 #include <itkNrrdImageIO.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,11 +22,6 @@
 
 namespace
 {
-QString programPath()
-{
-  return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../../bin/Halvane");
-}
-
 /// Writes a short image of the size with the IO, voxel (x, y, z) holding value(x, y, z), unit
 /// spacing, origin at zero and identity directions.
 void WriteShortImage(itk::ImageIOBase* io, const std::string& fileName,
@@ -144,8 +138,8 @@ void HalvaneAddVolumesTest::addDataLoadsEachKindIntoItsPanel()
              source.readAll());
   file.close();
 
-  const halvaneChildRun run =
-    halvaneRunChild(programPath(), { "--testing", "--python-script", script }, this->Root->path());
+  const halvaneChildRun run = halvaneRunChild(
+    halvaneProgramPath(), { "--testing", "--python-script", script }, this->Root->path());
   QVERIFY2(run.ExitCode == 0, qPrintable(run.Out + run.Err));
   QCOMPARE(run.value("checked"), QString("all"));
   // Kept beside the test's other files for a reader to look at.

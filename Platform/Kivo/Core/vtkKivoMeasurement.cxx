@@ -1,5 +1,7 @@
 #include "vtkKivoMeasurement.h"
 
+#include "vtkKivoNode.h"
+
 #include "vtkObjectFactory.h"
 
 #include <cstdio>
@@ -89,6 +91,26 @@ void vtkKivoMeasurement::PrintSelf(ostream& os, vtkIndent indent)
   os << indent << "Units: " << (this->Units ? this->Units : "(none)") << "\n";
   os << indent << "PrintFormat: " << (this->PrintFormat ? this->PrintFormat : "(none)") << "\n";
   os << indent << "LastComputationResult: " << this->LastComputationResult << "\n";
+  os << indent << "InputKivoNode: "
+     << (this->InputKivoNode && this->InputKivoNode->GetID() ? this->InputKivoNode->GetID()
+                                                             : "(none)")
+     << "\n";
+}
+
+//----------------------------------------------------------------------------
+vtkKivoNode* vtkKivoMeasurement::GetInputKivoNode()
+{
+  return this->InputKivoNode;
+}
+
+void vtkKivoMeasurement::SetInputKivoNode(vtkKivoNode* node)
+{
+  if (this->InputKivoNode == node)
+  {
+    return;
+  }
+  this->InputKivoNode = node;
+  this->Modified();
 }
 
 //----------------------------------------------------------------------------

@@ -7,7 +7,7 @@
  * by at most one "%s" for the units (for example "%-#4.4g%s"); a format of another shape is not
  * used (the default form is used instead), so a stored format can never read memory it should
  * not. Changes fire ModifiedEvent. Defaults: enabled, no value, format "%-#4.4g%s", last result
- * NoChange.
+ * NoChange, no input node.
  */
 
 #ifndef vtkKivoMeasurement_h
@@ -15,8 +15,11 @@
 
 #include "KivoCoreModule.h" // For export macro
 #include "vtkObject.h"
+#include "vtkWeakPointer.h" // For vtkWeakPointer
 
 #include <string> // For std::string
+
+class vtkKivoNode;
 
 class KIVOCORE_EXPORT vtkKivoMeasurement : public vtkObject
 {
@@ -63,10 +66,18 @@ public:
   /// The value printed with the print format and the units; empty when the value is undefined.
   std::string GetValueWithUnitsAsPrintableString();
 
+  ///@{
+  /// The node whose data the measurement is computed from (not owned: the node usually owns
+  /// the measurement). Null until set, and again once the node is deleted.
+  vtkKivoNode* GetInputKivoNode();
+  void SetInputKivoNode(vtkKivoNode* node);
+  ///@}
+
   /// Computes the value (base: nothing).
   virtual void Compute();
 
-  /// Takes every property of the other measurement.
+  /// Takes every property of the other measurement except its input node: a copy measures
+  /// the node it is given to.
   virtual void Copy(vtkKivoMeasurement* source);
 
 protected:
@@ -80,6 +91,7 @@ protected:
   char* Units = nullptr;
   char* PrintFormat = nullptr;
   int LastComputationResult = NoChange;
+  vtkWeakPointer<vtkKivoNode> InputKivoNode;
 
 private:
   vtkKivoMeasurement(const vtkKivoMeasurement&) = delete;

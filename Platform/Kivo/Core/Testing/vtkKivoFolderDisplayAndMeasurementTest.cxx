@@ -19,6 +19,7 @@ private slots:
   void nearestApplyingFolderOverridesTheBranch();
   void folderSettingRoundTrips();
   void measurementValueAndResult();
+  void measurementInputNodeIsNotKeptAlive();
   void measurementPrintFormats_data();
   void measurementPrintFormats();
 };
@@ -123,6 +124,22 @@ void vtkKivoFolderDisplayAndMeasurementTest::measurementValueAndResult()
   QCOMPARE(measurement->GetLastComputationResultAsPrintableString(),
            std::string("Insufficient input"));
   QCOMPARE(measurement->GetValueWithUnitsAsPrintableString(), std::string());
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoFolderDisplayAndMeasurementTest::measurementInputNodeIsNotKeptAlive()
+{
+  vtkNew<vtkKivoMeasurement> measurement;
+  vtkNew<vtkKivoMeasurement> copy;
+  {
+    vtkNew<vtkKivoTestingNode> node;
+    measurement->SetInputKivoNode(node);
+    QCOMPARE(measurement->GetInputKivoNode(), static_cast<vtkKivoNode*>(node));
+    // A copy measures whatever node it is given to, never the original's.
+    copy->Copy(measurement);
+    QVERIFY(!copy->GetInputKivoNode());
+  }
+  QVERIFY(!measurement->GetInputKivoNode());
 }
 
 //----------------------------------------------------------------------------

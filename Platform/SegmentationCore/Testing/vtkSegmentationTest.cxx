@@ -1,5 +1,6 @@
 #include "vtkSegmentation.h"
 
+#include "vtkOrientedImageData.h"
 #include "vtkSegment.h"
 
 #include <vtkCallbackCommand.h>
@@ -87,7 +88,11 @@ QStringList Ids(vtkSegmentation* segmentation)
 vtkSmartPointer<vtkSegment> SegmentWith(const std::string& representation)
 {
   auto segment = vtkSmartPointer<vtkSegment>::New();
-  if (!representation.empty())
+  if (representation == "Binary labelmap")
+  {
+    segment->AddRepresentation(representation, vtkNew<vtkOrientedImageData>());
+  }
+  else if (!representation.empty())
   {
     segment->AddRepresentation(representation, vtkNew<vtkPolyData>());
   }
@@ -511,10 +516,9 @@ void vtkSegmentationTest::sourceRepresentationChangeKeepsOnlyThatRepresentation(
   QCOMPARE(segmentation->GetSourceRepresentationName(), std::string("Binary labelmap"));
   for (const char* id : { "a", "b" })
   {
-    vtkNew<vtkSegment> segment;
-    segment->AddRepresentation("Binary labelmap", vtkNew<vtkPolyData>());
+    vtkSmartPointer<vtkSegment> segment = SegmentWith("Binary labelmap");
     segment->AddRepresentation("Closed surface", vtkNew<vtkPolyData>());
-    segmentation->AddSegment(segment, id);
+    QVERIFY(segmentation->AddSegment(segment, id));
   }
   EventLog log(segmentation);
   segmentation->SetSourceRepresentationName("Closed surface");

@@ -1,0 +1,52 @@
+# Command-line modules: the shared library that the application loads in-process and the
+# program that runs on its own, both in the cli-modules folder, where the module search finds
+# them.
+
+# halvane_add_cli_module(<Name> [LIBRARY_SOURCES ...] [PROGRAM_SOURCES ...] [XML <file>]
+#                        [DEPENDS ...])
+# With LIBRARY_SOURCES, the library lib<Name>Lib.so (target <Name>Lib); its export header
+# <Name>LibExport.h defines <NAME>LIB_EXPORT for the symbols the module support looks up by name.
+# With PROGRAM_SOURCES, the program <Name>, which links the library when there is one. With XML,
+# the module's description is embedded byte for byte: <Name>XML.h defines <NAME>_XML_BYTES, its
+# characters as a list of constants ending with 0, to initialise a char array. Both find the
+# project's libraries through RPATHs relative to the cli-modules folder.
+function(halvane_add_cli_module name)
+  cmake_parse_arguments(ARG "" "XML" "LIBRARY_SOURCES;PROGRAM_SOURCES;DEPENDS" ${ARGN})
+  set(generated)
+  if(ARG_XML)
+    get_filename_component(xml "${ARG_XML}" ABSOLUTE)
+    string(TOUPPER "${name}_XML_BYTES" macro)
+    set(header "${CMAKE_CURRENT_BINARY_DIR}/${name}XML.h")
+    add_custom_command(OUTPUT "${header}"
+      COMMAND "${CMAKE_COMMAND}" -DINPUT=${xml} -DOUTPUT=${header} -DMACRO=${macro}
+        -P "${PROJECT_SOURCE_DIR}/CMake/HalvaneEmbedText.cmake"
+      DEPENDS "${xml}" "${PROJECT_SOURCE_DIR}/CMake/HalvaneEmbedText.cmake"
+      COMMENT "Embedding the description of ${name}")
+    list(APPEND generated "${header}")
+  endif()
+  set(targets)
+  if(ARG_LIBRARY_SOURCES)
+    set(library ${name}Lib)
+    add_library(${library} SHARED ${ARG_LIBRARY_SOURCES} ${generated})
+    string(TOUPPER "${library}_EXPORT" export_macro)
+    generate_export_header(${library}
+      EXPORT_MACRO_NAME ${export_macro}
+      EXPORT_FILE_NAME "${CMAKE_CURRENT_BINARY_DIR}/${library}Export.h")
+    target_link_libraries(${library} PUBLIC ${ARG_DEPENDS})
+    list(APPEND targets ${library})
+  endif()
+  if(ARG_PROGRAM_SOURCES)
+    add_executable(${name} ${ARG_PROGRAM_SOURCES} ${generated})
+    target_link_libraries(${name} PRIVATE ${library} ${ARG_DEPENDS})
+    list(APPEND targets ${name})
+  endif()
+  foreach(target IN LISTS targets)
+    target_include_directories(${target} PUBLIC
+      "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}")
+    set_target_properties(${target} PROPERTIES
+      LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${HALVANE_CLI_MODULES_DIR}"
+      RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${HALVANE_CLI_MODULES_DIR}"
+      HALVANE_USES_WIDGETS OFF
+      HALVANE_USES_VTK OFF)
+  endforeach()
+endfunction()

@@ -5,7 +5,6 @@
 #define SeriesFromVolumeArguments_h
 
 #include <string>
-#include <vector>
 
 /// The values of one run, each holding its default until the command line sets it.
 struct SeriesFromVolumeArguments

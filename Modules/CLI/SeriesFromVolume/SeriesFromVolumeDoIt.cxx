@@ -37,8 +37,8 @@ std::string text(const V& value)
   return stream.str();
 }
 
-/// The shortest text of at most 16 characters (the length of a DICOM decimal string) that
-/// keeps the most digits of \a value.
+/// \a value as a DICOM decimal string: as many significant digits (up to 15) as its 16
+/// characters hold.
 std::string decimalString(double value)
 {
   std::string written;

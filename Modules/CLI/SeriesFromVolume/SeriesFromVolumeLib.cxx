@@ -96,9 +96,14 @@ extern "C"
     }
     catch (std::exception& exception)
     {
-      // An exception must not leave a function the host calls through C linkage (memory for a
-      // large volume that cannot be had, say): the host would end.
+      // Nothing may leave a function the host calls through C linkage (memory for a large
+      // volume that cannot be had, say): the host would end.
       std::cerr << program << ": exception caught !" << std::endl << exception.what() << std::endl;
+      return 1;
+    }
+    catch (...)
+    {
+      std::cerr << program << ": exception caught !" << std::endl; // GDCM throws plain texts
       return 1;
     }
     return 1; // the parse admits no other type

@@ -60,10 +60,8 @@ std::vector<double> numbers(const QJsonValue& text)
   return values;
 }
 
-QString today()
-{
-  return QDate::currentDate().toString("yyyyMMdd");
-}
+/// Stands for the date of the run in expected values.
+const char* const Today = "[today]";
 } // namespace
 
 class SeriesFromVolumeDoItTest : public QObject
@@ -271,9 +269,9 @@ void SeriesFromVolumeDoItTest::tagsAsPydicomReadsThem_data()
                                                  { "PatientComments", absent },
                                                  { "AccessionNumber", "" },
                                                  { "ReferringPhysicianName", "" },
-                                                 { "StudyDate", today() },
-                                                 { "SeriesDate", today() },
-                                                 { "ContentDate", today() },
+                                                 { "StudyDate", Today },
+                                                 { "SeriesDate", Today },
+                                                 { "ContentDate", Today },
                                                  { "StudyComments", absent },
                                                  { "StudyDescription", absent },
                                                  { "Manufacturer", "3D Orvex" },
@@ -395,8 +393,10 @@ void SeriesFromVolumeDoItTest::tagsAsPydicomReadsThem()
   QFETCH(QVariantMap, expected);
 
   const QString folder = this->newFolder();
+  const QString dayBefore = QDate::currentDate().toString("yyyyMMdd");
   const SeriesFromVolumeRun run =
     seriesFromVolumeRun(QStringList{ this->Volume, "--dicomDirectory", folder } + arguments);
+  const QString dayAfter = QDate::currentDate().toString("yyyyMMdd");
   QCOMPARE(run.Status, 0);
   QString error;
   const QJsonArray files = seriesFromVolumeReadSeries(seriesFromVolumeFiles(folder), &error);
@@ -412,6 +412,11 @@ void SeriesFromVolumeDoItTest::tagsAsPydicomReadsThem()
       if (!entry.value().isValid())
       {
         QVERIFY2(value.isNull(), qPrintable(entry.key() + " is written"));
+      }
+      else if (entry.value().toString() == Today)
+      {
+        QVERIFY2(value.toString() == dayBefore || value.toString() == dayAfter,
+                 qPrintable(entry.key() + ": " + value.toString()));
       }
       else
       {

@@ -5,8 +5,13 @@
  *
  * A value type: copies share nothing (the process-information record is copied too). The
  * parameters' Default fields hold the current parameter values, so a copy is a parameter set.
- * Type is "CommandLineModule" or "SharedObjectModule" and Target the executable or entry point,
- * both set by whoever found the module rather than by its XML.
+ * Type is "CommandLineModule" or "SharedObjectModule", Target the executable or entry point and
+ * Location the interpreter of a script module: they name what the application runs, so only
+ * whoever found the module sets them, never its XML.
+ *
+ * Return-parameter files carry a module's simple results back: UTF-8 text, one "name = value"
+ * a line (white space around both trimmed); blank lines, lines starting with "#", lines without
+ * "=" and names the description lacks are ignored. Files above MaximumTextSize are refused.
  */
 
 #ifndef ModuleDescription_h
@@ -17,12 +22,20 @@
 #include "ModuleParameterGroup.h"
 #include "ModuleProcessInformation.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 class MODULEDESCRIPTIONPARSER_EXPORT ModuleDescription
 {
 public:
+  /// Largest description text or parameter file read (16 MiB): larger ones are refused, with
+  /// a message, before they are read whole.
+  static constexpr std::size_t MaximumTextSize = 16 * 1024 * 1024;
+
+  /// Called by GetTarget while the target is empty; it is expected to SetTarget.
+  using TargetCallback = void (*)(void* data, ModuleDescription& description);
+
   ModuleTextPropertyMacro(Title);
   /// Categories separated by ";", levels by ".".
   ModuleTextPropertyMacro(Category);
@@ -35,7 +48,16 @@ public:
   ModuleTextPropertyMacro(Version);
   ModuleTextPropertyMacro(License);
   ModuleTextPropertyMacro(Type);
-  ModuleTextPropertyMacro(Target);
+
+  ///@{
+  /// The entry to run: an executable path, or "orvex:<address>" of a library's entry point.
+  /// While it is empty and a callback is set, GetTarget first calls the callback (which may load
+  /// a library), so a failed attempt is tried again on the next call.
+  const std::string& GetTarget();
+  void SetTarget(const std::string& target) { this->Target = target; }
+  void SetTargetCallback(void* data, TargetCallback callback);
+  ///@}
+
   /// Interpreter of script modules.
   ModuleTextPropertyMacro(Location);
 
@@ -66,8 +88,22 @@ public:
   bool SetParameterValue(const std::string& name, const std::string& value);
   ///@}
 
+  /// True when some output parameter without index has a simple tag (numbers, booleans,
+  /// strings, their vectors and enumerations): the module then writes a return-parameter file.
+  /// Bulk outputs (images, transforms, files, ...) travel otherwise and do not count.
+  bool HasReturnParameters() const;
+
   /// The record of this description's runs (writable).
   ModuleProcessInformation* GetProcessInformation() { return &this->ProcessInformation; }
+
+  ///@{
+  /// Return-parameter files. Reading sets the values of the parameters the file names; false
+  /// when the file cannot be read or is too large. Writing writes the simple output parameters
+  /// without index (and the other outputs without index when asked); false when the file
+  /// cannot be written.
+  bool ReadParameterFile(const std::string& fileName);
+  bool WriteParameterFile(const std::string& fileName, bool withBulkParameters = false) const;
+  ///@}
 
 private:
   std::string Title;
@@ -85,6 +121,8 @@ private:
   ModuleLogo Logo;
   std::vector<ModuleParameterGroup> ParameterGroups;
   ModuleProcessInformation ProcessInformation;
+  void* TargetCallbackData = nullptr;
+  TargetCallback TargetCallbackFunction = nullptr;
 };
 
 #endif

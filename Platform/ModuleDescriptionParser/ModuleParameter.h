@@ -111,6 +111,4 @@ private:
   std::map<std::string, std::vector<std::string>> NodeReferences;
 };
 
-#undef ModuleParameterTextProperty
-
 #endif

@@ -1,5 +1,10 @@
 #include "ModuleDescription.h"
 
+#include "halvaneVTKOutputRecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
@@ -43,6 +48,52 @@ ModuleDescription TwoGroups()
   description.AddParameterGroup(outputs);
   return description;
 }
+
+ModuleParameter Output(const std::string& name, const std::string& tag,
+                       const std::string& value = "", const std::string& index = "")
+{
+  ModuleParameter parameter = Parameter(name, value, tag);
+  parameter.SetChannel("output");
+  parameter.SetIndex(index);
+  return parameter;
+}
+
+/// Inputs and outputs of every kind a return-parameter file deals with.
+ModuleDescription WithOutputs()
+{
+  ModuleDescription description;
+  description.SetTitle("Measure");
+  ModuleParameterGroup group;
+  ModuleParameter input = Parameter("inputVolume", "", "image");
+  input.SetChannel("input");
+  group.AddParameter(input);
+  group.AddParameter(Parameter("threshold", "0.5", "double"));
+  group.AddParameter(Output("count", "integer"));
+  group.AddParameter(Output("mean", "double"));
+  group.AddParameter(Output("bounds", "double-vector"));
+  group.AddParameter(Output("label", "string"));
+  group.AddParameter(Output("mode", "string-enumeration"));
+  group.AddParameter(Output("outputVolume", "image"));
+  group.AddParameter(Output("positional", "string", "", "1"));
+  description.AddParameterGroup(group);
+  return description;
+}
+
+/// Sets its description's target on the second call, as a library that fails to load once.
+void LoadOnSecondCall(void* data, ModuleDescription& description)
+{
+  int& calls = *static_cast<int*>(data);
+  if (++calls == 2)
+  {
+    description.SetTarget("orvex:0x1234");
+  }
+}
+
+bool WriteText(const QString& fileName, const QByteArray& text)
+{
+  QFile file(fileName);
+  return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
 } // namespace
 
 class ModuleDescriptionTest : public QObject
@@ -56,6 +107,13 @@ private Q_SLOTS:
   void parametersByName();
   void setParameterValue();
   void copiesShareNothing();
+  void targetCallbackLoadsLazily();
+  void hasReturnParameters_data();
+  void hasReturnParameters();
+  void parameterFileRoundTrip();
+  void parameterFileSkipsWhatItDoesNotKnow();
+  void unreadableParameterFiles_data();
+  void unreadableParameterFiles();
 };
 
 void ModuleDescriptionTest::defaults()
@@ -194,6 +252,200 @@ void ModuleDescriptionTest::copiesShareNothing()
   ModuleDescription assigned;
   assigned = original;
   QCOMPARE(assigned.GetParameterValue("iterations"), std::string("100"));
+}
+
+void ModuleDescriptionTest::targetCallbackLoadsLazily()
+{
+  int calls = 0;
+  ModuleDescription description;
+  QCOMPARE(description.GetTarget(), std::string()); // no callback: nothing to call
+  description.SetTargetCallback(&calls, &LoadOnSecondCall);
+
+  // The first attempt sets nothing, so the next call tries again.
+  QCOMPARE(description.GetTarget(), std::string());
+  QCOMPARE(calls, 1);
+  ModuleDescription copy = description;
+  QCOMPARE(description.GetTarget(), std::string("orvex:0x1234"));
+  QCOMPARE(calls, 2);
+  QCOMPARE(description.GetTarget(), std::string("orvex:0x1234"));
+  QCOMPARE(calls, 2);
+
+  // A copy keeps the callback (and a copy made later the target).
+  QCOMPARE(copy.GetTarget(), std::string());
+  QCOMPARE(calls, 3);
+  ModuleDescription loaded = description;
+  QCOMPARE(loaded.GetTarget(), std::string("orvex:0x1234"));
+  QCOMPARE(calls, 3);
+
+  // An explicit target is never replaced.
+  ModuleDescription executable;
+  executable.SetTargetCallback(&calls, &LoadOnSecondCall);
+  executable.SetTarget("/opt/modules/Measure");
+  QCOMPARE(executable.GetTarget(), std::string("/opt/modules/Measure"));
+  QCOMPARE(calls, 3);
+}
+
+void ModuleDescriptionTest::hasReturnParameters_data()
+{
+  QTest::addColumn<QString>("tag");
+  QTest::addColumn<QString>("channel");
+  QTest::addColumn<QString>("index");
+  QTest::addColumn<bool>("returns");
+  QTest::newRow("output integer without index") << "integer"
+                                                << "output"
+                                                << "" << true;
+  QTest::newRow("output boolean") << "boolean"
+                                  << "output"
+                                  << "" << true;
+  QTest::newRow("output float vector") << "float-vector"
+                                       << "output"
+                                       << "" << true;
+  QTest::newRow("output string enumeration") << "string-enumeration"
+                                             << "output"
+                                             << "" << true;
+  QTest::newRow("output image") << "image"
+                                << "output"
+                                << "" << false;
+  QTest::newRow("output transform") << "transform"
+                                    << "output"
+                                    << "" << false;
+  QTest::newRow("output file") << "file"
+                               << "output"
+                               << "" << false;
+  QTest::newRow("input string") << "string"
+                                << "input"
+                                << "" << false;
+  QTest::newRow("string without channel") << "string"
+                                          << ""
+                                          << "" << false;
+  QTest::newRow("output string with an index") << "string"
+                                               << "output"
+                                               << "2" << false;
+}
+
+void ModuleDescriptionTest::hasReturnParameters()
+{
+  QFETCH(QString, tag);
+  QFETCH(QString, channel);
+  QFETCH(QString, index);
+  QFETCH(bool, returns);
+  ModuleDescription description = TwoGroups(); // no channels at all
+  QVERIFY(!description.HasReturnParameters());
+  ModuleParameter parameter = Parameter("result", "", tag.toStdString());
+  parameter.SetChannel(channel.toStdString());
+  parameter.SetIndex(index.toStdString());
+  description.GetParameterGroups()[1].AddParameter(parameter);
+  QCOMPARE(description.HasReturnParameters(), returns);
+}
+
+void ModuleDescriptionTest::parameterFileRoundTrip()
+{
+  QTemporaryDir folder;
+  const std::string fileName = QDir(folder.path()).filePath("results.params").toStdString();
+  ModuleDescription module = WithOutputs();
+  module.SetParameterValue("count", "42");
+  module.SetParameterValue("mean", "0.125");
+  module.SetParameterValue("bounds", "-1.5,2,3e-7");
+  module.SetParameterValue("label", "µm = micrometre, # not a comment");
+  module.SetParameterValue("mode", "Exact");
+  module.SetParameterValue("outputVolume", "vtkKivoScalarVolumeNode4");
+  module.SetParameterValue("positional", "/tmp/out.txt");
+  QVERIFY(module.WriteParameterFile(fileName));
+
+  QFile file(QString::fromStdString(fileName));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  QVERIFY(text.contains("count = 42\n"));
+  QVERIFY(!text.contains("outputVolume")); // bulk outputs only when asked
+  QVERIFY(!text.contains("positional"));
+  QVERIFY(!text.contains("threshold"));
+
+  ModuleDescription read = WithOutputs();
+  QVERIFY(read.ReadParameterFile(fileName));
+  for (const char* name : { "count", "mean", "bounds", "label", "mode" })
+  {
+    QCOMPARE(read.GetParameterValue(name), module.GetParameterValue(name));
+  }
+  QCOMPARE(read.GetParameterValue("outputVolume"), std::string());
+  QCOMPARE(read.GetParameterValue("threshold"), std::string("0.5"));
+
+  QVERIFY(module.WriteParameterFile(fileName, true));
+  QVERIFY(read.ReadParameterFile(fileName));
+  QCOMPARE(read.GetParameterValue("outputVolume"), std::string("vtkKivoScalarVolumeNode4"));
+  QCOMPARE(read.GetParameterValue("positional"), std::string());
+}
+
+void ModuleDescriptionTest::parameterFileSkipsWhatItDoesNotKnow()
+{
+  QTemporaryDir folder;
+  const QString fileName = QDir(folder.path()).filePath("results.params");
+  QVERIFY(WriteText(fileName, "# count = 1\n"
+                              "\n"
+                              "   \t\n"
+                              "no equals sign here\n"
+                              "unknown = 3\n"
+                              "  count\t=   7  \r\n"
+                              "label=a = b\n"
+                              "mean =\n"
+                              "  # mode = Fast\n"
+                              "= nameless\n"
+                              "bounds = 1,2,3")); // no line break at the end
+  ModuleDescription read = WithOutputs();
+  read.SetParameterValue("mean", "9");
+  read.SetParameterValue("mode", "Exact");
+  QVERIFY(read.ReadParameterFile(fileName.toStdString()));
+  QCOMPARE(read.GetParameterValue("count"), std::string("7"));
+  QCOMPARE(read.GetParameterValue("label"), std::string("a = b"));
+  QCOMPARE(read.GetParameterValue("mean"), std::string());
+  QCOMPARE(read.GetParameterValue("mode"), std::string("Exact"));
+  QCOMPARE(read.GetParameterValue("bounds"), std::string("1,2,3"));
+  QVERIFY(!read.HasParameter("unknown"));
+}
+
+void ModuleDescriptionTest::unreadableParameterFiles_data()
+{
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("missing file") << "missing"
+                                << "no such file";
+  QTest::newRow("a folder") << "folder"
+                            << "no such file";
+  QTest::newRow("larger than the bound") << "large"
+                                         << "16777217 bytes";
+}
+
+// A module's output file is outside input: one that is not a file, or is huge, is refused
+// with a message and never read whole into memory.
+void ModuleDescriptionTest::unreadableParameterFiles()
+{
+  QFETCH(QString, kind);
+  QFETCH(QString, message);
+  QTemporaryDir folder;
+  QString fileName = QDir(folder.path()).filePath("results.params");
+  if (kind == "folder")
+  {
+    QVERIFY(QDir(folder.path()).mkdir("results.params"));
+  }
+  else if (kind == "large")
+  {
+    // Sparse: a size past the bound without writing it; a valid line comes first.
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("count = 1\n");
+    QVERIFY(file.resize(qint64(ModuleDescription::MaximumTextSize) + 1));
+  }
+  ModuleDescription read = WithOutputs();
+  halvaneVTKOutputRecorder output;
+  QVERIFY(!read.ReadParameterFile(fileName.toStdString()));
+  QCOMPARE(output.messages().size(), size_t(1));
+  QVERIFY2(QString::fromStdString(output.messages()[0]).contains(message),
+           output.messages()[0].c_str());
+  QCOMPARE(read.GetParameterValue("count"), std::string());
+
+  // Nor can a file be written where there is no folder.
+  output.clear();
+  QVERIFY(!read.WriteParameterFile(QDir(folder.path()).filePath("none/x.params").toStdString()));
+  QCOMPARE(output.messages().size(), size_t(1));
 }
 
 QTEST_GUILESS_MAIN(ModuleDescriptionTest)

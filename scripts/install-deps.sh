@@ -14,6 +14,7 @@ packages=(
   python3-pyside2.qtcore python3-pyside2.qtgui python3-pyside2.qtwidgets
   libarchive-dev libtclap-dev
   xvfb xauth libgl1-mesa-dri
+  locales
 )
 
 missing=()

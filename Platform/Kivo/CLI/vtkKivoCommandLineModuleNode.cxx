@@ -1,13 +1,24 @@
 #include "vtkKivoCommandLineModuleNode.h"
 
 #include "ModuleDescription.h"
+#include "vtkKivoScene.h"
 #include "vtkKivoXMLAttributes.h"
 
+#include "vtkCallbackCommand.h"
+#include "vtkCommand.h"
+#include "vtkNew.h"
 #include "vtkObjectFactory.h"
+#include "vtkTimeStamp.h"
+#include "vtkWeakPointer.h"
 
+#include <algorithm>
+#include <atomic>
+#include <charconv>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
+#include <vector>
 
 vtkStandardNewMacro(vtkKivoCommandLineModuleNode);
 
@@ -39,17 +50,126 @@ struct DescriptionRegistry
     return true;
   }
 };
+
+/// Parameters whose value is the ID of a scene node.
+bool IsNodeValued(const ModuleParameter& parameter)
+{
+  static const std::set<std::string> tags{ "image",       "geometry",  "transform", "table",
+                                           "measurement", "pointfile", "point",     "region" };
+  return tags.count(parameter.GetTag()) > 0;
+}
+
+bool IsObservedInput(const ModuleParameter& parameter)
+{
+  return parameter.GetChannel() == "input" && IsNodeValued(parameter);
+}
+
+struct StatusText
+{
+  int Status;
+  const char* Name;
+  const char* Display;
+};
+
+const StatusText StatusTexts[] = {
+  { vtkKivoCommandLineModuleNode::Idle, "Idle", "Idle" },
+  { vtkKivoCommandLineModuleNode::Scheduled, "Scheduled", "Scheduled" },
+  { vtkKivoCommandLineModuleNode::Running, "Running", "Running" },
+  { vtkKivoCommandLineModuleNode::Cancelling, "Cancelling", "Cancelling" },
+  { vtkKivoCommandLineModuleNode::Cancelled, "Cancelled", "Cancelled" },
+  { vtkKivoCommandLineModuleNode::Completing, "Completing", "Completing" },
+  { vtkKivoCommandLineModuleNode::Completed, "Completed", "Completed" },
+  { vtkKivoCommandLineModuleNode::CompletedWithErrors, "CompletedWithErrors",
+    "Completed with errors" },
+};
+
+const StatusText* FindStatusText(int status)
+{
+  for (const StatusText& text : StatusTexts)
+  {
+    if (text.Status == status)
+    {
+      return &text;
+    }
+  }
+  return nullptr;
+}
 } // namespace
 
 class vtkKivoCommandLineModuleNode::vtkInternals
 {
 public:
-  /// Guards the description's parameter values: a run reads them on the processing thread.
+  /// Guards the description's parameter values (a run reads them on the processing thread)
+  /// and the run's texts (a run writes them there).
   std::mutex Mutex;
   ModuleDescription Description;
   /// Values read from a scene file for parameters the description lacks (its module was not
   /// registered at that start); written back so that the saved parameter set survives.
   std::map<std::string, std::string> KeptParameterValues;
+  std::string OutputText;
+  std::string ErrorText;
+
+  std::atomic<int> Status{ Idle };
+  std::atomic<int> ContinuousOutputUpdates{ 0 };
+
+  bool AutoRun = false;
+  int AutoRunMode =
+    AutoRunCancelsRunningProcess | AutoRunOnChangedParameter | AutoRunOnModifiedInputEvent;
+  unsigned int AutoRunDelay = 1000;
+  vtkTimeStamp ParameterTime;
+  vtkTimeStamp InputTime;
+
+  /// Input nodes observed, each once however many parameters name it.
+  struct Observation
+  {
+    vtkWeakPointer<vtkKivoNode> Node;
+    unsigned long Tag = 0;
+  };
+  std::vector<Observation> Inputs;
+  vtkNew<vtkCallbackCommand> InputCallback;
+  /// The scene is observed for inputs that arrive or leave after their IDs were set.
+  vtkWeakPointer<vtkKivoScene> ObservedScene;
+  std::vector<unsigned long> SceneTags;
+  vtkNew<vtkCallbackCommand> SceneCallback;
+
+  /// The IDs held by observed input parameters.
+  std::set<std::string> InputIDs()
+  {
+    std::set<std::string> ids;
+    std::lock_guard<std::mutex> lock(this->Mutex);
+    for (const ModuleParameterGroup& group : this->Description.GetParameterGroups())
+    {
+      for (const ModuleParameter& parameter : group.GetParameters())
+      {
+        if (IsObservedInput(parameter) && !parameter.GetDefault().empty())
+        {
+          ids.insert(parameter.GetDefault());
+        }
+      }
+    }
+    return ids;
+  }
+
+  void Unobserve(Observation& observation)
+  {
+    if (vtkKivoNode* node = observation.Node)
+    {
+      node->RemoveObserver(observation.Tag);
+    }
+  }
+
+  void UnobserveScene()
+  {
+    if (vtkKivoScene* scene = this->ObservedScene)
+    {
+      for (unsigned long tag : this->SceneTags)
+      {
+        scene->RemoveObserver(tag);
+      }
+    }
+    this->SceneTags.clear();
+    this->ObservedScene = nullptr;
+  }
 };
 
 //----------------------------------------------------------------------------
@@ -62,10 +182,28 @@ vtkKivoNode* vtkKivoCommandLineModuleNode::CreateNodeInstance()
 vtkKivoCommandLineModuleNode::vtkKivoCommandLineModuleNode()
   : Internals(new vtkInternals)
 {
+  this->Internals->InputCallback->SetClientData(this);
+  this->Internals->InputCallback->SetCallback(
+    [](vtkObject*, unsigned long event, void* clientData, void*)
+    { static_cast<vtkKivoCommandLineModuleNode*>(clientData)->OnInputEvent(event); });
+  this->Internals->SceneCallback->SetClientData(this);
+  this->Internals->SceneCallback->SetCallback(
+    [](vtkObject*, unsigned long event, void* clientData, void* callData)
+    {
+      static_cast<vtkKivoCommandLineModuleNode*>(clientData)
+        ->OnSceneEvent(event, static_cast<vtkKivoNode*>(callData));
+    });
 }
 
 //----------------------------------------------------------------------------
-vtkKivoCommandLineModuleNode::~vtkKivoCommandLineModuleNode() = default;
+vtkKivoCommandLineModuleNode::~vtkKivoCommandLineModuleNode()
+{
+  for (vtkInternals::Observation& observation : this->Internals->Inputs)
+  {
+    this->Internals->Unobserve(observation);
+  }
+  this->Internals->UnobserveScene();
+}
 
 //----------------------------------------------------------------------------
 void vtkKivoCommandLineModuleNode::PrintSelf(ostream& os, vtkIndent indent)
@@ -88,6 +226,23 @@ void vtkKivoCommandLineModuleNode::PrintSelf(ostream& os, vtkIndent indent)
   {
     os << indent.GetNextIndent() << value.first << " = " << value.second << "\n";
   }
+  os << indent << "Status: " << this->Internals->Status.load() << "\n";
+  os << indent << "OutputText: " << this->Internals->OutputText << "\n";
+  os << indent << "ErrorText: " << this->Internals->ErrorText << "\n";
+  os << indent << "ContinuousOutputUpdates: " << this->Internals->ContinuousOutputUpdates.load()
+     << "\n";
+  os << indent << "AutoRun: " << this->Internals->AutoRun << "\n";
+  os << indent << "AutoRunMode: 0x" << std::hex << this->Internals->AutoRunMode << std::dec << "\n";
+  os << indent << "AutoRunDelay: " << this->Internals->AutoRunDelay << "\n";
+  os << indent << "ParameterMTime: " << this->Internals->ParameterTime.GetMTime() << "\n";
+  os << indent << "InputMTime: " << this->Internals->InputTime.GetMTime() << "\n";
+  os << indent << "ObservedInputs:";
+  for (const vtkInternals::Observation& observation : this->Internals->Inputs)
+  {
+    vtkKivoNode* node = observation.Node;
+    os << " " << (node && node->GetID() ? node->GetID() : "(gone)");
+  }
+  os << "\n";
 }
 
 //----------------------------------------------------------------------------
@@ -144,6 +299,8 @@ void vtkKivoCommandLineModuleNode::SetModuleDescription(const ModuleDescription&
     }
     this->Internals->Description = description;
   }
+  this->Internals->ParameterTime.Modified();
+  this->UpdateInputObservations();
   this->Modified();
 }
 
@@ -178,26 +335,411 @@ const char* vtkKivoCommandLineModuleNode::GetModuleTitle()
 }
 
 //----------------------------------------------------------------------------
-bool vtkKivoCommandLineModuleNode::SetParameterAsString(const std::string& name,
-                                                        const std::string& value)
+bool vtkKivoCommandLineModuleNode::SetParameterValue(const std::string& name,
+                                                     const std::string& value, vtkKivoNode* node)
 {
+  bool input = false;
+  bool changed = false;
   {
     std::lock_guard<std::mutex> lock(this->Internals->Mutex);
     ModuleParameter* parameter = this->Internals->Description.GetParameter(name);
-    if (!parameter || parameter->GetDefault() == value)
+    if (!parameter)
     {
       return false;
     }
-    parameter->SetDefault(value);
+    input = IsObservedInput(*parameter);
+    changed = parameter->GetDefault() != value;
+    if (changed)
+    {
+      parameter->SetDefault(value);
+    }
   }
+  if (input)
+  {
+    // Also when unchanged: the node may be given before the scene could find it.
+    this->UpdateInputObservations(node);
+  }
+  if (!changed)
+  {
+    return false;
+  }
+  this->Internals->ParameterTime.Modified();
   this->Modified();
+  this->RequestAutoRun(AutoRunOnChangedParameter);
   return true;
+}
+
+bool vtkKivoCommandLineModuleNode::SetParameterAsString(const std::string& name,
+                                                        const std::string& value)
+{
+  return this->SetParameterValue(name, value, nullptr);
+}
+
+bool vtkKivoCommandLineModuleNode::SetParameterAsInt(const std::string& name, int value)
+{
+  return this->SetParameterValue(name, std::to_string(value), nullptr);
+}
+
+bool vtkKivoCommandLineModuleNode::SetParameterAsDouble(const std::string& name, double value)
+{
+  // Shortest text that reads back as the same double, independent of the process locale
+  // (modules parse their arguments in the C locale).
+  char text[64];
+  const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value);
+  return this->SetParameterValue(name, std::string(text, result.ptr), nullptr);
+}
+
+bool vtkKivoCommandLineModuleNode::SetParameterAsBool(const std::string& name, bool value)
+{
+  return this->SetParameterValue(name, value ? "true" : "false", nullptr);
+}
+
+bool vtkKivoCommandLineModuleNode::SetParameterAsNode(const std::string& name, vtkKivoNode* node)
+{
+  const char* id = node ? node->GetID() : nullptr;
+  return this->SetParameterValue(name, id ? id : "", node);
 }
 
 std::string vtkKivoCommandLineModuleNode::GetParameterAsString(const std::string& name)
 {
   std::lock_guard<std::mutex> lock(this->Internals->Mutex);
   return this->Internals->Description.GetParameterValue(name);
+}
+
+//----------------------------------------------------------------------------
+bool vtkKivoCommandLineModuleNode::ReadParameterFile(const std::string& fileName)
+{
+  bool changed = false;
+  {
+    std::lock_guard<std::mutex> lock(this->Internals->Mutex);
+    ModuleDescription& description = this->Internals->Description;
+    // Read into a copy, so that a file that fails half-way changes nothing.
+    ModuleDescription read = description;
+    if (!read.ReadParameterFile(fileName))
+    {
+      return false;
+    }
+    std::vector<ModuleParameterGroup>& groups = description.GetParameterGroups();
+    const std::vector<ModuleParameterGroup>& readGroups = read.GetParameterGroups();
+    for (size_t g = 0; g < groups.size(); ++g)
+    {
+      std::vector<ModuleParameter>& parameters = groups[g].GetParameters();
+      const std::vector<ModuleParameter>& readParameters = readGroups[g].GetParameters();
+      for (size_t p = 0; p < parameters.size(); ++p)
+      {
+        if (parameters[p].GetDefault() != readParameters[p].GetDefault())
+        {
+          parameters[p].SetDefault(readParameters[p].GetDefault());
+          changed = true;
+        }
+      }
+    }
+  }
+  if (changed)
+  {
+    // Results of the run, not the user's edits: no parameter stamp and no automatic run.
+    this->UpdateInputObservations();
+    this->Modified();
+  }
+  return true;
+}
+
+//----------------------------------------------------------------------------
+vtkMTimeType vtkKivoCommandLineModuleNode::GetParameterMTime()
+{
+  return this->Internals->ParameterTime.GetMTime();
+}
+
+vtkMTimeType vtkKivoCommandLineModuleNode::GetInputMTime()
+{
+  return this->Internals->InputTime.GetMTime();
+}
+
+//----------------------------------------------------------------------------
+int vtkKivoCommandLineModuleNode::GetStatus()
+{
+  return this->Internals->Status.load();
+}
+
+void vtkKivoCommandLineModuleNode::SetStatus(int status, bool modify)
+{
+  if (this->Internals->Status.exchange(status) != status && modify)
+  {
+    this->Modified();
+  }
+}
+
+bool vtkKivoCommandLineModuleNode::IsBusy()
+{
+  const int status = this->Internals->Status.load();
+  return status == Scheduled || status == Running || status == Cancelling;
+}
+
+const char* vtkKivoCommandLineModuleNode::GetStatusString()
+{
+  const StatusText* text = FindStatusText(this->GetStatus());
+  return text ? text->Name : "Unknown";
+}
+
+const char* vtkKivoCommandLineModuleNode::GetDisplayableStatusString()
+{
+  const StatusText* text = FindStatusText(this->GetStatus());
+  return text ? text->Display : "Unknown";
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoCommandLineModuleNode::Cancel()
+{
+  // The run thread may move the status on meanwhile: only a scheduled or running node that is
+  // still so becomes cancelling.
+  int status = this->Internals->Status.load();
+  while (status == Scheduled || status == Running)
+  {
+    if (this->Internals->Status.compare_exchange_weak(status, Cancelling))
+    {
+      this->Internals->Description.GetProcessInformation()->Abort = 1;
+      this->Modified();
+      return;
+    }
+  }
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoCommandLineModuleNode::SetOutputText(const std::string& text, bool modify)
+{
+  {
+    std::lock_guard<std::mutex> lock(this->Internals->Mutex);
+    if (this->Internals->OutputText == text)
+    {
+      return;
+    }
+    this->Internals->OutputText = text;
+  }
+  if (modify)
+  {
+    this->Modified();
+  }
+}
+
+std::string vtkKivoCommandLineModuleNode::GetOutputText()
+{
+  std::lock_guard<std::mutex> lock(this->Internals->Mutex);
+  return this->Internals->OutputText;
+}
+
+void vtkKivoCommandLineModuleNode::SetErrorText(const std::string& text, bool modify)
+{
+  {
+    std::lock_guard<std::mutex> lock(this->Internals->Mutex);
+    if (this->Internals->ErrorText == text)
+    {
+      return;
+    }
+    this->Internals->ErrorText = text;
+  }
+  if (modify)
+  {
+    this->Modified();
+  }
+}
+
+std::string vtkKivoCommandLineModuleNode::GetErrorText()
+{
+  std::lock_guard<std::mutex> lock(this->Internals->Mutex);
+  return this->Internals->ErrorText;
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoCommandLineModuleNode::StartContinuousOutputUpdate()
+{
+  ++this->Internals->ContinuousOutputUpdates;
+}
+
+void vtkKivoCommandLineModuleNode::EndContinuousOutputUpdate()
+{
+  int count = this->Internals->ContinuousOutputUpdates.load();
+  while (count > 0 &&
+         !this->Internals->ContinuousOutputUpdates.compare_exchange_weak(count, count - 1))
+  {
+  }
+}
+
+bool vtkKivoCommandLineModuleNode::IsContinuousOutputUpdate()
+{
+  return this->Internals->ContinuousOutputUpdates.load() > 0;
+}
+
+//----------------------------------------------------------------------------
+bool vtkKivoCommandLineModuleNode::GetAutoRun()
+{
+  return this->Internals->AutoRun;
+}
+
+void vtkKivoCommandLineModuleNode::SetAutoRun(bool autoRun)
+{
+  if (this->Internals->AutoRun != autoRun)
+  {
+    this->Internals->AutoRun = autoRun;
+    this->Modified();
+  }
+}
+
+int vtkKivoCommandLineModuleNode::GetAutoRunMode()
+{
+  return this->Internals->AutoRunMode;
+}
+
+void vtkKivoCommandLineModuleNode::SetAutoRunMode(int mode)
+{
+  if (this->Internals->AutoRunMode != mode)
+  {
+    this->Internals->AutoRunMode = mode;
+    this->Modified();
+  }
+}
+
+unsigned int vtkKivoCommandLineModuleNode::GetAutoRunDelay()
+{
+  return this->Internals->AutoRunDelay;
+}
+
+void vtkKivoCommandLineModuleNode::SetAutoRunDelay(unsigned int delay)
+{
+  if (this->Internals->AutoRunDelay != delay)
+  {
+    this->Internals->AutoRunDelay = delay;
+    this->Modified();
+  }
+}
+
+void vtkKivoCommandLineModuleNode::RequestAutoRun(int bits)
+{
+  if (this->Internals->AutoRun && (this->Internals->AutoRunMode & bits))
+  {
+    // Inside a modify batch this fires once, after the batch's ModifiedEvent.
+    this->InvokeCustomModifiedEvent(AutoRunEvent, nullptr);
+  }
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoCommandLineModuleNode::SetScene(vtkKivoScene* scene)
+{
+  if (this->GetScene() == scene)
+  {
+    return;
+  }
+  this->Superclass::SetScene(scene);
+  this->Internals->UnobserveScene();
+  // Whatever was observed belonged to the scene left (or was given for no scene at all).
+  for (vtkInternals::Observation& observation : this->Internals->Inputs)
+  {
+    this->Internals->Unobserve(observation);
+  }
+  this->Internals->Inputs.clear();
+  if (scene)
+  {
+    this->Internals->ObservedScene = scene;
+    for (unsigned long event : { vtkKivoScene::NodeAddedEvent, vtkKivoScene::NodeRemovedEvent })
+    {
+      this->Internals->SceneTags.push_back(
+        scene->AddObserver(event, this->Internals->SceneCallback));
+    }
+  }
+  this->UpdateInputObservations();
+}
+
+void vtkKivoCommandLineModuleNode::OnSceneEvent(unsigned long event, vtkKivoNode* node)
+{
+  if (!node || node == this)
+  {
+    return;
+  }
+  bool concerned = false;
+  if (event == vtkKivoScene::NodeAddedEvent)
+  {
+    concerned = node->GetID() && this->Internals->InputIDs().count(node->GetID()) > 0;
+  }
+  else
+  {
+    const std::vector<vtkInternals::Observation>& inputs = this->Internals->Inputs;
+    concerned = std::any_of(inputs.begin(), inputs.end(),
+                            [node](const auto& observation)
+                            { return observation.Node.GetPointer() == node; });
+  }
+  if (concerned)
+  {
+    this->UpdateInputObservations();
+  }
+}
+
+void vtkKivoCommandLineModuleNode::UpdateInputObservations(vtkKivoNode* given)
+{
+  std::vector<vtkInternals::Observation>& inputs = this->Internals->Inputs;
+  vtkKivoScene* scene = this->GetScene();
+  // The nodes to observe: found in the scene, or given just now. Outside a scene only given
+  // nodes are observed, and only while the node stays out of one.
+  std::vector<vtkKivoNode*> targets;
+  for (const std::string& id : this->Internals->InputIDs())
+  {
+    vtkKivoNode* target = nullptr;
+    if (given && given->GetID() && id == given->GetID())
+    {
+      target = given;
+    }
+    else if (scene)
+    {
+      target = scene->GetNodeByID(id);
+    }
+    else
+    {
+      for (const vtkInternals::Observation& observation : inputs)
+      {
+        vtkKivoNode* observed = observation.Node;
+        if (observed && observed->GetID() && id == observed->GetID())
+        {
+          target = observed;
+        }
+      }
+    }
+    if (target && target != this &&
+        std::find(targets.begin(), targets.end(), target) == targets.end())
+    {
+      targets.push_back(target);
+    }
+  }
+
+  for (auto it = inputs.begin(); it != inputs.end();)
+  {
+    vtkKivoNode* observed = it->Node;
+    if (observed && std::find(targets.begin(), targets.end(), observed) != targets.end())
+    {
+      targets.erase(std::find(targets.begin(), targets.end(), observed));
+      ++it;
+    }
+    else
+    {
+      this->Internals->Unobserve(*it);
+      it = inputs.erase(it);
+    }
+  }
+  for (vtkKivoNode* target : targets)
+  {
+    vtkInternals::Observation observation;
+    observation.Node = target;
+    observation.Tag = target->AddObserver(vtkCommand::AnyEvent, this->Internals->InputCallback);
+    inputs.push_back(observation);
+  }
+}
+
+void vtkKivoCommandLineModuleNode::OnInputEvent(unsigned long event)
+{
+  if (event == vtkCommand::DeleteEvent)
+  {
+    return;
+  }
+  this->Internals->InputTime.Modified();
+  this->RequestAutoRun(event == vtkCommand::ModifiedEvent ? AutoRunOnModifiedInputEvent
+                                                          : AutoRunOnOtherInputEvents);
 }
 
 //----------------------------------------------------------------------------
@@ -220,6 +762,12 @@ void vtkKivoCommandLineModuleNode::CopyContent(vtkKivoNode* anode, bool deepCopy
       this->Internals->Description = description;
       this->Internals->KeptParameterValues = kept;
     }
+    // The settings travel with the parameter set; status and texts belong to one run.
+    this->Internals->AutoRun = source->Internals->AutoRun;
+    this->Internals->AutoRunMode = source->Internals->AutoRunMode;
+    this->Internals->AutoRunDelay = source->Internals->AutoRunDelay;
+    this->Internals->ParameterTime.Modified();
+    this->UpdateInputObservations();
     this->Modified();
   }
   this->EndModify(wasModifying);
@@ -248,6 +796,9 @@ void vtkKivoCommandLineModuleNode::WriteXML(vtkXMLDataElement* element)
   vtkKivoXMLAttributes xml(element);
   xml.Write("title", title);
   xml.Write("parameters", values);
+  xml.Write("autoRun", this->Internals->AutoRun);
+  xml.Write("autoRunMode", this->Internals->AutoRunMode);
+  xml.Write("autoRunDelay", static_cast<int>(this->Internals->AutoRunDelay));
 }
 
 //----------------------------------------------------------------------------
@@ -282,6 +833,15 @@ void vtkKivoCommandLineModuleNode::ReadXMLAttributes(vtkXMLDataElement* element)
       }
     }
   }
+  xml.Read("autoRun", this->Internals->AutoRun);
+  xml.Read("autoRunMode", this->Internals->AutoRunMode);
+  int delay = 0;
+  if (xml.Read("autoRunDelay", delay) && delay >= 0)
+  {
+    this->Internals->AutoRunDelay = static_cast<unsigned int>(delay);
+  }
+  this->Internals->ParameterTime.Modified();
+  this->UpdateInputObservations();
   this->Modified();
   this->EndModify(wasModifying);
 }

@@ -1,7 +1,9 @@
 #include "vtkKivoCommandLineModuleNode.h"
 
 #include "ModuleDescription.h"
+#include "halvaneVTKOutputRecorder.h"
 #include "vtkKivoMessageCollection.h"
+#include "vtkKivoScalarVolumeNode.h"
 #include "vtkKivoScene.h"
 
 #include <vtkCallbackCommand.h>
@@ -11,11 +13,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <atomic>
+#include <clocale>
+#include <cstdio>
+#include <locale>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,18 +63,113 @@ public:
     : Object(object)
   {
     this->Command->SetClientData(this);
-    this->Command->SetCallback([](vtkObject*, unsigned long, void* clientData, void*)
-                               { ++static_cast<EventCounter*>(clientData)->Count; });
+    this->Command->SetCallback(
+      [](vtkObject*, unsigned long, void* clientData, void* callData)
+      {
+        auto* self = static_cast<EventCounter*>(clientData);
+        ++self->Count;
+        self->NonNullCallData += callData ? 1 : 0;
+      });
     this->Tag = object->AddObserver(event, this->Command);
   }
   ~EventCounter() { this->Object->RemoveObserver(this->Tag); }
 
   int Count = 0;
+  int NonNullCallData = 0;
 
 private:
   vtkObject* Object;
   unsigned long Tag;
   vtkNew<vtkCallbackCommand> Command;
+};
+
+ModuleParameter NodeParameter(const std::string& name, const std::string& channel)
+{
+  ModuleParameter parameter = Parameter(name, "image");
+  parameter.SetChannel(channel);
+  return parameter;
+}
+
+/// Switches the process's number format (C and C++) to German, with its decimal comma, while it
+/// lives. When the system has no German locale installed, one is compiled from the system's
+/// locale sources into a folder of its own.
+class GermanNumbers
+{
+public:
+  GermanNumbers()
+    : PreviousC(std::setlocale(LC_NUMERIC, nullptr))
+  {
+    const char* name = "de_DE.UTF-8";
+    if (!std::setlocale(LC_NUMERIC, name))
+    {
+      if (!this->Folder.isValid())
+      {
+        this->Reason = "no temporary folder for a German locale";
+        return;
+      }
+      QProcess localedef;
+      localedef.start("localedef", { "-c", "-i", "de_DE", "-f", "UTF-8",
+                                     QDir(this->Folder.path()).filePath(name) });
+      if (!localedef.waitForFinished(300000) || localedef.exitStatus() != QProcess::NormalExit)
+      {
+        this->Reason = "no German locale installed, and localedef cannot build one";
+        return;
+      }
+      this->PreviousLocalePath = qgetenv("LOCPATH");
+      this->LocalePathSet = true;
+      qputenv("LOCPATH", this->Folder.path().toLocal8Bit());
+      if (!std::setlocale(LC_NUMERIC, name))
+      {
+        this->Reason = "no German locale installed, and none could be built (is the locales "
+                       "package with its sources missing?)";
+        return;
+      }
+    }
+    try
+    {
+      this->PreviousCxx =
+        std::locale::global(std::locale(std::locale(), name, std::locale::numeric));
+    }
+    catch (const std::runtime_error&)
+    {
+      this->Reason = "the C++ library does not find the German locale";
+      return;
+    }
+    // Proof that the locale is German: C formatting now writes a comma.
+    char text[16];
+    std::snprintf(text, sizeof(text), "%g", 0.5);
+    this->Active = std::string(text) == "0,5";
+    if (!this->Active)
+    {
+      this->Reason = "the German locale does not write a decimal comma";
+    }
+  }
+  ~GermanNumbers()
+  {
+    std::setlocale(LC_NUMERIC, this->PreviousC.c_str());
+    std::locale::global(this->PreviousCxx);
+    if (this->LocalePathSet)
+    {
+      if (this->PreviousLocalePath.isNull())
+      {
+        qunsetenv("LOCPATH");
+      }
+      else
+      {
+        qputenv("LOCPATH", this->PreviousLocalePath);
+      }
+    }
+  }
+
+  bool Active = false;
+  QString Reason;
+
+private:
+  std::string PreviousC;
+  std::locale PreviousCxx = std::locale();
+  QTemporaryDir Folder;
+  QByteArray PreviousLocalePath;
+  bool LocalePathSet = false;
 };
 
 /// Saves the scene to the file and reads it into a new scene that knows the node class.
@@ -104,6 +206,25 @@ private Q_SLOTS:
   void missingModuleNeverErasesSavedValues();
   void registerPluginParameters();
   void registryServesSeveralThreads();
+  void statuses_data();
+  void statuses();
+  void cancel_data();
+  void cancel();
+  void textsAreReadWhileAWorkerWritesThem();
+  void continuousOutputCounts();
+  void typedSetters_data();
+  void typedSetters();
+  void numbersIgnoreTheGermanLocale();
+  void nodeSetter();
+  void batchOfWritesGivesOneModified();
+  void autoRunSettings();
+  void autoRunOnParameterChange_data();
+  void autoRunOnParameterChange();
+  void autoRunOnInputEvents_data();
+  void autoRunOnInputEvents();
+  void inputObservationFollowsTheValueAndTheScene();
+  void copyAndSceneFileKeepAutoRunSettings();
+  void readParameterFile();
 
 private:
   vtkNew<vtkKivoCommandLineModuleNode> Prototype;
@@ -114,6 +235,13 @@ void vtkKivoCommandLineModuleNodeTest::initTestCase()
   vtkKivoCommandLineModuleNode::RegisterModuleDescription(
     Description("Threshold", { Parameter("inputVolume", "image"),
                                Parameter("lower", "double", "10"), Parameter("upper", "double") }));
+  ModuleParameter count = Parameter("count", "integer");
+  count.SetChannel("output");
+  vtkKivoCommandLineModuleNode::RegisterModuleDescription(Description(
+    "Smooth", { NodeParameter("inputVolume", "input"), NodeParameter("maskVolume", "input"),
+                NodeParameter("outputVolume", "output"), Parameter("radius", "double", "1"),
+                Parameter("iterations", "integer", "5"), Parameter("exact", "boolean", "false"),
+                Parameter("mode", "string-enumeration", "Fast"), count }));
 }
 
 void vtkKivoCommandLineModuleNodeTest::registeredDescriptionIsCopied()
@@ -384,6 +512,491 @@ void vtkKivoCommandLineModuleNodeTest::registryServesSeveralThreads()
     QVERIFY(
       vtkKivoCommandLineModuleNode::HasRegisteredModule("Threaded " + std::to_string(t) + "-299"));
   }
+}
+
+void vtkKivoCommandLineModuleNodeTest::statuses_data()
+{
+  QTest::addColumn<int>("status");
+  QTest::addColumn<bool>("busy");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("display");
+  QTest::newRow("idle") << 0 << false << "Idle"
+                        << "Idle";
+  QTest::newRow("scheduled") << 1 << true << "Scheduled"
+                             << "Scheduled";
+  QTest::newRow("running") << 2 << true << "Running"
+                           << "Running";
+  QTest::newRow("cancelling") << 4 << true << "Cancelling"
+                              << "Cancelling";
+  QTest::newRow("cancelled") << 8 << false << "Cancelled"
+                             << "Cancelled";
+  QTest::newRow("completing") << 16 << false << "Completing"
+                              << "Completing";
+  QTest::newRow("completed") << 32 << false << "Completed"
+                             << "Completed";
+  QTest::newRow("completed with errors") << 96 << false << "CompletedWithErrors"
+                                         << "Completed with errors";
+  QTest::newRow("no such status") << 3 << false << "Unknown"
+                                  << "Unknown";
+}
+
+void vtkKivoCommandLineModuleNodeTest::statuses()
+{
+  QFETCH(int, status);
+  QFETCH(bool, busy);
+  QFETCH(QString, name);
+  QFETCH(QString, display);
+  vtkNew<vtkKivoCommandLineModuleNode> node;
+  QCOMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Idle));
+  EventCounter modified(node, vtkCommand::ModifiedEvent);
+  // As a run sets it on its own thread: no event.
+  node->SetStatus(status, false);
+  QCOMPARE(modified.Count, 0);
+  QCOMPARE(node->GetStatus(), status);
+  QCOMPARE(node->IsBusy(), busy);
+  QCOMPARE(QString(node->GetStatusString()), name);
+  QCOMPARE(QString(node->GetDisplayableStatusString()), display);
+  node->SetStatus(status);
+  QCOMPARE(modified.Count, 0); // unchanged
+  node->SetStatus(status == 0 ? 2 : 0);
+  QCOMPARE(modified.Count, 1);
+}
+
+void vtkKivoCommandLineModuleNodeTest::cancel_data()
+{
+  QTest::addColumn<int>("status");
+  QTest::addColumn<int>("after");
+  QTest::addColumn<int>("modifiedEvents");
+  QTest::addColumn<int>("abort");
+  QTest::newRow("running node") << 2 << 4 << 1 << 1;
+  QTest::newRow("scheduled node") << 1 << 4 << 1 << 1;
+  QTest::newRow("idle node") << 0 << 0 << 0 << 0;
+  QTest::newRow("already cancelling") << 4 << 4 << 0 << 0;
+  QTest::newRow("completing node") << 16 << 16 << 0 << 0;
+  QTest::newRow("completed with errors") << 96 << 96 << 0 << 0;
+}
+
+void vtkKivoCommandLineModuleNodeTest::cancel()
+{
+  QFETCH(int, status);
+  QFETCH(int, after);
+  QFETCH(int, modifiedEvents);
+  QFETCH(int, abort);
+  vtkNew<vtkKivoCommandLineModuleNode> node;
+  node->SetModuleDescription("Threshold");
+  node->SetStatus(status, false);
+  EventCounter modified(node, vtkCommand::ModifiedEvent);
+  node->Cancel();
+  QCOMPARE(node->GetStatus(), after);
+  QCOMPARE(modified.Count, modifiedEvents);
+  QCOMPARE(int(node->GetModuleDescription().GetProcessInformation()->Abort), abort);
+}
+
+void vtkKivoCommandLineModuleNodeTest::textsAreReadWhileAWorkerWritesThem()
+{
+  vtkNew<vtkKivoCommandLineModuleNode> node;
+  EventCounter modified(node, vtkCommand::ModifiedEvent);
+  // Long enough that a torn read would show.
+  const std::vector<std::string> outputs{ std::string(4000, 'a'), std::string(300, 'b'),
+                                          std::string(9000, 'c') };
+  const std::vector<std::string> errors{ std::string(5000, 'x'), std::string(), "y" };
+  std::atomic<bool> done{ false };
+  std::thread worker(
+    [&]
+    {
+      for (int i = 0; i < 20000; ++i)
+      {
+        node->SetOutputText(outputs[i % 3], false);
+        node->SetErrorText(errors[i % 3], false);
+        node->SetStatus(i % 2 ? 2 : 16, false);
+      }
+      done = true;
+    });
+  int reads = 0;
+  bool whole = true;
+  while (!done || reads == 0)
+  {
+    const std::string output = node->GetOutputText();
+    const std::string error = node->GetErrorText();
+    const int status = node->GetStatus();
+    whole = whole && (output.empty() || std::count(outputs.begin(), outputs.end(), output)) &&
+            std::count(errors.begin(), errors.end(), error) &&
+            (status == 0 || status == 2 || status == 16);
+    ++reads;
+  }
+  worker.join();
+  QVERIFY(whole);
+  QCOMPARE(modified.Count, 0);
+  QCOMPARE(node->GetOutputText(), outputs[19999 % 3]);
+  QCOMPARE(node->GetErrorText(), errors[19999 % 3]);
+
+  // On the GUI thread with modify: one event per change.
+  node->SetOutputText("done");
+  node->SetOutputText("done");
+  node->SetErrorText("warning: slow");
+  QCOMPARE(modified.Count, 2);
+}
+
+void vtkKivoCommandLineModuleNodeTest::continuousOutputCounts()
+{
+  vtkNew<vtkKivoCommandLineModuleNode> node;
+  QVERIFY(!node->IsContinuousOutputUpdate());
+  node->StartContinuousOutputUpdate();
+  node->StartContinuousOutputUpdate();
+  node->EndContinuousOutputUpdate();
+  QVERIFY(node->IsContinuousOutputUpdate());
+  node->EndContinuousOutputUpdate();
+  QVERIFY(!node->IsContinuousOutputUpdate());
+  // An extra end never takes the count below zero.
+  node->EndContinuousOutputUpdate();
+  node->StartContinuousOutputUpdate();
+  QVERIFY(node->IsContinuousOutputUpdate());
+}
+
+void vtkKivoCommandLineModuleNodeTest::typedSetters_data()
+{
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<double>("number");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("integer") << "int" << 3.0 << "3";
+  QTest::newRow("negative integer") << "int" << -12.0 << "-12";
+  QTest::newRow("tenth") << "double" << 0.1 << "0.1";
+  QTest::newRow("whole double") << "double" << 3.0 << "3";
+  QTest::newRow("third") << "double" << 1.0 / 3.0 << "0.3333333333333333";
+  QTest::newRow("small double") << "double" << -2.5e-7 << "-2.5e-07";
+  QTest::newRow("true") << "bool" << 1.0 << "true";
+  QTest::newRow("false") << "bool" << 0.0 << "false";
+}
+
+void vtkKivoCommandLineModuleNodeTest::typedSetters()
+{
+  QFETCH(QString, kind);
+  QFETCH(double, number);
+  QFETCH(QString, text);
+  vtkNew<vtkKivoCommandLineModuleNode> node;
+  node->SetModuleDescription("Smooth");
+  node->SetParameterAsString("radius", "initial");
+  bool changed = false;
+  if (kind == "int")
+  {
+    changed = node->SetParameterAsInt("radius", static_cast<int>(number));
+    QVERIFY(!node->SetParameterAsInt("unknown", 1));
+  }
+  else if (kind == "double")
+  {
+    changed = node->SetParameterAsDouble("radius", number);
+    QVERIFY(!node->SetParameterAsDouble("unknown", 1.0));
+    // The text reads back as the same number.
+    QCOMPARE(std::stod(node->GetParameterAsString("radius")), number);
+  }
+  else
+  {
+    changed = node->SetParameterAsBool("radius", number != 0.0);
+    QVERIFY(!node->SetParameterAsBool("unknown", true));
+  }
+  QVERIFY(changed);
+  QCOMPARE(QString::fromStdString(node->GetParameterAsString("radius")), text);
+}
+
+// Qt applications take the user's locale for C formatting; with a German one, numbers written
+// through printf or streams get a decimal comma that no module reads back as the same value.
+void vtkKivoCommandLineModuleNodeTest::numbersIgnoreTheGermanLocale()
+{
+  GermanNumbers german;
+  if (!german.Active)
+  {
+    QSKIP(qPrintable(german.Reason));
+  }
+  vtkNew<vtkKivoCommandLineModuleNode> node;
+  node->SetModuleDescription("Smooth");
+  QVERIFY(node->SetParameterAsDouble("radius", 0.1));
+  QCOMPARE(node->GetParameterAsString("radius"), std::string("0.1"));
+  QVERIFY(node->SetParameterAsDouble("radius", 1234567.25));
+  QCOMPARE(node->GetParameterAsString("radius"), std::string("1234567.25"));
+  QVERIFY(node->SetParameterAsInt("iterations", 1234567));
+  QCOMPARE(node->GetParameterAsString("iterations"), std::string("1234567"));
+}
+
+void vtkKivoCommandLineModuleNodeTest::nodeSetter()
+{
+  vtkNew<vtkKivoScene> scene;
+  vtkNew<vtkKivoScalarVolumeNode> volume;
+  scene->AddNode(volume);
+  vtkNew<vtkKivoCommandLineModuleNode> node;
+  node->SetModuleDescription("Smooth");
+  QVERIFY(node->SetParameterAsNode("outputVolume", volume));
+  QCOMPARE(node->GetParameterAsString("outputVolume"), std::string(volume->GetID()));
+  QVERIFY(!node->SetParameterAsNode("outputVolume", volume));
+  QVERIFY(node->SetParameterAsNode("outputVolume", nullptr));
+  QCOMPARE(node->GetParameterAsString("outputVolume"), std::string());
+  QVERIFY(!node->SetParameterAsNode("unknown", volume));
+}
+
+void vtkKivoCommandLineModuleNodeTest::batchOfWritesGivesOneModified()
+{
+  vtkNew<vtkKivoScene> scene;
+  vtkNew<vtkKivoScalarVolumeNode> volume;
+  scene->AddNode(volume);
+  vtkNew<vtkKivoCommandLineModuleNode> node;
+  node->SetModuleDescription("Smooth");
+  node->SetAutoRun(true);
+  EventCounter modified(node, vtkCommand::ModifiedEvent);
+  EventCounter autoRuns(node, vtkKivoCommandLineModuleNode::AutoRunEvent);
+  const int wasModifying = node->StartModify();
+  QVERIFY(node->SetParameterAsString("mode", "Exact"));
+  QVERIFY(node->SetParameterAsInt("iterations", 9));
+  QVERIFY(node->SetParameterAsDouble("radius", 2.5));
+  QVERIFY(node->SetParameterAsBool("exact", true));
+  QVERIFY(node->SetParameterAsNode("outputVolume", volume));
+  QCOMPARE(modified.Count, 0);
+  QCOMPARE(autoRuns.Count, 0);
+  node->EndModify(wasModifying);
+  QCOMPARE(modified.Count, 1);
+  QCOMPARE(autoRuns.Count, 1);
+  QCOMPARE(node->GetParameterAsString("iterations"), std::string("9"));
+}
+
+void vtkKivoCommandLineModuleNodeTest::autoRunSettings()
+{
+  vtkNew<vtkKivoCommandLineModuleNode> node;
+  QVERIFY(!node->GetAutoRun());
+  QCOMPARE(node->GetAutoRunMode(), 0x31);
+  QCOMPARE(node->GetAutoRunDelay(), 1000u);
+  EventCounter modified(node, vtkCommand::ModifiedEvent);
+  EventCounter autoRuns(node, vtkKivoCommandLineModuleNode::AutoRunEvent);
+  node->SetAutoRun(true); // switching on asks for no run
+  node->SetAutoRun(true);
+  node->SetAutoRunMode(0x41);
+  node->SetAutoRunMode(0x41);
+  node->SetAutoRunDelay(250);
+  node->SetAutoRunDelay(250);
+  QCOMPARE(modified.Count, 3);
+  QCOMPARE(autoRuns.Count, 0);
+  QVERIFY(node->GetAutoRun());
+  QCOMPARE(node->GetAutoRunMode(), 0x41);
+  QCOMPARE(node->GetAutoRunDelay(), 250u);
+}
+
+void vtkKivoCommandLineModuleNodeTest::autoRunOnParameterChange_data()
+{
+  QTest::addColumn<bool>("autoRun");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<int>("requests");
+  QTest::newRow("on, changed parameter") << true << 0x10 << 1;
+  QTest::newRow("on, default mode") << true << 0x31 << 1;
+  QTest::newRow("on, input events only") << true << 0x60 << 0;
+  QTest::newRow("off") << false << 0x31 << 0;
+}
+
+void vtkKivoCommandLineModuleNodeTest::autoRunOnParameterChange()
+{
+  QFETCH(bool, autoRun);
+  QFETCH(int, mode);
+  QFETCH(int, requests);
+  vtkNew<vtkKivoCommandLineModuleNode> node;
+  node->SetModuleDescription("Smooth");
+  node->SetAutoRun(autoRun);
+  node->SetAutoRunMode(mode);
+  EventCounter autoRuns(node, vtkKivoCommandLineModuleNode::AutoRunEvent);
+  const vtkMTimeType stamp = node->GetParameterMTime();
+  QVERIFY(node->SetParameterAsDouble("radius", 4));
+  QCOMPARE(autoRuns.Count, requests);
+  QCOMPARE(autoRuns.NonNullCallData, 0); // a fresh request carries no time
+  QVERIFY(node->GetParameterMTime() > stamp);
+
+  // An unchanged value is no change.
+  const vtkMTimeType changed = node->GetParameterMTime();
+  QVERIFY(!node->SetParameterAsDouble("radius", 4));
+  QCOMPARE(autoRuns.Count, requests);
+  QCOMPARE(node->GetParameterMTime(), changed);
+  QVERIFY(node->SetParameterAsDouble("radius", 5));
+  QVERIFY(node->GetParameterMTime() > changed);
+}
+
+void vtkKivoCommandLineModuleNodeTest::autoRunOnInputEvents_data()
+{
+  QTest::addColumn<bool>("autoRun");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QString>("parameter");
+  QTest::addColumn<bool>("modifiedEvent");
+  QTest::addColumn<int>("requests");
+  QTest::addColumn<bool>("stamped");
+  QTest::newRow("modified input, bit 0x20") << true << 0x20 << "inputVolume" << true << 1 << true;
+  QTest::newRow("modified input, default mode")
+    << true << 0x31 << "inputVolume" << true << 1 << true;
+  QTest::newRow("other input event, bit 0x40")
+    << true << 0x40 << "inputVolume" << false << 1 << true;
+  QTest::newRow("other input event without 0x40")
+    << true << 0x31 << "inputVolume" << false << 0 << true;
+  QTest::newRow("modified input without 0x20")
+    << true << 0x50 << "inputVolume" << true << 0 << true;
+  QTest::newRow("modified input, auto-run off")
+    << false << 0x31 << "inputVolume" << true << 0 << true;
+  QTest::newRow("modified output is not observed")
+    << true << 0x71 << "outputVolume" << true << 0 << false;
+}
+
+void vtkKivoCommandLineModuleNodeTest::autoRunOnInputEvents()
+{
+  QFETCH(bool, autoRun);
+  QFETCH(int, mode);
+  QFETCH(QString, parameter);
+  QFETCH(bool, modifiedEvent);
+  QFETCH(int, requests);
+  QFETCH(bool, stamped);
+  vtkNew<vtkKivoScene> scene;
+  vtkNew<vtkKivoScalarVolumeNode> volume;
+  scene->AddNode(volume);
+  vtkNew<vtkKivoCommandLineModuleNode> node;
+  node->SetModuleDescription("Smooth");
+  scene->AddNode(node);
+  QVERIFY(node->SetParameterAsString(parameter.toStdString(), volume->GetID()));
+  node->SetAutoRun(autoRun);
+  node->SetAutoRunMode(mode);
+  EventCounter autoRuns(node, vtkKivoCommandLineModuleNode::AutoRunEvent);
+  const vtkMTimeType parameterStamp = node->GetParameterMTime();
+  const vtkMTimeType inputStamp = node->GetInputMTime();
+  if (modifiedEvent)
+  {
+    volume->Modified();
+  }
+  else
+  {
+    volume->InvokeEvent(vtkKivoNode::HierarchyModifiedEvent);
+  }
+  QCOMPARE(autoRuns.Count, requests);
+  QCOMPARE(autoRuns.NonNullCallData, 0);
+  QCOMPARE(node->GetInputMTime() > inputStamp, stamped);
+  QCOMPARE(node->GetParameterMTime(), parameterStamp);
+}
+
+void vtkKivoCommandLineModuleNodeTest::inputObservationFollowsTheValueAndTheScene()
+{
+  vtkNew<vtkKivoScene> scene;
+  vtkNew<vtkKivoScalarVolumeNode> first;
+  vtkNew<vtkKivoScalarVolumeNode> second;
+  scene->AddNode(first);
+  scene->AddNode(second);
+  vtkNew<vtkKivoCommandLineModuleNode> node;
+  node->SetModuleDescription("Smooth");
+  node->SetAutoRun(true);
+  node->SetAutoRunMode(0x20);
+  scene->AddNode(node);
+  EventCounter autoRuns(node, vtkKivoCommandLineModuleNode::AutoRunEvent);
+  auto requestsAfter = [&](vtkKivoNode* input)
+  {
+    const int before = autoRuns.Count;
+    input->Modified();
+    return autoRuns.Count - before;
+  };
+
+  QVERIFY(node->SetParameterAsNode("inputVolume", first));
+  QCOMPARE(requestsAfter(first), 1);
+  // A new value drops the old input.
+  QVERIFY(node->SetParameterAsNode("inputVolume", second));
+  QCOMPARE(requestsAfter(first), 0);
+  QCOMPARE(requestsAfter(second), 1);
+  // A node named by two inputs asks once.
+  QVERIFY(node->SetParameterAsString("maskVolume", second->GetID()));
+  QCOMPARE(requestsAfter(second), 1);
+  QVERIFY(node->SetParameterAsString("maskVolume", ""));
+
+  // An input that leaves the scene is dropped; one that arrives after its ID was set (a scene
+  // file read in any order) is found.
+  scene->RemoveNode(second);
+  QCOMPARE(requestsAfter(second), 0);
+  vtkNew<vtkKivoScalarVolumeNode> late;
+  late->SetID("vtkKivoScalarVolumeNodeLate");
+  QVERIFY(node->SetParameterAsString("inputVolume", "vtkKivoScalarVolumeNodeLate"));
+  QCOMPARE(requestsAfter(late), 0);
+  scene->AddNode(late);
+  QCOMPARE(std::string(late->GetID()), std::string("vtkKivoScalarVolumeNodeLate"));
+  QCOMPARE(requestsAfter(late), 1);
+
+  // A node that leaves the scene observes nothing; back in it, it finds its input again.
+  scene->RemoveNode(node);
+  QCOMPARE(requestsAfter(late), 0);
+  scene->AddNode(node);
+  QCOMPARE(requestsAfter(late), 1);
+
+  // Outside a scene, a node given directly is observed.
+  vtkNew<vtkKivoCommandLineModuleNode> loose;
+  loose->SetModuleDescription("Smooth");
+  loose->SetAutoRun(true);
+  EventCounter looseRuns(loose, vtkKivoCommandLineModuleNode::AutoRunEvent);
+  QVERIFY(loose->SetParameterAsNode("inputVolume", first));
+  const int before = looseRuns.Count;
+  first->Modified();
+  QCOMPARE(looseRuns.Count, before + 1);
+}
+
+void vtkKivoCommandLineModuleNodeTest::copyAndSceneFileKeepAutoRunSettings()
+{
+  vtkNew<vtkKivoScene> scene;
+  scene->RegisterNodeClass(this->Prototype);
+  vtkNew<vtkKivoCommandLineModuleNode> node;
+  node->SetModuleDescription("Smooth");
+  node->SetParameterAsDouble("radius", 2.5);
+  node->SetAutoRun(true);
+  node->SetAutoRunMode(0x41);
+  node->SetAutoRunDelay(250);
+  node->SetStatus(vtkKivoCommandLineModuleNode::CompletedWithErrors);
+  node->SetOutputText("out");
+  node->SetErrorText("err");
+  scene->AddNode(node);
+
+  vtkNew<vtkKivoCommandLineModuleNode> copy;
+  copy->Copy(node);
+  QTemporaryDir folder;
+  vtkSmartPointer<vtkKivoScene> read =
+    SaveAndRead(scene, QDir(folder.path()).filePath("autorun.kivo"), this->Prototype);
+  QVERIFY(read);
+  auto* readNode = vtkKivoCommandLineModuleNode::SafeDownCast(read->GetNodeByID(node->GetID()));
+  QVERIFY(readNode);
+  for (vtkKivoCommandLineModuleNode* other : { copy.GetPointer(), readNode })
+  {
+    QVERIFY(other->GetAutoRun());
+    QCOMPARE(other->GetAutoRunMode(), 0x41);
+    QCOMPARE(other->GetAutoRunDelay(), 250u);
+    QCOMPARE(other->GetParameterAsString("radius"), std::string("2.5"));
+    QCOMPARE(other->GetStatus(), int(vtkKivoCommandLineModuleNode::Idle));
+    QCOMPARE(other->GetOutputText(), std::string());
+    QCOMPARE(other->GetErrorText(), std::string());
+  }
+}
+
+void vtkKivoCommandLineModuleNodeTest::readParameterFile()
+{
+  QTemporaryDir folder;
+  const QString fileName = QDir(folder.path()).filePath("returned.params");
+  QFile file(fileName);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("# written by the module\ncount = 17\nunknown = 1\n");
+  file.close();
+
+  vtkNew<vtkKivoCommandLineModuleNode> node;
+  node->SetModuleDescription("Smooth");
+  node->SetAutoRun(true);
+  node->SetAutoRunMode(0x71);
+  EventCounter modified(node, vtkCommand::ModifiedEvent);
+  EventCounter autoRuns(node, vtkKivoCommandLineModuleNode::AutoRunEvent);
+  const vtkMTimeType stamp = node->GetParameterMTime();
+  QVERIFY(node->ReadParameterFile(fileName.toStdString()));
+  QCOMPARE(node->GetParameterAsString("count"), std::string("17"));
+  QCOMPARE(modified.Count, 1);
+  // Results, not edits: no stamp, no automatic run.
+  QCOMPARE(autoRuns.Count, 0);
+  QCOMPARE(node->GetParameterMTime(), stamp);
+
+  // The same values again change nothing.
+  QVERIFY(node->ReadParameterFile(fileName.toStdString()));
+  QCOMPARE(modified.Count, 1);
+
+  halvaneVTKOutputRecorder output;
+  QVERIFY(!node->ReadParameterFile(fileName.toStdString() + ".missing"));
+  QCOMPARE(output.messages().size(), size_t(1));
+  QCOMPARE(modified.Count, 1);
+  QCOMPARE(node->GetParameterAsString("count"), std::string("17"));
 }
 
 QTEST_GUILESS_MAIN(vtkKivoCommandLineModuleNodeTest)

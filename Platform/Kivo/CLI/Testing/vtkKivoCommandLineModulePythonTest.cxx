@@ -53,6 +53,12 @@ assert node.SetParameterAsString('threshold', '0.5')
 assert not node.SetParameterAsString('threshold', '0.5')
 assert not node.SetParameterAsString('nothing', '1')
 assert node.GetParameterAsString('threshold') == '0.5'
+assert node.SetParameterAsDouble('threshold', 0.25)
+assert node.GetParameterAsString('threshold') == '0.25'
+assert node.GetStatus() == cli.vtkKivoCommandLineModuleNode.Idle
+assert node.GetDisplayableStatusString() == 'Idle'
+assert node.GetAutoRunMode() == 0x31
+assert cli.vtkKivoCommandLineModuleNode.AutoRunEvent == 17002
 scene = core.vtkKivoScene()
 scene.RegisterNodeClass(node)
 added = scene.AddNewNodeByClass('vtkKivoCommandLineModuleNode')

@@ -2,6 +2,7 @@
 
 #include "vtkOrvexTask.h"
 
+#include "vtkKivoCommandLineModuleNode.h"
 #include "vtkKivoDisplayableNode.h"
 #include "vtkKivoLabelMapVolumeNode.h"
 #include "vtkKivoMessageCollection.h"
@@ -439,6 +440,15 @@ void vtkOrvexApplicationLogic::ReadFile(const Request& request)
   {
     vtkErrorMacro("RequestReadFile: there is no node " << request.NodeID << " in the scene to read "
                                                        << request.FileName << " into");
+  }
+  else if (auto* module = vtkKivoCommandLineModuleNode::SafeDownCast(node))
+  {
+    // A return-parameter file: the run's simple results go into the node's parameters.
+    if (!module->ReadParameterFile(request.FileName))
+    {
+      vtkErrorMacro("RequestReadFile: reading the return parameters "
+                    << request.FileName << " into node " << request.NodeID << " failed");
+    }
   }
   else if (!storage)
   {

@@ -48,7 +48,8 @@ public:
   /// default class, which is not added to the scene: the node keeps its own storage node and
   /// file name. With displayData, a volume read becomes the active volume (label maps the
   /// active label volume) shown in the slice views, another displayable node gets its display
-  /// nodes and is shown. With deleteFile the file is removed afterwards, whether it was read or
+  /// nodes and is shown. A command-line module node reads the file as its return parameters
+  /// (ReadParameterFile). With deleteFile the file is removed afterwards, whether it was read or
   /// not. A missing node, or one that cannot be read from a file, is reported as an error.
   vtkTypeUInt64 RequestReadFile(const char* nodeID, const char* fileName, int displayData,
                                 int deleteFile);

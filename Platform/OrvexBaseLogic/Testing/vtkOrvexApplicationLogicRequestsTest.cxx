@@ -1,6 +1,8 @@
 #include "vtkOrvexApplicationLogic.h"
 
+#include "ModuleDescription.h"
 #include "halvaneVTKEventCounter.h"
+#include "halvaneVTKOutputRecorder.h"
 #include "vtkKivoCommandLineModuleNode.h"
 #include "vtkKivoLabelMapVolumeNode.h"
 #include "vtkKivoLinearTransformNode.h"
@@ -156,6 +158,7 @@ private Q_SLOTS:
   void processedObserverMayRequestAgain();
   void readFile_data();
   void readFile();
+  void readReturnParametersIntoCommandLineModuleNode();
   void readScene();
   void transformHierarchyAndReferenceRequests();
   void writeData();
@@ -270,8 +273,6 @@ void vtkOrvexApplicationLogicRequestsTest::readFile_data()
   QTest::newRow("no such node, file removed") << "missing" << false << true << false << false;
   QTest::newRow("node left the scene before processing")
     << "removed" << true << true << false << false;
-  QTest::newRow("command-line module node")
-    << "command-line module" << false << false << false << false;
 }
 
 void vtkOrvexApplicationLogicRequestsTest::readFile()
@@ -300,11 +301,6 @@ void vtkOrvexApplicationLogicRequestsTest::readFile()
     auto* model = vtkKivoModelNode::SafeDownCast(node);
     model->CreateDefaultDisplayNodes();
     model->GetDisplayNode()->SetVisibility(0);
-  }
-  else if (kind == "command-line module")
-  {
-    node = application.Scene->AddNode(vtkSmartPointer<vtkKivoCommandLineModuleNode>::New());
-    QVERIFY(WriteVolumeFile(file, false));
   }
   else
   {
@@ -358,11 +354,7 @@ void vtkOrvexApplicationLogicRequestsTest::readFile()
   QCOMPARE(QFile::exists(file), !deleteFile);
   if (!read)
   {
-    if (kind == "command-line module")
-    {
-      QVERIFY(QString::fromStdString(errors.LastText).contains("cannot be read from a file"));
-    }
-    else if (kind != "volume")
+    if (kind != "volume")
     {
       QVERIFY(
         QString::fromStdString(errors.LastText).contains("no node " + QString::fromStdString(id)));
@@ -397,6 +389,70 @@ void vtkOrvexApplicationLogicRequestsTest::readFile()
   QCOMPARE(QString(active), display ? QString::fromStdString(id) : QString());
   QCOMPARE(QString(shown), display ? QString::fromStdString(id) : QString());
   QCOMPARE(volume->GetDisplayNode() != nullptr, display);
+}
+
+void vtkOrvexApplicationLogicRequestsTest::readReturnParametersIntoCommandLineModuleNode()
+{
+  ModuleParameterGroup group;
+  for (const char* name : { "count", "mean" })
+  {
+    ModuleParameter output;
+    output.SetName(name);
+    output.SetTag(name == std::string("count") ? "integer" : "double");
+    output.SetChannel("output");
+    group.AddParameter(output);
+  }
+  ModuleParameter threshold;
+  threshold.SetName("threshold");
+  threshold.SetTag("double");
+  threshold.SetDefault("0.5");
+  group.AddParameter(threshold);
+  ModuleDescription description;
+  description.SetTitle("Measure");
+  description.AddParameterGroup(group);
+
+  QTemporaryDir folder;
+  Application application;
+  vtkNew<vtkKivoCommandLineModuleNode> node;
+  node->SetModuleDescription(description);
+  node->SetAutoRun(true);
+  node->SetAutoRunMode(0x71);
+  application.Scene->AddNode(node);
+  const QString file = QDir(folder.path()).filePath("returned.params");
+  QFile parameters(file);
+  QVERIFY(parameters.open(QIODevice::WriteOnly));
+  parameters.write("count = 12\nmean = 0.25\nthreshold = 0.75\nunknown = 1\n");
+  parameters.close();
+
+  const vtkMTimeType stamp = node->GetParameterMTime();
+  halvaneVTKEventCounter modified(node, vtkCommand::ModifiedEvent);
+  halvaneVTKEventCounter autoRuns(node, vtkKivoCommandLineModuleNode::AutoRunEvent);
+  halvaneVTKEventCounter errors(application.Logic, vtkCommand::ErrorEvent);
+  const vtkTypeUInt64 uid =
+    application.Logic->RequestReadFile(node->GetID(), file.toUtf8().constData(), 1, 1);
+  QCOMPARE(modified.Count, 0); // carried out when the queue is served
+  application.Logic->ProcessReadData();
+  QCOMPARE(application.ProcessedUIDs, std::vector<vtkTypeUInt64>{ uid });
+  QCOMPARE(errors.Count, 0);
+  QCOMPARE(node->GetParameterAsString("count"), std::string("12"));
+  QCOMPARE(node->GetParameterAsString("mean"), std::string("0.25"));
+  QCOMPARE(node->GetParameterAsString("threshold"), std::string("0.75"));
+  QCOMPARE(modified.Count, 1);
+  // The run's results are no edit of the user's: no stamp and no automatic run.
+  QCOMPARE(node->GetParameterMTime(), stamp);
+  QCOMPARE(autoRuns.Count, 0);
+  QVERIFY(!QFile::exists(file));
+
+  // A file the module never wrote: an error, and the request is still reported.
+  const vtkTypeUInt64 missing =
+    application.Logic->RequestReadFile(node->GetID(), file.toUtf8().constData(), 0, 1);
+  halvaneVTKOutputRecorder output;
+  application.Logic->ProcessReadData();
+  QCOMPARE(application.ProcessedUIDs, (std::vector<vtkTypeUInt64>{ uid, missing }));
+  QCOMPARE(output.messages().size(), size_t(1)); // the node's reason
+  QCOMPARE(errors.Count, 1);
+  QVERIFY(QString::fromStdString(errors.LastText).contains("return parameters"));
+  QCOMPARE(node->GetParameterAsString("count"), std::string("12"));
 }
 
 void vtkOrvexApplicationLogicRequestsTest::readScene()

@@ -409,27 +409,30 @@ std::string vtkKivoCommandLineModuleNode::GetParameterAsString(const std::string
 //----------------------------------------------------------------------------
 bool vtkKivoCommandLineModuleNode::ReadParameterFile(const std::string& fileName)
 {
+  // Read into a copy without holding the lock over the file, so that a file that fails
+  // half-way changes nothing; then take over what differs.
+  ModuleDescription read;
+  {
+    std::lock_guard<std::mutex> lock(this->Internals->Mutex);
+    read = this->Internals->Description;
+  }
+  if (!read.ReadParameterFile(fileName))
+  {
+    return false;
+  }
   bool changed = false;
   {
     std::lock_guard<std::mutex> lock(this->Internals->Mutex);
     ModuleDescription& description = this->Internals->Description;
-    // Read into a copy, so that a file that fails half-way changes nothing.
-    ModuleDescription read = description;
-    if (!read.ReadParameterFile(fileName))
+    for (const ModuleParameterGroup& group : read.GetParameterGroups())
     {
-      return false;
-    }
-    std::vector<ModuleParameterGroup>& groups = description.GetParameterGroups();
-    const std::vector<ModuleParameterGroup>& readGroups = read.GetParameterGroups();
-    for (size_t g = 0; g < groups.size(); ++g)
-    {
-      std::vector<ModuleParameter>& parameters = groups[g].GetParameters();
-      const std::vector<ModuleParameter>& readParameters = readGroups[g].GetParameters();
-      for (size_t p = 0; p < parameters.size(); ++p)
+      for (const ModuleParameter& parameter : group.GetParameters())
       {
-        if (parameters[p].GetDefault() != readParameters[p].GetDefault())
+        const std::string value = read.GetParameterValue(parameter.GetName());
+        if (description.HasParameter(parameter.GetName()) &&
+            description.GetParameterValue(parameter.GetName()) != value)
         {
-          parameters[p].SetDefault(readParameters[p].GetDefault());
+          description.SetParameterValue(parameter.GetName(), value);
           changed = true;
         }
       }

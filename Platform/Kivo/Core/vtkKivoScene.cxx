@@ -65,6 +65,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -77,6 +78,28 @@ vtkStandardNewMacro(vtkKivoScene);
 
 namespace
 {
+// Every scene of the process by address, so that an address read from text is used only
+// when a scene lives there.
+struct LiveSceneList
+{
+  std::mutex Mutex;
+  std::unordered_map<std::uintptr_t, vtkKivoScene*> Scenes;
+};
+
+LiveSceneList& LiveScenes()
+{
+  // Never destroyed: scenes held by static objects may go after static destruction.
+  static auto* list = new LiveSceneList;
+  return *list;
+}
+
+std::uintptr_t AddressOf(const vtkKivoScene* scene)
+{
+  return reinterpret_cast<std::uintptr_t>(scene);
+}
+
+const char NodeReferencePrefix[] = "orvex:";
+
 // Bits of the scene states, in the order their counters are kept.
 const unsigned long StateBits[] = { 0x01, 0x02, 0x04, 0x08, 0x10 };
 const int NumberOfStateBits = 5;
@@ -738,11 +761,26 @@ vtkKivoScene::vtkKivoScene()
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoSliceDisplayNode>::New());
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoModelStorageNode>::New());
   this->RegisterNodeClass(vtkSmartPointer<vtkKivoModelHierarchyNode>::New());
+
+  // Listed once complete, so that GetLiveScene never hands out a scene being made.
+  LiveSceneList& live = LiveScenes();
+  std::lock_guard<std::mutex> lock(live.Mutex);
+  live.Scenes[AddressOf(this)] = this;
 }
 
 //----------------------------------------------------------------------------
 vtkKivoScene::~vtkKivoScene()
 {
+  {
+    // Normally gone with the last reference already.
+    LiveSceneList& live = LiveScenes();
+    std::lock_guard<std::mutex> lock(live.Mutex);
+    auto found = live.Scenes.find(AddressOf(this));
+    if (found != live.Scenes.end() && found->second == this)
+    {
+      live.Scenes.erase(found);
+    }
+  }
   for (vtkKivoNode* node : this->Internals->NodeList)
   {
     if (node->GetScene() == this)
@@ -768,6 +806,90 @@ vtkCacheManager* vtkKivoScene::GetCacheManager()
 vtkDataIOManager* vtkKivoScene::GetDataIOManager()
 {
   return this->DataIOManager;
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoScene::UnRegisterInternal(vtkObjectBase* o, vtkTypeBool check)
+{
+  LiveSceneList& live = LiveScenes();
+  std::unique_lock<std::mutex> lock(live.Mutex);
+  // Under the lock GetLiveScene cannot add a reference between this test and the release.
+  if (this->GetReferenceCount() <= 1)
+  {
+    live.Scenes.erase(AddressOf(this));
+    lock.unlock(); // the destructor runs below
+  }
+  this->Superclass::UnRegisterInternal(o, check);
+}
+
+//----------------------------------------------------------------------------
+vtkSmartPointer<vtkKivoScene> vtkKivoScene::GetLiveScene(std::uintptr_t address)
+{
+  LiveSceneList& live = LiveScenes();
+  std::lock_guard<std::mutex> lock(live.Mutex);
+  auto found = live.Scenes.find(address);
+  return found != live.Scenes.end() ? vtkSmartPointer<vtkKivoScene>(found->second) : nullptr;
+}
+
+//----------------------------------------------------------------------------
+std::string vtkKivoScene::FormatNodeReference(vtkKivoScene* scene, const std::string& nodeID)
+{
+  char address[32];
+  std::snprintf(address, sizeof(address), "%p", static_cast<void*>(scene));
+  return NodeReferencePrefix + std::string(address) + "#" + nodeID;
+}
+
+//----------------------------------------------------------------------------
+bool vtkKivoScene::ParseNodeReference(const std::string& reference, std::uintptr_t& sceneAddress,
+                                      std::string& nodeID)
+{
+  const size_t prefixLength = sizeof(NodeReferencePrefix) - 1;
+  if (reference.compare(0, prefixLength, NodeReferencePrefix) != 0)
+  {
+    return false;
+  }
+  const size_t hash = reference.find('#', prefixLength);
+  if (hash == std::string::npos || hash + 1 == reference.size())
+  {
+    return false;
+  }
+  const std::string address = reference.substr(prefixLength, hash - prefixLength);
+  std::uintptr_t value = 0;
+  if (address != "(nil)")
+  {
+    // "0x" and at most as many hexadecimal digits as an address has; nothing else.
+    const size_t digits = address.size() - 2;
+    if (address.size() < 3 || address.compare(0, 2, "0x") != 0 ||
+        digits > 2 * sizeof(std::uintptr_t))
+    {
+      return false;
+    }
+    for (size_t i = 2; i < address.size(); ++i)
+    {
+      const char c = address[i];
+      int digit = -1;
+      if (c >= '0' && c <= '9')
+      {
+        digit = c - '0';
+      }
+      else if (c >= 'a' && c <= 'f')
+      {
+        digit = c - 'a' + 10;
+      }
+      else if (c >= 'A' && c <= 'F')
+      {
+        digit = c - 'A' + 10;
+      }
+      if (digit < 0)
+      {
+        return false;
+      }
+      value = (value << 4) | static_cast<std::uintptr_t>(digit);
+    }
+  }
+  sceneAddress = value;
+  nodeID = reference.substr(hash + 1);
+  return true;
 }
 
 //----------------------------------------------------------------------------

@@ -24,10 +24,12 @@
 
 #include "KivoCoreModule.h" // For export macro
 #include "vtkObject.h"
+#include "vtkSmartPointer.h" // For GetLiveScene
 
-#include <memory> // For std::unique_ptr
-#include <string> // For std::string
-#include <vector> // For std::vector
+#include <cstdint> // For std::uintptr_t
+#include <memory>  // For std::unique_ptr
+#include <string>  // For std::string
+#include <vector>  // For std::vector
 
 class vtkCacheManager;
 class vtkCollection;
@@ -257,9 +259,29 @@ public:
   void SetDataIOManager(vtkDataIOManager* dataIOManager);
   ///@}
 
+  ///@{
+  /// In-memory references to nodes, "orvex:<scene address>#<node ID>", which in-process
+  /// command-line modules receive instead of file names. The address is written as "%p" writes
+  /// it ("0x" and hexadecimal digits, "(nil)" for null). Parsing reads the text and nothing
+  /// else: it accepts exactly that form with a non-empty ID; whether a scene lives at the
+  /// address is for GetLiveScene to say.
+  static std::string FormatNodeReference(vtkKivoScene* scene, const std::string& nodeID);
+  VTK_WRAPEXCLUDE static bool ParseNodeReference(const std::string& reference,
+                                                 std::uintptr_t& sceneAddress, std::string& nodeID);
+  ///@}
+
+  /// The scene of this process at the address, held for the caller, or null when none lives
+  /// there. Scenes join a process-wide list when made and leave it when their last reference
+  /// goes; the address is only compared with the list, never followed.
+  VTK_WRAPEXCLUDE static vtkSmartPointer<vtkKivoScene> GetLiveScene(std::uintptr_t address);
+
 protected:
   vtkKivoScene();
   ~vtkKivoScene() override;
+
+  /// Takes the scene off the list of live scenes as its last reference goes, so that
+  /// GetLiveScene never hands out a scene being destroyed.
+  void UnRegisterInternal(vtkObjectBase* o, vtkTypeBool check) override;
 
 private:
   vtkKivoScene(const vtkKivoScene&) = delete;

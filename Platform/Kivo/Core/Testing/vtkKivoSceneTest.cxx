@@ -9,9 +9,11 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
-#include <chrono>
 #include <thread>
 
 namespace
@@ -62,6 +64,10 @@ private slots:
   void setUpOfAnotherScene();
   void lookupsFromAnotherThreadWhileNodesAreAdded();
   void tenThousandNodesStayFastAndConsistent();
+  void nodeReferencesParse_data();
+  void nodeReferencesParse();
+  void liveScenesAreFoundUntilTheirLastReferenceGoes();
+  void liveSceneLookupsRaceWithReleases();
 };
 
 //----------------------------------------------------------------------------
@@ -726,8 +732,136 @@ void vtkKivoSceneTest::tenThousandNodesStayFastAndConsistent()
   scene->Clear(1);
   double clearTime = timer.elapsedMilliseconds();
   QCOMPARE(scene->GetNumberOfNodes(), 0);
-  qInfo("%d nodes: built in %.0f ms, cleared in %.0f ms of processor time", total, buildTime, clearTime);
+  qInfo("%d nodes: built in %.0f ms, cleared in %.0f ms of processor time", total, buildTime,
+        clearTime);
   QVERIFY2(buildTime + clearTime < 2000, "adding, renaming and removing nodes scales badly");
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::nodeReferencesParse_data()
+{
+  QTest::addColumn<QString>("reference");
+  QTest::addColumn<bool>("parsed");
+  QTest::addColumn<quint64>("address");
+  QTest::addColumn<QString>("nodeID");
+
+  QTest::newRow("address and node ID") << "orvex:0x55d0c3a1f2b0#vtkKivoScalarVolumeNode1" << true
+                                       << quint64(0x55d0c3a1f2b0) << "vtkKivoScalarVolumeNode1";
+  QTest::newRow("upper-case digits") << "orvex:0xABC#n" << true << quint64(0xabc) << "n";
+  QTest::newRow("null address") << "orvex:(nil)#n" << true << quint64(0) << "n";
+  QTest::newRow("largest address")
+    << "orvex:0xffffffffffffffff#n" << true << quint64(0xffffffffffffffffull) << "n";
+  QTest::newRow("node ID up to the end") << "orvex:0x10#a#b c" << true << quint64(0x10) << "a#b c";
+  QTest::newRow("file name") << "/tmp/orvex:0x10#n.nrrd" << false << quint64(0) << "";
+  QTest::newRow("empty") << "" << false << quint64(0) << "";
+  QTest::newRow("prefix in capitals") << "Orvex:0x10#n" << false << quint64(0) << "";
+  QTest::newRow("no hash") << "orvex:0x10" << false << quint64(0) << "";
+  QTest::newRow("empty node ID") << "orvex:0x10#" << false << quint64(0) << "";
+  QTest::newRow("no digits") << "orvex:0x#n" << false << quint64(0) << "";
+  QTest::newRow("decimal number") << "orvex:1234#n" << false << quint64(0) << "";
+  QTest::newRow("text after the address") << "orvex:0x10zz#n" << false << quint64(0) << "";
+  QTest::newRow("space after the address") << "orvex:0x10 #n" << false << quint64(0) << "";
+  QTest::newRow("sign before the digits") << "orvex:0x-10#n" << false << quint64(0) << "";
+  QTest::newRow("more digits than an address has")
+    << "orvex:0x1ffffffffffffffff#n" << false << quint64(0) << "";
+  QTest::newRow("text after nil") << "orvex:(nil)x#n" << false << quint64(0) << "";
+}
+
+void vtkKivoSceneTest::nodeReferencesParse()
+{
+  QFETCH(QString, reference);
+  QFETCH(bool, parsed);
+  QFETCH(quint64, address);
+  QFETCH(QString, nodeID);
+
+  std::uintptr_t parsedAddress = 7;
+  std::string parsedID = "untouched";
+  QCOMPARE(vtkKivoScene::ParseNodeReference(reference.toStdString(), parsedAddress, parsedID),
+           parsed);
+  if (parsed)
+  {
+    QCOMPARE(quint64(parsedAddress), address);
+    QCOMPARE(QString::fromStdString(parsedID), nodeID);
+  }
+  else
+  {
+    QCOMPARE(parsedAddress, std::uintptr_t(7));
+    QCOMPARE(parsedID, std::string("untouched"));
+  }
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::liveScenesAreFoundUntilTheirLastReferenceGoes()
+{
+  auto scene = vtkSmartPointer<vtkKivoScene>::New();
+  const std::string reference =
+    vtkKivoScene::FormatNodeReference(scene, "vtkKivoScalarVolumeNode1");
+  char printed[32];
+  std::snprintf(printed, sizeof(printed), "%p", static_cast<void*>(scene.GetPointer()));
+  QCOMPARE(reference, "orvex:" + std::string(printed) + "#vtkKivoScalarVolumeNode1");
+  QCOMPARE(vtkKivoScene::FormatNodeReference(nullptr, "n"), std::string("orvex:(nil)#n"));
+
+  std::uintptr_t address = 0;
+  std::string nodeID;
+  QVERIFY(vtkKivoScene::ParseNodeReference(reference, address, nodeID));
+  QCOMPARE(address, reinterpret_cast<std::uintptr_t>(scene.GetPointer()));
+  {
+    // The scene found is held for the finder.
+    vtkSmartPointer<vtkKivoScene> found = vtkKivoScene::GetLiveScene(address);
+    QCOMPARE(found.GetPointer(), scene.GetPointer());
+    QCOMPARE(scene->GetReferenceCount(), 2);
+  }
+  QCOMPARE(scene->GetReferenceCount(), 1);
+  QVERIFY(!vtkKivoScene::GetLiveScene(address + 8));
+  QVERIFY(!vtkKivoScene::GetLiveScene(0));
+
+  // Another reference going leaves the scene listed; the last one takes it off.
+  vtkSmartPointer<vtkKivoScene> second = scene;
+  second = nullptr;
+  QVERIFY(vtkKivoScene::GetLiveScene(address));
+  scene = nullptr;
+  QVERIFY(!vtkKivoScene::GetLiveScene(address));
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSceneTest::liveSceneLookupsRaceWithReleases()
+{
+  // One thread makes and drops scenes, another looks each one up and uses what it finds: a
+  // scene found is whole and stays so while held, however the release of its maker falls.
+  std::atomic<std::uintptr_t> published{ 0 };
+  std::atomic<bool> done{ false };
+  std::atomic<int> found{ 0 };
+  std::thread finder(
+    [&]
+    {
+      while (!done)
+      {
+        if (vtkSmartPointer<vtkKivoScene> scene = vtkKivoScene::GetLiveScene(published))
+        {
+          scene->AddNewNodeByClass("vtkKivoScalarVolumeNode");
+          if (scene->GetNumberOfNodesByClass("vtkKivoScalarVolumeNode") > 0)
+          {
+            ++found;
+          }
+        }
+      }
+    });
+  for (int i = 0; i < 300; ++i)
+  {
+    auto scene = vtkSmartPointer<vtkKivoScene>::New();
+    published = reinterpret_cast<std::uintptr_t>(scene.GetPointer());
+    std::this_thread::yield();
+  }
+  // On a busy machine the finder may not have run yet: give it a live scene to find.
+  auto last = vtkSmartPointer<vtkKivoScene>::New();
+  published = reinterpret_cast<std::uintptr_t>(last.GetPointer());
+  for (int wait = 0; wait < 3000 && found == 0; ++wait)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  done = true;
+  finder.join();
+  QVERIFY(found > 0);
 }
 
 QTEST_APPLESS_MAIN(vtkKivoSceneTest)

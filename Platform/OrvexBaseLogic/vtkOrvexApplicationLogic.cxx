@@ -20,6 +20,7 @@
 #include "vtkSmartPointer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -32,6 +33,14 @@ vtkStandardNewMacro(vtkOrvexApplicationLogic);
 namespace
 {
 namespace fs = std::filesystem;
+
+/// Whether the name is an in-memory reference to a node rather than a file.
+bool IsNodeReference(const std::string& fileName)
+{
+  std::uintptr_t address = 0;
+  std::string nodeID;
+  return vtkKivoScene::ParseNodeReference(fileName, address, nodeID);
+}
 
 /// The path's components after cleaning; empty for an empty path.
 std::vector<std::string> CleanComponents(const std::string& text)
@@ -407,7 +416,14 @@ void vtkOrvexApplicationLogic::ProcessQueue(bool write)
   switch (request.Kind)
   {
     case Request::ReadFileKind:
-      this->ReadFile(request);
+      if (IsNodeReference(request.FileName))
+      {
+        this->ShowReferencedNode(request);
+      }
+      else
+      {
+        this->ReadFile(request);
+      }
       break;
     case Request::ReadSceneKind:
       this->ReadScene(request);
@@ -474,6 +490,28 @@ void vtkOrvexApplicationLogic::ReadFile(const Request& request)
   {
     vtkWarningMacro("RequestReadFile: cannot remove " << request.FileName << ": "
                                                       << error.message());
+  }
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexApplicationLogic::ShowReferencedNode(const Request& request)
+{
+  // An in-process module filled the node in memory: there is nothing to read, and the
+  // reference names no file to remove.
+  vtkKivoScene* scene = this->GetKivoScene();
+  vtkKivoNode* node = scene ? scene->GetNodeByID(request.NodeID) : nullptr;
+  std::uintptr_t address = 0;
+  std::string referencedID;
+  vtkKivoScene::ParseNodeReference(request.FileName, address, referencedID);
+  if (!node || address != reinterpret_cast<std::uintptr_t>(scene) || referencedID != request.NodeID)
+  {
+    vtkErrorMacro("RequestReadFile: " << request.FileName << " does not name node "
+                                      << request.NodeID << " of the scene");
+    return;
+  }
+  if (request.DisplayData)
+  {
+    this->ShowReadData(node);
   }
 }
 

@@ -51,6 +51,9 @@ public:
   /// nodes and is shown. A command-line module node reads the file as its return parameters
   /// (ReadParameterFile). With deleteFile the file is removed afterwards, whether it was read or
   /// not. A missing node, or one that cannot be read from a file, is reported as an error.
+  /// An in-memory reference to the node (vtkKivoScene::FormatNodeReference) in place of the
+  /// file name means the node was filled in memory: nothing is read or removed, and with
+  /// displayData the node is shown as after a read.
   vtkTypeUInt64 RequestReadFile(const char* nodeID, const char* fileName, int displayData,
                                 int deleteFile);
 
@@ -129,6 +132,7 @@ private:
   vtkTypeUInt64 QueueRequest(Request request, bool write);
   void ProcessQueue(bool write);
   void ReadFile(const Request& request);
+  void ShowReferencedNode(const Request& request);
   void ReadScene(const Request& request);
   void UpdateParentTransform(const Request& request);
   void UpdateSubjectHierarchyLocation(const Request& request);

@@ -162,6 +162,8 @@ private Q_SLOTS:
   void readScene();
   void transformHierarchyAndReferenceRequests();
   void writeData();
+  void readFileOfInMemoryReference_data();
+  void readFileOfInMemoryReference();
 };
 
 void vtkOrvexApplicationLogicRequestsTest::requestsFromTheProcessingThreadAreCarriedOutInOrder()
@@ -633,6 +635,73 @@ void vtkOrvexApplicationLogicRequestsTest::writeData()
   QCOMPARE(NumberOfPoints(copy), NumberOfPoints(model));
   QCOMPARE(std::string(model->GetStorageNodeID()), storageID);
   QCOMPARE(QString(model->GetStorageNode()->GetFileName()), own);
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexApplicationLogicRequestsTest::readFileOfInMemoryReference_data()
+{
+  QTest::addColumn<QString>("names");
+  QTest::addColumn<bool>("display");
+  QTest::addColumn<bool>("shown");
+
+  QTest::newRow("shown, removal asked") << "the node" << true << true;
+  QTest::newRow("not shown") << "the node" << false << false;
+  QTest::newRow("reference to another node") << "another node" << true << false;
+  QTest::newRow("reference into another scene") << "another scene" << true << false;
+}
+
+void vtkOrvexApplicationLogicRequestsTest::readFileOfInMemoryReference()
+{
+  QFETCH(QString, names);
+  QFETCH(bool, display);
+  QFETCH(bool, shown);
+
+  Application application;
+  vtkNew<vtkKivoSliceCompositeNode> composite;
+  composite->SetLayoutName("Red");
+  application.Scene->AddNode(composite);
+  vtkNew<vtkImageData> image;
+  image->SetDimensions(4, 3, 2);
+  image->AllocateScalars(VTK_SHORT, 1);
+  vtkNew<vtkKivoScalarVolumeNode> volume;
+  volume->SetAndObserveImageData(image);
+  application.Scene->AddNode(volume);
+  vtkKivoNode* other = application.Scene->AddNewNodeByClass("vtkKivoScalarVolumeNode");
+  vtkNew<vtkKivoScene> otherScene;
+  const std::string reference =
+    names == "another scene"
+      ? vtkKivoScene::FormatNodeReference(otherScene, volume->GetID())
+      : vtkKivoScene::FormatNodeReference(
+          application.Scene, names == "another node" ? other->GetID() : volume->GetID());
+  // A file of that very name in the current folder stays: the reference names no file.
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString current = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(folder.path()));
+  QFile file(QString::fromStdString(reference));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.close();
+
+  halvaneVTKEventCounter errors(application.Logic, vtkCommand::ErrorEvent);
+  const vtkTypeUInt64 uid =
+    application.Logic->RequestReadFile(volume->GetID(), reference.c_str(), display ? 1 : 0, 1);
+  application.Logic->ProcessReadData();
+  const bool kept = QFile::exists(QString::fromStdString(reference));
+  QVERIFY(QDir::setCurrent(current));
+
+  QVERIFY(kept);
+  QCOMPARE(application.ProcessedUIDs, std::vector<vtkTypeUInt64>{ uid });
+  QCOMPARE(volume->GetImageData(), image.GetPointer());
+  QCOMPARE(errors.Count, shown || !display ? 0 : 1);
+  if (errors.Count)
+  {
+    QVERIFY2(QString::fromStdString(errors.LastText).contains("does not name node"),
+             errors.LastText.c_str());
+  }
+  const QString expected = shown ? QString(volume->GetID()) : QString();
+  QCOMPARE(QString(application.Logic->GetSelectionNode()->GetActiveVolumeID()), expected);
+  QCOMPARE(QString(composite->GetBackgroundVolumeID()), expected);
+  QCOMPARE(volume->GetDisplayNode() != nullptr, shown);
 }
 
 QTEST_GUILESS_MAIN(vtkOrvexApplicationLogicRequestsTest)

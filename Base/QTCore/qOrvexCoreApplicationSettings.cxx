@@ -1,6 +1,6 @@
 // Settings, directories and environment of the core application: the home directory, the
 // launcher environment, the settings files, the temporary, cache and extension folders, the
-// data IO logics and the CA certificates.
+// data IO logics (with ITK's image IO of in-memory scene references) and the CA certificates.
 
 #include "qOrvexCoreApplication.h"
 #include "qOrvexCoreApplication_p.h"
@@ -17,6 +17,8 @@
 #include "vtkDataIOManagerLogic.h"
 #include "vtkKivoRemoteIOLogic.h"
 #include "vtkOrvexApplicationLogic.h"
+
+#include "itkKivoSceneReferenceImageIOFactory.h"
 
 #include <vtksys/SystemTools.hxx>
 
@@ -74,6 +76,10 @@ void qOrvexCoreApplicationPrivate::initDataIO()
   this->DataIOManagerLogic = vtkSmartPointer<vtkDataIOManagerLogic>::New();
   this->DataIOManagerLogic->SetKivoApplicationLogic(this->AppLogic);
   this->DataIOManagerLogic->SetAndObserveDataIOManager(this->KivoRemoteIOLogic->GetDataIOManager());
+
+  // In-process command-line modules read and write volume nodes through ITK by in-memory
+  // references of the scene.
+  itk::KivoSceneReferenceImageIOFactory::RegisterOneFactory();
 }
 
 QSettings* qOrvexCoreApplicationPrivate::newSettings()

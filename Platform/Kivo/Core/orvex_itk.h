@@ -1,6 +1,8 @@
-// The image toolkit under the framework's own namespace name. Code outside the scene library
-// that calls ITK directly (for example the series file-name generator,
-// orvex_itk::ArchetypeSeriesFileNames) names it through this alias.
+// The image toolkit under the framework's own namespace name. Code that calls ITK directly (for
+// example the series file-name generator, orvex_itk::ArchetypeSeriesFileNames) names it through
+// this namespace, which brings in all of ITK's names. It is a namespace of its own rather than
+// an alias, so that the framework can declare functions in it (the image IO registration
+// library's orvex_itk::itkFactoryRegistration).
 
 #ifndef orvex_itk_h
 #define orvex_itk_h
@@ -8,6 +10,10 @@
 namespace itk
 {
 }
-namespace orvex_itk = itk;
+
+namespace orvex_itk
+{
+using namespace ::itk;
+}
 
 #endif

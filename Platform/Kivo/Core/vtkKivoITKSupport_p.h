@@ -5,6 +5,7 @@
 #define vtkKivoITKSupport_p_h
 
 #include "itkMacro.h"
+#include "itkObjectFactoryBase.h"
 
 #include <exception>
 #include <string>
@@ -31,6 +32,22 @@ bool vtkKivoRunITK(std::string& error, Work&& work)
     error = exception.what();
   }
   return false;
+}
+
+/// Registers a factory of class Factory with ITK unless one is registered already (by the image
+/// IO registration library of the application, say): ITK would offer both, and which of the
+/// two reads a file would depend on the order.
+template<class Factory>
+void vtkKivoRegisterITKFactory()
+{
+  for (itk::ObjectFactoryBase* factory : itk::ObjectFactoryBase::GetRegisteredFactories())
+  {
+    if (dynamic_cast<Factory*>(factory))
+    {
+      return;
+    }
+  }
+  Factory::RegisterOneFactory();
 }
 
 #endif

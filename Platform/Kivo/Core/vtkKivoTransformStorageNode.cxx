@@ -50,8 +50,8 @@ void RegisterTransformIO()
   std::call_once(once,
                  []()
                  {
-                   itk::TxtTransformIOFactory::RegisterOneFactory();
-                   itk::HDF5TransformIOFactory::RegisterOneFactory();
+                   vtkKivoRegisterITKFactory<itk::TxtTransformIOFactory>();
+                   vtkKivoRegisterITKFactory<itk::HDF5TransformIOFactory>();
                    itk::TransformFactoryBase::RegisterDefaultTransforms();
                  });
 }

@@ -70,10 +70,10 @@ void RegisterImageIO()
   std::call_once(once,
                  []()
                  {
-                   itk::NrrdImageIOFactory::RegisterOneFactory();
-                   itk::NiftiImageIOFactory::RegisterOneFactory();
-                   itk::MetaImageIOFactory::RegisterOneFactory();
-                   itk::GDCMImageIOFactory::RegisterOneFactory();
+                   vtkKivoRegisterITKFactory<itk::NrrdImageIOFactory>();
+                   vtkKivoRegisterITKFactory<itk::NiftiImageIOFactory>();
+                   vtkKivoRegisterITKFactory<itk::MetaImageIOFactory>();
+                   vtkKivoRegisterITKFactory<itk::GDCMImageIOFactory>();
                  });
 }
 

@@ -17,6 +17,8 @@
 #include "ctkMessageBox.h"
 #include "ctkProxyStyle.h"
 
+#include "itkFactoryRegistration.h"
+
 #include <vtkLogger.h>
 #include <vtkNew.h>
 #include <vtksys/SystemTools.hxx>
@@ -50,9 +52,9 @@ void qOrvexApplicationHelper::preInitializeApplication(const char* argv0, ctkPro
 {
   vtkLogger::SetStderrVerbosity(vtkLogger::VERBOSITY_OFF);
 
-  // Binding the image IO registration library (whose loading registers the image and
-  // transform IO factories) belongs here, first of the Qt-independent steps, once that library
-  // is part of the application.
+  // Binds the image IO registration library, whose loading registers ITK's image and transform
+  // IO factories before any code of the application asks ITK for a reader.
+  orvex_itk::itkFactoryRegistration();
 
   qKivoWidget::preInitializeApplication();
 

@@ -37,7 +37,8 @@ public:
   explicit qOrvexApplicationHelper(QObject* parent = nullptr);
   ~qOrvexApplicationHelper() override;
 
-  /// Turns VTK's logging to standard error off, prepares the OpenGL surface format and the Qt
+  /// Turns VTK's logging to standard error off, binds the image IO registration library (ITK's
+  /// image and transform IO factories), prepares the OpenGL surface format and the Qt
   /// attributes of the scene widgets, names the application after \a argv0 (its file name up
   /// to the first dot, every "App-real" removed; "Orvex" for a null path), sets the version
   /// "1.0.0-", keeps Qt from taking over the desktop's palette and fonts, and installs

@@ -2,13 +2,15 @@
 // with a home of its own: the shown window with its title, icon, logo and rendered views (its
 // picture is kept as a test artefact), every built module loaded, the module panel, menus, tool
 // bars, Python console and error log of the running window, the run's log file, the early exits,
-// the Python console without a window, and a module that registers but does not instantiate.
+// the Python console without a window, a module that registers but does not instantiate, and the
+// image IO registration library loaded by the start-up.
 
 #include "halvaneChildRun.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
@@ -47,6 +49,7 @@ private Q_SLOTS:
   void consoleWithoutWindow();
   void moduleThatDoesNotInstantiate_data();
   void moduleThatDoesNotInstantiate();
+  void imageIORegistrationLoaded();
 };
 
 void HalvaneTest::init()
@@ -311,6 +314,27 @@ void HalvaneTest::moduleThatDoesNotInstantiate()
   QVERIFY2(run.Err.contains("The following modules failed to be instantiated:\n  Uninstantiable\n"),
            qPrintable(run.Err));
   QCOMPARE(QFile::exists(this->markerPath()), !testing);
+}
+
+//-----------------------------------------------------------------------------
+void HalvaneTest::imageIORegistrationLoaded()
+{
+  // The program's own memory map names the library's file once the start-up is over.
+  const QString code = QString("maps = open('/proc/self/maps').read().splitlines()\n"
+                               "found = {line.split(None, 5)[-1] for line in maps if "
+                               "line.endswith('/libImageIORegistration.so')}\n"
+                               "open(%1, 'w').write('\\n'.join(sorted(found)))\n")
+                         .arg("'" + this->markerPath() + "'");
+  const halvaneChildRun run = this->run({ "--exit-after-startup", "--python-code", code });
+  QVERIFY2(run.ExitCode == 0, qPrintable(output(run)));
+  QFile found(this->markerPath());
+  QVERIFY(found.open(QIODevice::ReadOnly));
+  const QString library = QFileInfo(QFileInfo(halvaneProgramPath())
+                                      .dir()
+                                      .filePath("../lib/Halvane-5.5/libImageIORegistration.so"))
+                            .canonicalFilePath();
+  QVERIFY(!library.isEmpty());
+  QCOMPARE(QString::fromUtf8(found.readAll()), library);
 }
 
 QTEST_GUILESS_MAIN(HalvaneTest)

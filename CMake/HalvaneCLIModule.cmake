@@ -38,6 +38,10 @@ function(halvane_add_cli_module name)
   if(ARG_PROGRAM_SOURCES)
     add_executable(${name} ${ARG_PROGRAM_SOURCES} ${generated})
     target_link_libraries(${name} PRIVATE ${library} ${ARG_DEPENDS})
+    # The module's library beside it; the project's libraries below the installation root,
+    # three folders above (lib/<version>/cli-modules).
+    set_target_properties(${name} PROPERTIES
+      BUILD_RPATH "\$ORIGIN;\$ORIGIN/../../../${HALVANE_LIB_DIR}")
     list(APPEND targets ${name})
   endif()
   foreach(target IN LISTS targets)

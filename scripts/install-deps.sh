@@ -9,7 +9,7 @@ packages=(
   libqt5x11extras5-dev qtwebengine5-dev libqt5webchannel5-dev
   libvtk9-dev libvtk9-qt-dev python3-vtk9
   libinsighttoolkit5-dev libfftw3-dev
-  libdcmtk-dev libgdcm-dev libgdcm-tools python3-pydicom
+  libdcmtk-dev dcmtk libgdcm-dev libgdcm-tools python3-pydicom
   python3-dev python3-numpy
   python3-pyside2.qtcore python3-pyside2.qtgui python3-pyside2.qtwidgets
   libarchive-dev libtclap-dev

@@ -4,6 +4,7 @@
 #include "SeriesFromVolumeLib.h"
 
 #include "SeriesFromVolumeTesting.h"
+#include "itkFactoryRegistration.h"
 
 #include <QDate>
 #include <QFile>
@@ -125,7 +126,7 @@ QString SeriesFromVolumeDoItTest::newVolume(const std::vector<double>& values, b
 void SeriesFromVolumeDoItTest::initTestCase()
 {
   QVERIFY(this->Root.isValid());
-  seriesFromVolumeRegisterImageIO();
+  orvex_itk::itkFactoryRegistration();
   // Oblique: the slices turn 30 degrees about x, and the origin is away from 0.
   const double c = std::cos(M_PI / 6);
   const double s = std::sin(M_PI / 6);

@@ -5,6 +5,7 @@
 #include "SeriesFromVolumeLib.h"
 
 #include "SeriesFromVolumeTesting.h"
+#include "itkFactoryRegistration.h"
 
 #include <QFile>
 #include <QMap>
@@ -57,7 +58,7 @@ private:
 void SeriesFromVolumeLibTest::initTestCase()
 {
   QVERIFY(this->Folder.isValid());
-  seriesFromVolumeRegisterImageIO();
+  orvex_itk::itkFactoryRegistration();
 }
 
 void SeriesFromVolumeLibTest::xmlIsTheDescriptionByteForByte_data()

@@ -1,17 +1,15 @@
 // What the tests of the series-from-volume module share: a run of the module's entry point in the
 // test's own process with its output captured, volumes written as NRRD files with ITK, and the
-// written DICOM files read back by pydicom in a child Python.
+// written DICOM files read back by pydicom in a child Python. The tests register ITK's image IO
+// as the application does, through the image IO registration library.
 
 #ifndef SeriesFromVolumeTesting_h
 #define SeriesFromVolumeTesting_h
 
 #include "SeriesFromVolumeLib.h"
 
-#include <itkGDCMImageIOFactory.h>
 #include <itkImage.h>
 #include <itkImageFileWriter.h>
-#include <itkMetaImageIOFactory.h>
-#include <itkNrrdImageIOFactory.h>
 
 #include <QDir>
 #include <QJsonArray>
@@ -24,15 +22,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-/// Registers the image IOs a host of the module registers (MetaImage for volumes without slices,
-/// which NRRD cannot hold), until the application's registration library does it.
-inline void seriesFromVolumeRegisterImageIO()
-{
-  itk::NrrdImageIOFactory::RegisterOneFactory();
-  itk::MetaImageIOFactory::RegisterOneFactory();
-  itk::GDCMImageIOFactory::RegisterOneFactory();
-}
 
 /// What one call of the entry point returned and printed.
 struct SeriesFromVolumeRun

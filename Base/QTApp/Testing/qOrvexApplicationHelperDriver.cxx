@@ -11,7 +11,8 @@
 //              (when set) to the module settings, puts QORVEX_DRIVER_PRESET_PATHS on the search
 //              paths and sets the module factories up: home, search paths, ignore list and
 //              verbose flag; QORVEX_DRIVER_MODULES "register" then registers the modules,
-//              "load" also instantiates and loads them, and prints which
+//              "load" also instantiates and loads them, and prints which; last, the classes of
+//              ITK's registered object factories, one "itkFactory" line each, in ITK's order
 //   rendering  constructs the GUI application with the command line and runs the rendering
 //              check; a warning box is answered with the button QORVEX_DRIVER_ANSWER names
 //              after its texts are printed
@@ -24,6 +25,8 @@
 
 #include "ctkMessageBox.h"
 #include "ctkProxyStyle.h"
+
+#include <itkObjectFactoryBase.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -107,6 +110,10 @@ int setup(int argc, char* argv[])
     manager->instantiateModules();
     manager->loadModules();
     print("loaded", manager->loadedModuleNames().join(','));
+  }
+  for (itk::ObjectFactoryBase* factory : itk::ObjectFactoryBase::GetRegisteredFactories())
+  {
+    print("itkFactory", factory->GetNameOfClass());
   }
   return EXIT_SUCCESS;
 }

@@ -1,7 +1,8 @@
 // The start-up helper: the application name and style, which must be set before the Qt
 // application exists, and the module factory set-up, each in a child process started the way
-// the product starts; the rendering check on this machine and on one without OpenGL; the scene
-// event log windows and the elevated run, in the GUI application of the test's process.
+// the product starts, with ITK's IO factories that the start-up registers; the rendering check on
+// this machine and on one without OpenGL; the scene event log windows and the elevated run, in the
+// GUI application of the test's process.
 
 #include "qOrvexApplicationHelper.h"
 
@@ -10,6 +11,7 @@
 
 #include "qKivoEventLoggerWidget.h"
 
+#include "ImageIORegistrationTesting.h"
 #include "halvaneChildRun.h"
 
 #include "ctkMessageBox.h"
@@ -108,6 +110,7 @@ private Q_SLOTS:
   void additionalPathsAreAppendedOnce();
   void verboseFlagReachesTheFactories();
   void startupLoadsCoreAndScriptedModules();
+  void startupRegistersEachIOFactoryOnce();
 
   void expandAdditionalModulePaths_data();
   void expandAdditionalModulePaths();
@@ -333,6 +336,18 @@ void qOrvexApplicationHelperTest::startupLoadsCoreAndScriptedModules()
   QStringList loaded = run.value("loaded").split(',');
   loaded.sort();
   QCOMPARE(loaded, QStringList({ "EventBroker", "HelperProbe" }));
+}
+
+void qOrvexApplicationHelperTest::startupRegistersEachIOFactoryOnce()
+{
+  // The registration library's factories come first, in their order; the core application adds
+  // the image IO of in-memory scene references; loading the modules adds no second factory of a
+  // class.
+  const Run run = this->run("setup", {}, { "QORVEX_DRIVER_MODULES=load" });
+  QVERIFY2(run.ExitCode == 0, qPrintable(run.Err));
+  QVERIFY(run.value("loaded").split(',').contains("Volumes"));
+  QCOMPARE(run.values("itkFactory"), imageIORegistrationOrder()
+                                       << "KivoSceneReferenceImageIOFactory");
 }
 
 //-----------------------------------------------------------------------------

@@ -52,6 +52,48 @@ bool replaceObserved(vtkWeakPointer<T>& held, T* object, vtkCallbackCommand* cal
   return true;
 }
 
+/// Whether two cells' data are the same; icons are compared by their cache keys, as they are
+/// set only when those differ.
+bool sameCellData(const QMap<int, QVariant>& a, const QMap<int, QVariant>& b)
+{
+  if (a.size() != b.size())
+  {
+    return false;
+  }
+  for (auto itA = a.cbegin(), itB = b.cbegin(); itA != a.cend(); ++itA, ++itB)
+  {
+    if (itA.key() != itB.key())
+    {
+      return false;
+    }
+    if (itA.value().userType() == QMetaType::QIcon && itB.value().userType() == QMetaType::QIcon)
+    {
+      if (itA.value().value<QIcon>().cacheKey() != itB.value().value<QIcon>().cacheKey())
+      {
+        return false;
+      }
+    }
+    else if (itA.value() != itB.value())
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
+/// The cell's data by role, its flags included.
+QMap<int, QVariant> cellData(const QStandardItem* cell)
+{
+  QMap<int, QVariant> data;
+  if (!cell)
+  {
+    return data;
+  }
+  data = cell->model()->itemData(cell->index());
+  data.insert(Qt::UserRole - 1, int(cell->flags()));
+  return data;
+}
+
 /// Sets the icon only when it differs, so that refreshing an unchanged cell emits nothing.
 void setIconIfChanged(QStandardItem* item, const QIcon& icon)
 {
@@ -94,6 +136,14 @@ void qKivoSubjectHierarchyModelPrivate::init()
 
   QObject::connect(q, &QStandardItemModel::itemChanged, q,
                    &qKivoSubjectHierarchyModel::onItemChanged);
+  QObject::connect(q, &QAbstractItemModel::rowsInserted, q,
+                   [this](const QModelIndex& parent, int first, int last)
+                   { this->addRows(parent, first, last); });
+  QObject::connect(q, &QAbstractItemModel::rowsAboutToBeRemoved, q,
+                   [this](const QModelIndex& parent, int first, int last)
+                   { this->removeRows(parent, first, last); });
+  QObject::connect(q, &QAbstractItemModel::modelAboutToBeReset, q,
+                   [this]() { this->Rows.clear(); });
 
   q->setNameColumn(0);
   q->setDescriptionColumn(1);
@@ -146,77 +196,136 @@ bool qKivoSubjectHierarchyModelPrivate::isBatchProcessing() const
 }
 
 //-----------------------------------------------------------------------------
-bool qKivoSubjectHierarchyModelPrivate::isDroppedCopy(QStandardItem* item) const
+void qKivoSubjectHierarchyModelPrivate::addBranch(QStandardItem* item)
 {
-  if (this->DroppedCopies.isEmpty() || !item)
+  if (!item)
+  {
+    return;
+  }
+  const QVariant id = item->data(qKivoSubjectHierarchyModel::HierarchyItemIdRole);
+  if (id.isValid())
+  {
+    this->Rows[id.toLongLong()] = item;
+  }
+  for (int row = 0; row < item->rowCount(); ++row)
+  {
+    this->addBranch(item->child(row, 0));
+  }
+}
+
+//-----------------------------------------------------------------------------
+void qKivoSubjectHierarchyModelPrivate::removeBranch(QStandardItem* item)
+{
+  if (!item)
+  {
+    return;
+  }
+  const QVariant id = item->data(qKivoSubjectHierarchyModel::HierarchyItemIdRole);
+  if (id.isValid())
+  {
+    // A drop's copy leaving leaves the item's own row in place
+    auto found = this->Rows.find(id.toLongLong());
+    if (found != this->Rows.end() && found.value() == item)
+    {
+      this->Rows.erase(found);
+    }
+  }
+  for (int row = 0; row < item->rowCount(); ++row)
+  {
+    this->removeBranch(item->child(row, 0));
+  }
+}
+
+//-----------------------------------------------------------------------------
+void qKivoSubjectHierarchyModelPrivate::addRows(const QModelIndex& parent, int first, int last)
+{
+  Q_Q(qKivoSubjectHierarchyModel);
+  if (this->InsertingDroppedCopies)
+  {
+    return;
+  }
+  QStandardItem* parentItem = parent.isValid() ? q->itemFromIndex(parent) : q->invisibleRootItem();
+  for (int row = first; parentItem && row <= last; ++row)
+  {
+    this->addBranch(parentItem->child(row, 0));
+  }
+}
+
+//-----------------------------------------------------------------------------
+void qKivoSubjectHierarchyModelPrivate::removeRows(const QModelIndex& parent, int first, int last)
+{
+  Q_Q(qKivoSubjectHierarchyModel);
+  QStandardItem* parentItem = parent.isValid() ? q->itemFromIndex(parent) : q->invisibleRootItem();
+  for (int row = first; parentItem && row <= last; ++row)
+  {
+    this->removeBranch(parentItem->child(row, 0));
+  }
+}
+
+//-----------------------------------------------------------------------------
+bool qKivoSubjectHierarchyModelPrivate::moveRow(vtkIdType itemID, QStandardItem* item)
+{
+  Q_Q(qKivoSubjectHierarchyModel);
+  QStandardItem* oldParentItem = item ? item->parent() : nullptr;
+  if (!oldParentItem || !this->SubjectHierarchyNode || !q->canBeAChild(itemID))
   {
     return false;
   }
-  const QModelIndex index = item->index();
-  for (const QPersistentModelIndex& copy : this->DroppedCopies)
+  const vtkIdType parentItemID = q->parentSubjectHierarchyItem(itemID);
+  QStandardItem* newParentItem = q->itemFromSubjectHierarchyItem(parentItemID);
+  if (!newParentItem)
   {
-    if (copy.isValid() && copy.parent() == index.parent() && copy.row() == index.row())
-    {
-      return true;
-    }
+    newParentItem = q->subjectHierarchySceneItem();
   }
-  return false;
+  if (!newParentItem)
+  {
+    return false;
+  }
+  if (oldParentItem != newParentItem)
+  {
+    const QList<QStandardItem*> rowItems = oldParentItem->takeRow(item->row());
+    newParentItem->insertRow(q->subjectHierarchyItemIndex(itemID), rowItems);
+    return true;
+  }
+  // Reordered under the same parent; a drop not applied yet has rows of its own there
+  if (!this->DroppedCopies.isEmpty())
+  {
+    return false;
+  }
+  const int noneRows =
+    this->NoneEnabled && parentItemID == this->SubjectHierarchyNode->GetSceneItemID() ? 1 : 0;
+  const int row = item->row();
+  if (this->SubjectHierarchyNode->GetItemByPositionUnderParent(parentItemID, row - noneRows) ==
+      itemID)
+  {
+    return false;
+  }
+  const int newRow = std::min(q->subjectHierarchyItemIndex(itemID), newParentItem->rowCount() - 1);
+  if (newRow < 0 || newRow == row)
+  {
+    return false;
+  }
+  const QList<QStandardItem*> rowItems = newParentItem->takeRow(row);
+  newParentItem->insertRow(newRow, rowItems);
+  return true;
 }
 
 //-----------------------------------------------------------------------------
-void qKivoSubjectHierarchyModelPrivate::findItems(QStandardItem* parent, vtkIdType itemID,
-                                                  QList<QStandardItem*>& found,
-                                                  bool firstOnly) const
+void qKivoSubjectHierarchyModelPrivate::requestExpansion(vtkIdType itemID)
 {
-  for (int row = 0; parent && row < parent->rowCount(); ++row)
+  Q_Q(qKivoSubjectHierarchyModel);
+  if (this->RefreshingRow)
   {
-    QStandardItem* child = parent->child(row, 0);
-    if (!child || this->isDroppedCopy(child))
-    {
-      continue;
-    }
-    const QVariant id = child->data(qKivoSubjectHierarchyModel::HierarchyItemIdRole);
-    if (id.isValid() && id.toLongLong() == itemID)
-    {
-      found << child;
-      if (firstOnly)
-      {
-        return;
-      }
-    }
-    this->findItems(child, itemID, found, firstOnly);
-    if (firstOnly && !found.isEmpty())
-    {
-      return;
-    }
+    this->HeldExpansionRequests << itemID;
   }
-}
-
-//-----------------------------------------------------------------------------
-QList<QStandardItem*> qKivoSubjectHierarchyModelPrivate::findItems(vtkIdType itemID,
-                                                                   bool firstOnly) const
-{
-  Q_Q(const qKivoSubjectHierarchyModel);
-  QList<QStandardItem*> found;
-  QStandardItem* sceneItem = q->subjectHierarchySceneItem();
-  if (sceneItem)
+  else if (this->SubjectHierarchyNode && this->SubjectHierarchyNode->GetItemExpanded(itemID))
   {
-    // The scene row itself answers for the scene item
-    if (sceneItem->data(qKivoSubjectHierarchyModel::HierarchyItemIdRole).toLongLong() == itemID)
-    {
-      found << sceneItem;
-      if (firstOnly)
-      {
-        return found;
-      }
-    }
-    this->findItems(sceneItem, itemID, found, firstOnly);
+    emit q->requestExpandItem(itemID);
   }
   else
   {
-    this->findItems(q->invisibleRootItem(), itemID, found, firstOnly);
+    emit q->requestCollapseItem(itemID);
   }
-  return found;
 }
 
 //-----------------------------------------------------------------------------
@@ -439,24 +548,12 @@ QModelIndex qKivoSubjectHierarchyModel::indexFromSubjectHierarchyItem(vtkIdType 
   {
     return QModelIndex();
   }
-  QModelIndex itemIndex;
-  const QPersistentModelIndex cached = d->RowCache.value(itemID);
-  if (cached.isValid() && cached.data(HierarchyItemIdRole).toLongLong() == itemID &&
-      !d->isDroppedCopy(this->itemFromIndex(cached)))
+  QStandardItem* item = d->Rows.value(itemID);
+  if (!item)
   {
-    itemIndex = cached;
+    return QModelIndex();
   }
-  else
-  {
-    const QList<QStandardItem*> found = d->findItems(itemID, true);
-    if (found.isEmpty())
-    {
-      d->RowCache.remove(itemID);
-      return QModelIndex();
-    }
-    itemIndex = found.first()->index();
-    d->RowCache[itemID] = itemIndex;
-  }
+  const QModelIndex itemIndex = item->index();
   if (column == 0)
   {
     return itemIndex;
@@ -480,17 +577,15 @@ QStandardItem* qKivoSubjectHierarchyModel::itemFromSubjectHierarchyItem(vtkIdTyp
 //-----------------------------------------------------------------------------
 QModelIndexList qKivoSubjectHierarchyModel::indexes(vtkIdType itemID) const
 {
-  Q_D(const qKivoSubjectHierarchyModel);
   if (!this->subjectHierarchySceneItem())
   {
     return QModelIndexList();
   }
-  const QList<QStandardItem*> found = d->findItems(itemID, false);
-  if (found.size() != 1)
+  const QModelIndex index = this->indexFromSubjectHierarchyItem(itemID);
+  if (!index.isValid())
   {
     return QModelIndexList();
   }
-  const QModelIndex index = found.first()->index();
   QModelIndexList result{ index };
   for (int column = 1; column < this->columnCount(index.parent()); ++column)
   {
@@ -687,7 +782,6 @@ void qKivoSubjectHierarchyModel::setNoneDisplay(const QString& displayText)
 void qKivoSubjectHierarchyModel::rebuildFromSubjectHierarchy()
 {
   Q_D(qKivoSubjectHierarchyModel);
-  d->RowCache.clear();
   d->DroppedCopies.clear();
   this->invisibleRootItem()->setFlags(Qt::ItemIsEnabled);
 
@@ -703,8 +797,9 @@ void qKivoSubjectHierarchyModel::rebuildFromSubjectHierarchy()
   QStandardItem* sceneItem = this->subjectHierarchySceneItem();
   if (sceneItem)
   {
+    d->Rows.remove(sceneItem->data(HierarchyItemIdRole).toLongLong());
     sceneItem->setData(QVariant::fromValue<qlonglong>(sceneItemID), HierarchyItemIdRole);
-    d->RowCache[sceneItemID] = sceneItem->index();
+    d->Rows[sceneItemID] = sceneItem;
   }
   else if (this->maxColumnId() >= 0)
   {
@@ -720,9 +815,7 @@ void qKivoSubjectHierarchyModel::rebuildFromSubjectHierarchy()
       sceneRow << emptyItem;
     }
     sceneItem->setColumnCount(this->columnCount());
-    d->RowCache.remove(sceneItemID);
     this->insertRow(0, sceneRow);
-    d->RowCache[sceneItemID] = sceneItem->index();
   }
   sceneItem = this->subjectHierarchySceneItem();
   if (!sceneItem)
@@ -793,7 +886,6 @@ void qKivoSubjectHierarchyModel::rebuildFromSubjectHierarchy()
   for (vtkIdType itemID : itemIDs)
   {
     QStandardItem* item = madeRows.value(itemID);
-    d->RowCache[itemID] = item->index();
     if (d->NameColumn >= 0)
     {
       QStandardItem* nameItem = item->parent()->child(item->row(), d->NameColumn);
@@ -833,7 +925,6 @@ QStandardItem* qKivoSubjectHierarchyModel::insertSubjectHierarchyItem(vtkIdType 
   {
     return nullptr;
   }
-  d->RowCache.remove(itemID);
   if (row < 0 || row > parent->rowCount())
   {
     parent->appendRow(items);
@@ -842,7 +933,17 @@ QStandardItem* qKivoSubjectHierarchyModel::insertSubjectHierarchyItem(vtkIdType 
   {
     parent->insertRow(row, items);
   }
-  d->RowCache[itemID] = items.first()->index();
+  // The row's expansion was asked for before the view could find it; a parent that has just
+  // got its first child row can now be expanded too
+  if (d->NameColumn >= 0 && d->SubjectHierarchyNode)
+  {
+    d->requestExpansion(itemID);
+    const vtkIdType parentItemID = this->subjectHierarchyItemFromItem(parent);
+    if (parent->rowCount() == 1 && parentItemID)
+    {
+      d->requestExpansion(parentItemID);
+    }
+  }
   return items.first();
 }
 
@@ -900,20 +1001,9 @@ void qKivoSubjectHierarchyModel::updateItemFromSubjectHierarchyItem(QStandardIte
   d->PendingItemModified = -1;
 
   // A cell not in the model yet has no row to move
-  QStandardItem* oldParentItem = item->parent();
-  if (oldParentItem && this->canBeAChild(itemID))
+  if (item->parent() && !d->RefreshingRow)
   {
-    const vtkIdType parentItemID = this->parentSubjectHierarchyItem(itemID);
-    QStandardItem* newParentItem = this->itemFromSubjectHierarchyItem(parentItemID);
-    if (!newParentItem)
-    {
-      newParentItem = this->subjectHierarchySceneItem();
-    }
-    if (newParentItem && oldParentItem != newParentItem)
-    {
-      const QList<QStandardItem*> rowItems = oldParentItem->takeRow(item->row());
-      newParentItem->insertRow(this->subjectHierarchyItemIndex(itemID), rowItems);
-    }
+    d->moveRow(itemID, item);
   }
   if (changes > 0)
   {
@@ -980,14 +1070,7 @@ void qKivoSubjectHierarchyModel::updateItemDataFromSubjectHierarchyItem(QStandar
     item->setToolTip(ownerPlugin->tooltip(itemID));
     const QIcon icon = ownerPlugin->icon(itemID);
     setIconIfChanged(item, icon.isNull() ? d->NoOwnerIcon : icon);
-    if (shNode->GetItemExpanded(itemID))
-    {
-      emit requestExpandItem(itemID);
-    }
-    else
-    {
-      emit requestCollapseItem(itemID);
-    }
+    d->requestExpansion(itemID);
   }
   if (column == d->DescriptionColumn && dataNode)
   {
@@ -1088,28 +1171,65 @@ void qKivoSubjectHierarchyModel::updateModelItems(vtkIdType itemID)
   {
     return;
   }
-  QModelIndexList itemIndexes = this->indexes(itemID);
-  const int count = itemIndexes.size();
-  for (int i = 0; i < itemIndexes.size(); ++i)
+  QStandardItem* item =
+    this->subjectHierarchySceneItem() ? this->itemFromSubjectHierarchyItem(itemID) : nullptr;
+  if (!item)
   {
-    const QModelIndex index = itemIndexes[i];
-    QStandardItem* item = this->itemFromIndex(index);
-    if (!item)
+    return;
+  }
+  d->moveRow(itemID, item);
+
+  // The cells are refreshed with the model's signals held and their changes go out as one
+  // change of the row: a view finds the row of a single changed cell by searching its rows
+  QStandardItem* parentItem = item->parent() ? item->parent() : this->invisibleRootItem();
+  const int row = item->row();
+  QList<QStandardItem*> cells;
+  QList<QMap<int, QVariant>> before;
+  for (int column = 0; column < parentItem->columnCount(); ++column)
+  {
+    QStandardItem* cell = parentItem->child(row, column);
+    cells << cell;
+    before << cellData(cell);
+  }
+  d->RefreshingRow = true;
+  const bool blocked = this->blockSignals(true);
+  for (QStandardItem* cell : cells)
+  {
+    if (cell)
     {
-      continue;
+      this->updateItemFromSubjectHierarchyItem(cell, itemID, cell->column());
     }
-    const int oldRow = item->row();
-    QStandardItem* oldParent = item->parent();
-    this->updateItemFromSubjectHierarchyItem(item, itemID, item->column());
-    if (item->row() != oldRow || item->parent() != oldParent)
+  }
+  this->blockSignals(blocked);
+  d->RefreshingRow = false;
+
+  QList<QStandardItem*> changed;
+  for (int column = 0; column < cells.size(); ++column)
+  {
+    if (cells[column] && !sameCellData(before[column], cellData(cells[column])))
     {
-      itemIndexes = this->indexes(itemID);
-      if (itemIndexes.size() != count)
-      {
-        qCritical().noquote().nospace() << Q_FUNC_INFO << ": Index mismatch";
-        break;
-      }
+      changed << cells[column];
     }
+  }
+  if (!changed.isEmpty())
+  {
+    emit dataChanged(changed.first()->index(), changed.last()->index());
+  }
+  const QList<vtkIdType> expansions = d->HeldExpansionRequests;
+  d->HeldExpansionRequests.clear();
+  for (vtkIdType expandedItemID : expansions)
+  {
+    d->requestExpansion(expandedItemID);
+  }
+  // As a change of a cell does: edited cells are written back (a no-op when they agree)
+  const QPersistentModelIndex rowIndex(item->index());
+  for (QStandardItem* cell : changed)
+  {
+    if (!rowIndex.isValid())
+    {
+      break;
+    }
+    this->onItemChanged(cell);
   }
 }
 
@@ -1186,12 +1306,11 @@ void qKivoSubjectHierarchyModel::onSubjectHierarchyItemAboutToBeRemoved(vtkIdTyp
   {
     return;
   }
-  const QList<QStandardItem*> found = d->findItems(itemID, true);
-  if (found.isEmpty())
+  QStandardItem* item = this->itemFromSubjectHierarchyItem(itemID);
+  if (!item)
   {
     return;
   }
-  QStandardItem* item = found.first();
   while (item->rowCount() > 0)
   {
     d->Orphans << item->takeRow(0);
@@ -1201,7 +1320,6 @@ void qKivoSubjectHierarchyModel::onSubjectHierarchyItemAboutToBeRemoved(vtkIdTyp
     orphan = orphan->contains(item) ? d->Orphans.erase(orphan) : orphan + 1;
   }
   QStandardItem* parent = item->parent() ? item->parent() : this->invisibleRootItem();
-  d->RowCache.remove(itemID);
   parent->removeRow(item->row());
 }
 
@@ -1318,6 +1436,13 @@ void qKivoSubjectHierarchyModel::delayedItemChanged()
 {
   Q_D(qKivoSubjectHierarchyModel);
   // From now on the dropped rows are the items' rows
+  for (const QPersistentModelIndex& copy : d->DroppedCopies)
+  {
+    if (copy.isValid())
+    {
+      d->addBranch(this->itemFromIndex(copy));
+    }
+  }
   d->DroppedCopies.clear();
   const QList<vtkIdType> draggedItems = d->DraggedSubjectHierarchyItems;
   for (vtkIdType itemID : draggedItems)
@@ -1607,7 +1732,9 @@ bool qKivoSubjectHierarchyModel::dropMimeData(const QMimeData* data, Qt::DropAct
     parentOfDrop.isValid() ? this->itemFromIndex(parentOfDrop) : this->invisibleRootItem();
   const int rowsBefore = parentItem ? parentItem->rowCount() : 0;
   const int firstRow = (row < 0 || row > rowsBefore) ? rowsBefore : row;
+  d->InsertingDroppedCopies = true;
   const bool dropped = this->Superclass::dropMimeData(data, action, row, 0, parentOfDrop);
+  d->InsertingDroppedCopies = false;
   const int inserted = parentItem ? parentItem->rowCount() - rowsBefore : 0;
   for (int copyRow = firstRow; dropped && copyRow < firstRow + inserted; ++copyRow)
   {

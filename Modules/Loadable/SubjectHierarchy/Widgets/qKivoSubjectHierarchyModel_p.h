@@ -35,12 +35,18 @@ public:
   vtkOrvexTerminologiesModuleLogic* terminologiesLogic();
   bool isBatchProcessing() const;
 
-  /// The column-0 items whose item-ID role holds the ID, below the scene row (the scene row
-  /// included), skipping the copies of a drop not applied yet.
-  QList<QStandardItem*> findItems(vtkIdType itemID, bool firstOnly) const;
-  void findItems(QStandardItem* parent, vtkIdType itemID, QList<QStandardItem*>& found,
-                 bool firstOnly) const;
-  bool isDroppedCopy(QStandardItem* item) const;
+  /// Keeps the map of item IDs to rows up to date with the rows inserted into the model or
+  /// about to leave it, their descendants included; a drop's copies join it when the drop is
+  /// applied.
+  void addRows(const QModelIndex& parent, int first, int last);
+  void removeRows(const QModelIndex& parent, int first, int last);
+  void addBranch(QStandardItem* item);
+  void removeBranch(QStandardItem* item);
+  /// Moves the item's row under its parent's row at the item's position; true when moved.
+  bool moveRow(vtkIdType itemID, QStandardItem* item);
+  /// Asks the views to expand or collapse the item's row as the item stores it; held back
+  /// while a row is refreshed with the model's signals held.
+  void requestExpansion(vtkIdType itemID);
 
   /// Asks whether transforms already applied in the branch are to be hardened first.
   QMessageBox::StandardButton askHardenQuestion();
@@ -74,9 +80,16 @@ public:
   bool DelayedItemChangedInvoked = false;
   mutable bool DroppedHere = false;
   QList<QList<QStandardItem*>> Orphans;
-  mutable QHash<vtkIdType, QPersistentModelIndex> RowCache;
-  /// The rows a drop inserted, until the drop is applied.
+  /// The column-0 item of each item's row: rows are found without searching the tree.
+  QHash<vtkIdType, QStandardItem*> Rows;
+  /// The rows a drop inserted, until the drop is applied; until then they are not the items'
+  /// rows, so look-ups and row updates keep going to the original rows.
   QList<QPersistentModelIndex> DroppedCopies;
+  bool InsertingDroppedCopies = false;
+  /// Set while the cells of one row are refreshed with the model's signals held: the cells'
+  /// changes go out as one change of the row.
+  bool RefreshingRow = false;
+  QList<vtkIdType> HeldExpansionRequests;
 
   qKivoSubjectHierarchyModel::QuestionAnswerer QuestionAnswerer;
 };

@@ -1153,6 +1153,10 @@ void qKivoSubjectHierarchyTreeView::onSubjectHierarchyItemModified(vtkObject* ca
     callData ? *static_cast<vtkIdType*>(callData) : vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID;
   // The modified item, else the first selected descendant in the recursive (depth-first) order
   vtkIdType selected = vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID;
+  if (d->SelectedItems.isEmpty())
+  {
+    return;
+  }
   if (d->SelectedItems.contains(itemID))
   {
     selected = itemID;
@@ -1227,8 +1231,16 @@ void qKivoSubjectHierarchyTreeView::onKivoSceneEndBatchProcess(vtkObject* sceneO
 void qKivoSubjectHierarchyTreeView::expandItem(vtkIdType itemID)
 {
   Q_D(qKivoSubjectHierarchyTreeView);
+  // Asked on every refresh of the row: finding the row among the shown ones takes a search of
+  // them, so an unchanged state costs nothing. A row without children is expanded when it gets
+  // its first one: an expanded row is kept by the view at the cost of every row change after.
+  QStandardItem* item = d->Model->itemFromSubjectHierarchyItem(itemID);
+  if (!item || item->rowCount() == 0)
+  {
+    return;
+  }
   const QModelIndex index = d->rowIndex(itemID);
-  if (index.isValid())
+  if (index.isValid() && !this->isExpanded(index))
   {
     this->expand(index);
   }
@@ -1239,7 +1251,7 @@ void qKivoSubjectHierarchyTreeView::collapseItem(vtkIdType itemID)
 {
   Q_D(qKivoSubjectHierarchyTreeView);
   const QModelIndex index = d->rowIndex(itemID);
-  if (index.isValid())
+  if (index.isValid() && this->isExpanded(index))
   {
     this->collapse(index);
   }

@@ -189,6 +189,25 @@ class qKivoSubjectHierarchyTreeViewTest : public QObject
     palette.setColor(QPalette::Base, dark ? QColor(30, 30, 30) : QColor(Qt::white));
     return palette;
   }
+  /// The rows the view shows, in order, indented by depth, with the expansion of the rows that
+  /// have children.
+  static QStringList shownRows(const qKivoSubjectHierarchyTreeView& view, const QModelIndex& parent,
+                               int depth = 0)
+  {
+    QStringList rows;
+    const QAbstractItemModel* model = view.sortFilterProxyModel();
+    for (int row = 0; row < model->rowCount(parent); ++row)
+    {
+      const QModelIndex index = model->index(row, 0, parent);
+      QString text = QString(depth * 2, ' ') + index.data().toString();
+      if (model->rowCount(index) > 0)
+      {
+        text += view.isExpanded(index) ? " [+]" : " [-]";
+      }
+      rows << text << shownRows(view, index, depth + 1);
+    }
+    return rows;
+  }
   /// Saves a picture of the view for the test's artefacts and returns it.
   QImage picture(const QString& name)
   {
@@ -207,6 +226,8 @@ private Q_SLOTS:
   void batchKeepsAndCloseClearsSelection();
   void rootItemShownAsSingleTopRow();
   void expansionIsStoredOnTheItem();
+  void singleChangesEqualARebuild_data();
+  void singleChangesEqualARebuild();
 
   void noMenuWhenDisabled();
   void pluginRegisteredLaterJoinsTheMenus();
@@ -442,6 +463,90 @@ void qKivoSubjectHierarchyTreeViewTest::expansionIsStoredOnTheItem()
   this->Scene->StartState(vtkKivoScene::BatchProcessState);
   this->Scene->EndState(vtkKivoScene::BatchProcessState);
   QVERIFY(this->View->isExpanded(this->index(folder)));
+}
+
+//-----------------------------------------------------------------------------
+void qKivoSubjectHierarchyTreeViewTest::singleChangesEqualARebuild_data()
+{
+  QTest::addColumn<QString>("change");
+  QTest::newRow("a table added under a collapsed folder") << "add under collapsed";
+  QTest::newRow("a folder with a child added under a collapsed folder") << "add branch";
+  QTest::newRow("a table moved from an open folder into a collapsed one") << "move";
+  QTest::newRow("a table moved before its first sibling") << "reorder";
+  QTest::newRow("the middle child of a folder removed") << "remove middle";
+  QTest::newRow("a folder with children removed") << "remove branch";
+  QTest::newRow("a table renamed through its node") << "rename";
+  QTest::newRow("a collapsed folder expanded through its item") << "expand";
+}
+
+//-----------------------------------------------------------------------------
+void qKivoSubjectHierarchyTreeViewTest::singleChangesEqualARebuild()
+{
+  QFETCH(QString, change);
+  const vtkIdType open = this->addFolder("Open");
+  const vtkIdType a1 = this->addTable("A1", open);
+  const vtkIdType a2 = this->addTable("A2", open);
+  const vtkIdType a3 = this->addTable("A3", open);
+  const vtkIdType shut = this->addFolder("Shut");
+  this->addTable("B1", shut);
+  const vtkIdType inner = this->addFolder("Inner", shut);
+  this->addTable("C1", inner);
+  this->addTable("Last");
+  this->showView();
+  this->View->collapse(this->index(shut));
+  const QStringList before = shownRows(*this->View, this->View->rootIndex());
+  QVERIFY(before.contains("Shut [-]"));
+
+  if (change == "add under collapsed")
+  {
+    this->addTable("B2", shut);
+  }
+  else if (change == "add branch")
+  {
+    this->addTable("D1", this->addFolder("Added", shut));
+  }
+  else if (change == "move")
+  {
+    this->Hierarchy->SetItemParent(a2, shut);
+  }
+  else if (change == "reorder")
+  {
+    QVERIFY(this->Hierarchy->MoveItem(a3, a1));
+  }
+  else if (change == "remove middle")
+  {
+    this->Scene->RemoveNode(this->dataNode(a2));
+  }
+  else if (change == "remove branch")
+  {
+    QVERIFY(this->Hierarchy->RemoveItem(inner, true, true));
+  }
+  else if (change == "rename")
+  {
+    this->dataNode(a3)->SetName("Renamed");
+  }
+  else if (change == "expand")
+  {
+    this->Hierarchy->SetItemExpanded(shut, true);
+    this->Hierarchy->ItemModified(shut);
+  }
+  const QStringList after = shownRows(*this->View, this->View->rootIndex());
+  QVERIFY(after != before);
+
+  // Every item is found at its own row
+  std::vector<vtkIdType> items;
+  this->Hierarchy->GetItemChildren(this->sceneItem(), items, true);
+  qKivoSubjectHierarchyModel* model = this->View->model();
+  for (vtkIdType item : items)
+  {
+    QCOMPARE(model->subjectHierarchyItemFromIndex(model->indexFromSubjectHierarchyItem(item)),
+             item);
+  }
+
+  // The end of a batch process rebuilds the rows from the hierarchy
+  this->Scene->StartState(vtkKivoScene::BatchProcessState);
+  this->Scene->EndState(vtkKivoScene::BatchProcessState);
+  QCOMPARE(after, shownRows(*this->View, this->View->rootIndex()));
 }
 
 //-----------------------------------------------------------------------------

@@ -198,10 +198,11 @@ public:
     return false;
   }
 
+  /// Searched from the end: items are appended, so the newest are found at once.
   static int IndexOf(const std::vector<vtkIdType>& list, vtkIdType id)
   {
-    auto it = std::find(list.begin(), list.end(), id);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    auto it = std::find(list.rbegin(), list.rend(), id);
+    return it == list.rend() ? -1 : static_cast<int>(list.rend() - it) - 1;
   }
 
   /// Inserts a complete item (ID already set) under its parent at the position.

@@ -1,7 +1,8 @@
 // The data tree following a growing scene: volume-like nodes (a scalar volume with its display
-// node, owned by a volumes plug-in) added one by one with the subject hierarchy tree view shown,
-// then nodes renamed one at a time and removed one at a time. The baseline does the same to the
-// six-column rows of a QStandardItemModel in a QTreeView, in the same run, alternating.
+// node and its hierarchy item, owned by a volumes plug-in) added one by one with the subject
+// hierarchy tree view shown, then nodes renamed one at a time and removed one at a time. The
+// baseline does the same scene work with a QStandardItemModel in a QTreeView in place of the
+// tree view, its six-column rows kept by hand; both run in the same program, alternating.
 //
 // Usage: qKivoSubjectHierarchyTreeViewBenchmark [rounds] [item counts...]
 // (defaults: 3 rounds, 1000 and 10000 items). Prints, per count, the medians of each phase with
@@ -138,6 +139,8 @@ Times runTreeView(int count)
 
 Times runBaseline(int count)
 {
+  vtkNew<vtkKivoScene> scene;
+  vtkKivoSubjectHierarchyNode* shNode = vtkKivoSubjectHierarchyNode::ResolveSubjectHierarchy(scene);
   QStandardItemModel model;
   model.setColumnCount(Columns);
   QTreeView treeView;
@@ -150,6 +153,7 @@ Times runBaseline(int count)
   QCoreApplication::processEvents();
   const QIcon icon(":Icons/Unknown.png");
 
+  std::vector<vtkSmartPointer<vtkKivoScalarVolumeNode>> volumes;
   std::vector<QStandardItem*> rows;
   Times times;
   times.Add = timed(
@@ -157,7 +161,16 @@ Times runBaseline(int count)
     {
       for (int n = 0; n < count; ++n)
       {
-        QList<QStandardItem*> row{ new QStandardItem(icon, QString("Volume %1").arg(n)) };
+        vtkNew<vtkKivoScalarVolumeDisplayNode> display;
+        scene->AddNode(display);
+        vtkNew<vtkKivoScalarVolumeNode> volume;
+        volume->SetName(QString("Volume %1").arg(n).toUtf8().constData());
+        scene->AddNode(volume);
+        volume->SetAndObserveDisplayNodeID(display->GetID());
+        shNode->CreateItem(shNode->GetSceneItemID(), volume, "Volumes");
+        volumes.push_back(volume.GetPointer());
+
+        QList<QStandardItem*> row{ new QStandardItem(icon, QString::fromUtf8(volume->GetName())) };
         for (int column = 1; column < Columns; ++column)
         {
           row << new QStandardItem;
@@ -171,7 +184,9 @@ Times runBaseline(int count)
                    {
                      for (int position : spread(count))
                      {
-                       rows[position]->setText(QString("Renamed %1").arg(position));
+                       const QByteArray name = QString("Renamed %1").arg(position).toUtf8();
+                       volumes[position]->SetName(name.constData());
+                       rows[position]->setText(QString::fromUtf8(name));
                      }
                    }) /
                  SingleChanges;
@@ -180,6 +195,8 @@ Times runBaseline(int count)
                    {
                      for (int position : spread(count))
                      {
+                       scene->RemoveNode(volumes[position]);
+                       volumes.erase(volumes.begin() + position);
                        sceneItem->removeRow(rows[position]->row());
                        rows.erase(rows.begin() + position);
                      }

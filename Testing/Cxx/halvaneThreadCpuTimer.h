@@ -27,4 +27,21 @@ private:
   double Start = 0.0;
 };
 
+/// Whether time bounds mean anything in this build. Sanitizers slow everything down several
+/// times, so a sanitizer build checks what a test computes but not how long it took.
+constexpr bool halvaneTimeBoundsApply()
+{
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+  return false;
+#else
+  return true;
+#endif
+#else
+  return true;
+#endif
+}
+
 #endif

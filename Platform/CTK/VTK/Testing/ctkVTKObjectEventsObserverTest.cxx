@@ -323,7 +323,10 @@ void ctkVTKObjectEventsObserverTest::uniqueConnectionsAmongManyObjectsStayCheap(
     }
   }
   const double milliseconds = timer.elapsedMilliseconds();
-  QVERIFY2(milliseconds < 2000, qPrintable(QString("%1 ms").arg(milliseconds)));
+  if (halvaneTimeBoundsApply())
+  {
+    QVERIFY2(milliseconds < 2000, qPrintable(QString("%1 ms").arg(milliseconds)));
+  }
   QCOMPARE(observer.findConnections(nullptr, TestEvent, &receiver, nullptr).count(), count);
 
   // Connections that ended by themselves are neither found nor counted.

@@ -734,7 +734,10 @@ void vtkKivoSceneTest::tenThousandNodesStayFastAndConsistent()
   QCOMPARE(scene->GetNumberOfNodes(), 0);
   qInfo("%d nodes: built in %.0f ms, cleared in %.0f ms of processor time", total, buildTime,
         clearTime);
-  QVERIFY2(buildTime + clearTime < 2000, "adding, renaming and removing nodes scales badly");
+  if (halvaneTimeBoundsApply())
+  {
+    QVERIFY2(buildTime + clearTime < 2000, "adding, renaming and removing nodes scales badly");
+  }
 }
 
 //----------------------------------------------------------------------------

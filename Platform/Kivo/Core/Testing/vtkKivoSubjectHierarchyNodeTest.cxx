@@ -1348,14 +1348,17 @@ void vtkKivoSubjectHierarchyNodeTest::lookupsInLargeTreeStayFast()
         byUIDSeconds * 1e3, byAttributeSeconds * 1e3, byLevelSeconds * 1e3, byDataNodeSeconds * 1e3,
         findNodeSeconds * 1e3, removeSeconds);
   // Generous bounds: a debug build on a slow, shared machine.
-  QVERIFY(buildSeconds < 5.0);
-  QVERIFY(byNameSeconds < 0.1);
-  QVERIFY(byUIDSeconds < 0.001);
-  QVERIFY(byAttributeSeconds < 0.5);
-  QVERIFY(byLevelSeconds < 0.5);
-  QVERIFY(byDataNodeSeconds < 0.5);
-  QVERIFY(findNodeSeconds < 0.05);
-  QVERIFY(removeSeconds < 20.0);
+  if (halvaneTimeBoundsApply())
+  {
+    QVERIFY(buildSeconds < 5.0);
+    QVERIFY(byNameSeconds < 0.1);
+    QVERIFY(byUIDSeconds < 0.001);
+    QVERIFY(byAttributeSeconds < 0.5);
+    QVERIFY(byLevelSeconds < 0.5);
+    QVERIFY(byDataNodeSeconds < 0.5);
+    QVERIFY(findNodeSeconds < 0.05);
+    QVERIFY(removeSeconds < 20.0);
+  }
 }
 
 QTEST_APPLESS_MAIN(vtkKivoSubjectHierarchyNodeTest)

@@ -29,7 +29,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <array>
 #include <cmath>
 #include <limits>
 
@@ -307,9 +306,11 @@ void vtkKivoVolumeArchetypeStorageNodeTest::mghGeometryFramesAndTypes()
   // (at half the size along each axis) is the header's centre.
   vtkNew<vtkMatrix4x4> ijkToRAS;
   volume->GetIJKToRASMatrix(ijkToRAS);
+  // Without a good RAS header the volume has unit spacing and its centre at the origin.
   const float one[3] = { 1.0f, 1.0f, 1.0f };
+  const float zero[3] = { 0.0f, 0.0f, 0.0f };
   const float* s = goodRAS ? spacing : one;
-  const float* c = goodRAS ? center : std::array<float, 3>{ 0, 0, 0 }.data();
+  const float* c = goodRAS ? center : zero;
   for (int row = 0; row < 3; ++row)
   {
     double origin = c[row];

@@ -202,8 +202,10 @@ function(halvane_add_test name)
   set(work "${CMAKE_BINARY_DIR}/Testing/Temporary/${name}")
   file(MAKE_DIRECTORY "${work}")
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${work}")
-  set(environment "XDG_CONFIG_HOME=${work}/config" "HOME=${work}" ${ARG_ENVIRONMENT})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+  set(environment "XDG_CONFIG_HOME=${work}/config" "HOME=${work}" ${HALVANE_TEST_ENVIRONMENT}
+    ${ARG_ENVIRONMENT})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}"
+    TIMEOUT ${HALVANE_TEST_TIMEOUT})
 endfunction()
 
 # halvane_add_benchmark(<name> SOURCES ... [DEPENDS ...])

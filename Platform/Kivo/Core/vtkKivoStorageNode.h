@@ -97,9 +97,11 @@ public:
 
   /// The longest supported extension (with dot) that the file name ends with, compared
   /// without case; else "." + the default write extension; "" when there is none. A null file
-  /// name means the node's own.
-  std::string GetSupportedFileExtension(const char* fileName = nullptr, bool includeReadable = true,
-                                        bool includeWriteable = true);
+  /// name means the node's own. Classes whose callers test names with it may answer "" for
+  /// every name they do not support.
+  virtual std::string GetSupportedFileExtension(const char* fileName = nullptr,
+                                                bool includeReadable = true,
+                                                bool includeWriteable = true);
   /// The file name without its supported extension.
   std::string GetFileNameWithoutExtension(const char* fileName = nullptr);
   /// Last extension, lower-cased, with dot; "" when there is none.

@@ -1,11 +1,17 @@
 #include "vtkKivoMarkupsNode.h"
 
 #include "vtkKivoMarkupsAngleNode.h"
+#include "vtkKivoMarkupsClosedCurveNode.h"
+#include "vtkKivoMarkupsCurveNode.h"
 #include "vtkKivoMarkupsDisplayNode.h"
 #include "vtkKivoMarkupsFiducialNode.h"
+#include "vtkKivoMarkupsFiducialStorageNode.h"
+#include "vtkKivoMarkupsJsonStorageNode.h"
 #include "vtkKivoMarkupsLineNode.h"
 #include "vtkKivoMarkupsPlaneDisplayNode.h"
+#include "vtkKivoMarkupsPlaneNode.h"
 #include "vtkKivoMarkupsROIDisplayNode.h"
+#include "vtkKivoMarkupsROINode.h"
 #include "vtkKivoMeasurement.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoXMLAttributes.h"
@@ -420,9 +426,15 @@ void vtkKivoMarkupsNode::RegisterNodeClasses(vtkKivoScene* scene)
     vtkSmartPointer<vtkKivoMarkupsFiducialNode>::New(),
     vtkSmartPointer<vtkKivoMarkupsLineNode>::New(),
     vtkSmartPointer<vtkKivoMarkupsAngleNode>::New(),
+    vtkSmartPointer<vtkKivoMarkupsCurveNode>::New(),
+    vtkSmartPointer<vtkKivoMarkupsClosedCurveNode>::New(),
+    vtkSmartPointer<vtkKivoMarkupsPlaneNode>::New(),
+    vtkSmartPointer<vtkKivoMarkupsROINode>::New(),
     vtkSmartPointer<vtkKivoMarkupsDisplayNode>::New(),
     vtkSmartPointer<vtkKivoMarkupsROIDisplayNode>::New(),
     vtkSmartPointer<vtkKivoMarkupsPlaneDisplayNode>::New(),
+    vtkSmartPointer<vtkKivoMarkupsJsonStorageNode>::New(),
+    vtkSmartPointer<vtkKivoMarkupsFiducialStorageNode>::New(),
   };
   for (vtkKivoNode* prototype : prototypes)
   {
@@ -431,6 +443,27 @@ void vtkKivoMarkupsNode::RegisterNodeClasses(vtkKivoScene* scene)
       scene->RegisterNodeClass(prototype);
     }
   }
+}
+
+const char* vtkKivoMarkupsNode::GetClassNameByMarkupType(const char* markupType)
+{
+  static const char* const classes[][2] = {
+    { "Fiducial", "vtkKivoMarkupsFiducialNode" },
+    { "Line", "vtkKivoMarkupsLineNode" },
+    { "Angle", "vtkKivoMarkupsAngleNode" },
+    { "Curve", "vtkKivoMarkupsCurveNode" },
+    { "ClosedCurve", "vtkKivoMarkupsClosedCurveNode" },
+    { "Plane", "vtkKivoMarkupsPlaneNode" },
+    { "ROI", "vtkKivoMarkupsROINode" },
+  };
+  for (const auto& entry : classes)
+  {
+    if (markupType && std::strcmp(markupType, entry[0]) == 0)
+    {
+      return entry[1];
+    }
+  }
+  return nullptr;
 }
 
 //----------------------------------------------------------------------------
@@ -732,6 +765,97 @@ int vtkKivoMarkupsNode::GetClosestControlPointIndexToPositionWorld(double pos[3]
     }
   }
   return closest;
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoMarkupsNode::GetControlPointsData(std::vector<ControlPointData>& points)
+{
+  points.clear();
+  points.reserve(this->Internals->Points.size());
+  for (const ControlPoint& point : this->Internals->Points)
+  {
+    ControlPointData data;
+    data.ID = point.ID;
+    data.Label = point.Label;
+    data.Description = point.Description;
+    data.AssociatedNodeID = point.AssociatedNodeID;
+    std::copy(point.Position, point.Position + 3, data.Position);
+    std::copy(point.Orientation, point.Orientation + 9, data.Orientation);
+    data.Selected = point.Selected;
+    data.Locked = point.Locked;
+    data.Visibility = point.Visibility;
+    data.PositionStatus = point.PositionStatus;
+    points.push_back(std::move(data));
+  }
+}
+
+bool vtkKivoMarkupsNode::SetControlPointsData(const std::vector<ControlPointData>& points)
+{
+  if (this->MaximumNumberOfControlPoints >= 0 &&
+      points.size() > static_cast<size_t>(this->MaximumNumberOfControlPoints))
+  {
+    vtkWarningMacro("SetControlPointsData: " << points.size() << " points exceed the maximum of "
+                                             << this->MaximumNumberOfControlPoints);
+    return false;
+  }
+  std::vector<ControlPoint> replaced;
+  replaced.reserve(points.size());
+  std::set<std::string> ids;
+  int lastUsedNumber = 0;
+  for (size_t n = 0; n < points.size(); ++n)
+  {
+    const ControlPointData& data = points[n];
+    if (!IsFinite(data.Position, 3) || !IsFinite(data.Orientation, 9) ||
+        !IsValidStatus(data.PositionStatus))
+    {
+      vtkWarningMacro("SetControlPointsData: control point "
+                      << n << " has a position or orientation that is not finite or an unknown "
+                      << "position status");
+      return false;
+    }
+    ControlPoint point;
+    point.ID = data.ID;
+    point.Label = data.Label;
+    point.Description = data.Description;
+    point.AssociatedNodeID = data.AssociatedNodeID;
+    std::copy(data.Position, data.Position + 3, point.Position);
+    std::copy(data.Orientation, data.Orientation + 9, point.Orientation);
+    point.Selected = data.Selected;
+    point.Locked = data.Locked;
+    point.Visibility = data.Visibility;
+    point.PositionStatus = data.PositionStatus;
+    if (point.PositionStatus == PositionDefined)
+    {
+      std::copy(point.Position, point.Position + 3, point.LastDefinedPosition);
+      point.HasLastDefinedPosition = true;
+    }
+    if (point.ID.empty() || !ids.insert(point.ID).second)
+    {
+      point.ID.clear(); // given a new one below
+    }
+    lastUsedNumber = std::max(lastUsedNumber, NumberOfID(point.ID));
+    replaced.push_back(std::move(point));
+  }
+  // New IDs from the set of kept ones: asking the list for each would take quadratic time.
+  for (ControlPoint& point : replaced)
+  {
+    while (point.ID.empty())
+    {
+      std::string id = std::to_string(++lastUsedNumber);
+      if (ids.insert(id).second)
+      {
+        point.ID = id;
+      }
+    }
+  }
+  int wasModifying = this->StartModify();
+  this->Internals->Points.swap(replaced);
+  this->Internals->LastUsedControlPointNumber = lastUsedNumber;
+  this->OnControlPointsModified();
+  this->InvokeEvent(PointModifiedEvent, nullptr);
+  this->Modified();
+  this->EndModify(wasModifying);
+  return true;
 }
 
 //----------------------------------------------------------------------------
@@ -1273,6 +1397,20 @@ void vtkKivoMarkupsNode::ApplyTransform(vtkAbstractTransform* transform)
   this->OnControlPointsModified();
   this->InvokeEvent(PointModifiedEvent, nullptr);
   this->Modified();
+}
+
+//----------------------------------------------------------------------------
+std::string vtkKivoMarkupsNode::GetDefaultStorageNodeClassName(const char* fileName)
+{
+  const std::string extension =
+    vtkKivoStorageNode::GetLowercaseExtensionFromFileName(fileName ? fileName : "");
+  return extension == ".fcsv" ? "vtkKivoMarkupsFiducialStorageNode"
+                              : "vtkKivoMarkupsJsonStorageNode";
+}
+
+vtkKivoStorageNode* vtkKivoMarkupsNode::CreateDefaultStorageNode()
+{
+  return vtkKivoMarkupsJsonStorageNode::New();
 }
 
 //----------------------------------------------------------------------------

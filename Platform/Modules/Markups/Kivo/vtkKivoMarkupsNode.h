@@ -43,6 +43,7 @@ class vtkCollection;
 class vtkKivoMarkupsDisplayNode;
 class vtkKivoMeasurement;
 class vtkKivoScene;
+class vtkKivoStorageNode;
 class vtkPoints;
 class vtkStringArray;
 
@@ -80,9 +81,13 @@ public:
   static int GetPositionStatusFromString(const char* text);
   ///@}
 
-  /// Registers the node classes of this library (markups and markups display nodes) with the
-  /// scene, for scenes without the Markups logic.
+  /// Registers the node classes of this library (markups, markups display and markups storage
+  /// nodes) with the scene, for scenes without the Markups logic.
   static void RegisterNodeClasses(vtkKivoScene* scene);
+
+  /// The markups node class of a markup type ("Curve" gives "vtkKivoMarkupsCurveNode"); null
+  /// for a type this library does not know.
+  static const char* GetClassNameByMarkupType(const char* markupType);
 
   ///@{
   /// Type information: the markup type ("Fiducial", "Line", ...), the short base name of new
@@ -171,6 +176,31 @@ public:
   /// The point (defined or in preview) nearest to the world position, among the visible ones
   /// when asked; -1 when there is none.
   int GetClosestControlPointIndexToPositionWorld(double pos[3], bool visibleOnly = false);
+
+  /// One control point as files hold it, for storage nodes that read and write whole lists.
+  struct ControlPointData
+  {
+    std::string ID;
+    std::string Label;
+    std::string Description;
+    std::string AssociatedNodeID;
+    double Position[3] = { 0.0, 0.0, 0.0 };
+    double Orientation[9] = { 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0 };
+    bool Selected = true;
+    bool Locked = false;
+    bool Visibility = true;
+    int PositionStatus = PositionDefined;
+  };
+
+  ///@{
+  /// All control points at once, positions in local coordinates. The setter replaces the list
+  /// in one batch (the number may change even when it is fixed; empty or repeated IDs get new
+  /// ones) and fires PointModifiedEvent (null index) and one ModifiedEvent. It refuses, with a
+  /// warning and changing nothing, positions or orientations that are not finite, unknown
+  /// statuses and more points than the maximum.
+  VTK_WRAPEXCLUDE void GetControlPointsData(std::vector<ControlPointData>& points);
+  VTK_WRAPEXCLUDE bool SetControlPointsData(const std::vector<ControlPointData>& points);
+  ///@}
 
   /// For each selected point with a defined position, in order: the prefix (when not empty),
   /// then "x,y,z" in world coordinates (coordinateSystem 1 = LPS: x and y negated), the numbers
@@ -261,6 +291,13 @@ public:
   bool CanApplyNonLinearTransforms() const override;
   /// Moves every point (and its last defined position and orientation) by the transform.
   void ApplyTransform(vtkAbstractTransform* transform) override;
+
+  /// "vtkKivoMarkupsJsonStorageNode"; "vtkKivoMarkupsFiducialStorageNode" for a file name
+  /// ending in ".fcsv".
+  std::string GetDefaultStorageNodeClassName(const char* fileName = nullptr) override;
+  /// A new markups JSON storage node (scenes need not know its class).
+  VTK_NEWINSTANCE
+  vtkKivoStorageNode* CreateDefaultStorageNode() override;
 
   void CopyContent(vtkKivoNode* source, bool deepCopy = true) override;
   void WriteXML(vtkXMLDataElement* element) override;

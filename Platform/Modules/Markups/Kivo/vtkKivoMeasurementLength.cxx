@@ -1,6 +1,6 @@
 #include "vtkKivoMeasurementLength.h"
 
-#include "vtkKivoMarkupsNode.h"
+#include "vtkKivoMarkupsCurveNode.h"
 
 #include "vtkMath.h"
 #include "vtkObjectFactory.h"
@@ -50,6 +50,11 @@ void vtkKivoMeasurementLength::Compute()
   {
     this->ClearValue(InsufficientInput);
     return;
+  }
+  // A curve is measured along its interpolated points, closing part included.
+  if (auto* curve = vtkKivoMarkupsCurveNode::SafeDownCast(node))
+  {
+    length = curve->GetCurveLengthWorld();
   }
   this->SetValue(length);
   this->SetLastComputationResult(OK);

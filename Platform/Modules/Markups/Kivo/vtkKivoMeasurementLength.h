@@ -1,7 +1,7 @@
 /**
  * @class vtkKivoMeasurementLength
  * @brief Length of a markups node: the summed distances between its consecutive defined
- * control points, in world coordinates.
+ * control points, in world coordinates; for curves the length along the curve.
  *
  * Name "length", units "mm". Fewer than two defined points leave the value undefined with the
  * result InsufficientInput.

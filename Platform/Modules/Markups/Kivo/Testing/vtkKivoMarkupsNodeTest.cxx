@@ -8,9 +8,12 @@
 #include "vtkKivoMarkupsFiducialNode.h"
 #include "vtkKivoMarkupsLineNode.h"
 #include "vtkKivoMeasurementLength.h"
+#include "vtkKivoDisplayNode.h"
 #include "vtkKivoScene.h"
+#include "vtkKivoStorageNode.h"
 #include "vtkKivoTransformNode.h"
 
+#include "halvaneCommaDecimalLocale.h"
 #include "halvaneVTKEventCounter.h"
 
 #include <vtkCallbackCommand.h>
@@ -259,99 +262,6 @@ vtkKivoMarkupsNode* AddThreePointList(vtkKivoScene* scene)
   return node;
 }
 
-/// A decimal comma for C++ streams, where the system cannot make a C++ locale of the name (a
-/// locale generated with its numeric part only).
-class CommaDecimalPoint : public std::numpunct<char>
-{
-protected:
-  char do_decimal_point() const override { return ','; }
-};
-
-/// Makes the locale the numeric locale of the process, for C and C++ alike, when it exists and
-/// writes numbers with a decimal comma.
-bool UseNumericLocale(const std::string& name)
-{
-  if (!std::setlocale(LC_NUMERIC, name.c_str()))
-  {
-    return false;
-  }
-  char text[16];
-  std::snprintf(text, sizeof(text), "%g", 0.5);
-  if (std::string(text) != "0,5")
-  {
-    std::setlocale(LC_NUMERIC, "C");
-    return false;
-  }
-  try
-  {
-    std::locale::global(std::locale(std::locale::classic(), name.c_str(), std::locale::numeric));
-  }
-  catch (const std::runtime_error&)
-  {
-    std::locale::global(std::locale(std::locale::classic(), new CommaDecimalPoint));
-  }
-  return true;
-}
-
-void UseCLocale()
-{
-  std::setlocale(LC_NUMERIC, "C");
-  std::locale::global(std::locale::classic());
-}
-
-/// A locale with a decimal comma: de_DE.UTF-8 when installed, else one generated from the
-/// system's locale sources into the folder (only its numeric part, which is quick), else any
-/// installed locale with a decimal comma. Empty when there is none.
-std::string FindCommaDecimalLocale(const QTemporaryDir& folder)
-{
-  std::string found;
-  if (UseNumericLocale("de_DE.UTF-8"))
-  {
-    found = "de_DE.UTF-8";
-  }
-  const QString localedef =
-    QStandardPaths::findExecutable("localedef", { "/usr/bin", "/usr/sbin", "/bin" });
-  if (found.empty() && !localedef.isEmpty() && QFile::exists("/usr/share/i18n/locales/de_DE"))
-  {
-    const QString source = QDir(folder.path()).filePath("numeric.src");
-    QFile file(source);
-    if (file.open(QIODevice::WriteOnly))
-    {
-      file.write("LC_NUMERIC\ncopy \"de_DE\"\nEND LC_NUMERIC\n");
-      file.close();
-      // localedef warns of the categories left out; its output is not the test's.
-      QProcess generate;
-      generate.start(localedef, { "-c", "-i", source, "-f", "UTF-8",
-                                  QDir(folder.path()).filePath("de_DE.UTF-8") });
-      generate.waitForFinished(300000);
-      qputenv("LOCPATH", folder.path().toLocal8Bit());
-      if (UseNumericLocale("de_DE.UTF-8"))
-      {
-        found = "de_DE.UTF-8";
-      }
-      else
-      {
-        qunsetenv("LOCPATH");
-      }
-    }
-  }
-  if (found.empty())
-  {
-    QProcess list;
-    list.start("locale", { "-a" });
-    list.waitForFinished();
-    for (const QString& name : QString::fromLocal8Bit(list.readAllStandardOutput()).split('\n'))
-    {
-      if (!name.isEmpty() && UseNumericLocale(name.toStdString()))
-      {
-        found = name.toStdString();
-        break;
-      }
-    }
-  }
-  UseCLocale();
-  return found;
-}
 } // namespace
 
 class vtkKivoMarkupsNodeTest : public QObject
@@ -411,27 +321,65 @@ void vtkKivoMarkupsNodeTest::typeInformation_data()
   QTest::addColumn<QString>("placeIcon");
   QTest::addColumn<int>("maximum");
   QTest::addColumn<int>("required");
+  QTest::addColumn<QStringList>("measurements");
+  QTest::addColumn<QString>("displayClass");
   QTest::newRow("point list") << "vtkKivoMarkupsFiducialNode"
                               << "Fiducial"
                               << "Point List"
                               << "F"
                               << "MarkupsFiducial"
                               << ":/Icons/MarkupsPointList.png"
-                              << ":/Icons/MarkupsFiducialMouseModePlace.png" << -1 << -1;
+                              << ":/Icons/MarkupsFiducialMouseModePlace.png" << -1 << -1
+                              << QStringList() << "vtkKivoMarkupsDisplayNode";
   QTest::newRow("line") << "vtkKivoMarkupsLineNode"
                         << "Line"
                         << "Line"
                         << "L"
                         << "MarkupsLine"
                         << ":/Icons/MarkupsLine.png"
-                        << ":/Icons/MarkupsLineMouseModePlace.png" << 2 << 2;
+                        << ":/Icons/MarkupsLineMouseModePlace.png" << 2 << 2
+                        << QStringList{ "length mm on" } << "vtkKivoMarkupsDisplayNode";
   QTest::newRow("angle") << "vtkKivoMarkupsAngleNode"
                          << "Angle"
                          << "Angle"
                          << "A"
                          << "MarkupsAngle"
                          << ":/Icons/MarkupsAngle.png"
-                         << ":/Icons/MarkupsAngleMouseModePlace.png" << 3 << 3;
+                         << ":/Icons/MarkupsAngleMouseModePlace.png" << 3 << 3
+                         << QStringList{ "angle deg on" } << "vtkKivoMarkupsDisplayNode";
+  QTest::newRow("open curve") << "vtkKivoMarkupsCurveNode"
+                              << "Curve"
+                              << "Open Curve"
+                              << "OC"
+                              << "MarkupsCurve"
+                              << ":/Icons/MarkupsOpenCurve.png"
+                              << ":/Icons/MarkupsOpenCurveMouseModePlace.png" << -1 << -1
+                              << QStringList{ "length mm on" } << "vtkKivoMarkupsDisplayNode";
+  QTest::newRow("closed curve") << "vtkKivoMarkupsClosedCurveNode"
+                                << "ClosedCurve"
+                                << "Closed Curve"
+                                << "CC"
+                                << "MarkupsClosedCurve"
+                                << ":/Icons/MarkupsClosedCurve.png"
+                                << ":/Icons/MarkupsClosedCurveMouseModePlace.png" << -1 << -1
+                                << QStringList{ "length mm on", "area cm2 off" }
+                                << "vtkKivoMarkupsDisplayNode";
+  QTest::newRow("plane") << "vtkKivoMarkupsPlaneNode"
+                         << "Plane"
+                         << "Plane"
+                         << "P"
+                         << "MarkupsPlane"
+                         << ":/Icons/MarkupsPlane.png"
+                         << ":/Icons/MarkupsPlaneMouseModePlace.png" << 3 << 3
+                         << QStringList{ "area cm2 off" } << "vtkKivoMarkupsPlaneDisplayNode";
+  QTest::newRow("ROI") << "vtkKivoMarkupsROINode"
+                       << "ROI"
+                       << "ROI"
+                       << "R"
+                       << "MarkupsROI"
+                       << ":/Icons/MarkupsROI.png"
+                       << ":/Icons/MarkupsROIMouseModePlace.png" << 1 << 1
+                       << QStringList{ "volume cm3 off" } << "vtkKivoMarkupsROIDisplayNode";
 }
 
 void vtkKivoMarkupsNodeTest::typeInformation()
@@ -458,6 +406,28 @@ void vtkKivoMarkupsNodeTest::typeInformation()
   // The scene names its type by the class's display name.
   QTEST(QString::fromStdString(scene->GetTypeDisplayNameByClassName(className.toStdString())),
         "typeDisplayName");
+  QStringList measurements;
+  for (int n = 0; n < node->GetNumberOfMeasurements(); ++n)
+  {
+    vtkKivoMeasurement* measurement = node->GetNthMeasurement(n);
+    measurements << QString("%1 %2 %3")
+                      .arg(measurement->GetName(), measurement->GetUnits(),
+                           measurement->GetEnabled() ? "on" : "off");
+  }
+  QTEST(measurements, "measurements");
+  // Added to a scene, the node gets its display node, and JSON files are its storage.
+  scene->AddNode(node);
+  node->CreateDefaultDisplayNodes();
+  QTEST(QString(node->GetDisplayNode()->GetClassName()), "displayClass");
+  QCOMPARE(node->GetDefaultStorageNodeClassName(), std::string("vtkKivoMarkupsJsonStorageNode"));
+  QCOMPARE(node->GetDefaultStorageNodeClassName("points.FCSV"),
+           std::string("vtkKivoMarkupsFiducialStorageNode"));
+  QVERIFY(node->AddDefaultStorageNode());
+  QCOMPARE(QString(node->GetStorageNode()->GetClassName()),
+           QString("vtkKivoMarkupsJsonStorageNode"));
+  vtkSmartPointer<vtkKivoStorageNode> storage;
+  storage.TakeReference(node->CreateDefaultStorageNode());
+  QCOMPARE(QString(storage->GetClassName()), QString("vtkKivoMarkupsJsonStorageNode"));
 }
 
 //----------------------------------------------------------------------------
@@ -1208,17 +1178,17 @@ void vtkKivoMarkupsNodeTest::writeCLIUnderACommaDecimalLocale()
 {
   if (!this->CommaLocaleSearched)
   {
-    this->CommaLocale = FindCommaDecimalLocale(this->LocaleFolder);
+    this->CommaLocale = halvaneFindCommaDecimalLocale(this->LocaleFolder);
     this->CommaLocaleSearched = true;
   }
   if (this->CommaLocale.empty())
   {
     QSKIP("no locale with a decimal comma is installed or can be generated here");
   }
-  QVERIFY(UseNumericLocale(this->CommaLocale));
+  QVERIFY(halvaneUseNumericLocale(this->CommaLocale));
   struct RestoreCLocale
   {
-    ~RestoreCLocale() { UseCLocale(); }
+    ~RestoreCLocale() { halvaneUseCLocale(); }
   } restore;
   std::ostringstream stream;
   stream << 0.5;

@@ -310,23 +310,27 @@ bool ReadNumbers(const Json::Value& object, const char* key, const std::string& 
   {
     return true;
   }
-  const std::string where = Join(path, key);
-  const std::string expected = "expected an array of " + std::to_string(count) + " numbers";
+  // The messages are made only for a failure: this runs for every point of large lists.
+  auto expected = [&]()
+  {
+    return Fail(problem, Join(path, key),
+                "expected an array of " + std::to_string(count) + " numbers");
+  };
   if (!member->isArray() || member->size() != static_cast<Json::ArrayIndex>(count))
   {
-    return Fail(problem, where, expected);
+    return expected();
   }
   for (int i = 0; i < count; ++i)
   {
     const Json::Value& entry = (*member)[static_cast<Json::ArrayIndex>(i)];
     if (!entry.isNumeric() || entry.isBool())
     {
-      return Fail(problem, where, expected);
+      return expected();
     }
     values[i] = entry.asDouble();
     if (!std::isfinite(values[i]))
     {
-      return Fail(problem, where, "the numbers must be finite");
+      return Fail(problem, Join(path, key), "the numbers must be finite");
     }
   }
   present = true;

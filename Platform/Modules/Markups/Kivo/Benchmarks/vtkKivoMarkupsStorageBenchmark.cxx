@@ -80,28 +80,29 @@ double PlainWrite(const Json::Value& document, const std::string& path)
   return timer.nsecsElapsed() / 1e6;
 }
 
-/// The baseline of reading: read the same file and parse it with jsoncpp, nothing else.
+/// The baseline of reading: read the same file and parse it with jsoncpp, nothing else (the
+/// parsed document is released within the time, as a reader releases it).
 double PlainParse(const std::string& path, Json::Value* document = nullptr)
 {
   QElapsedTimer timer;
   timer.start();
   bool parsed = false;
   std::string errors;
-  Json::Value root;
   {
+    Json::Value root;
     const std::string content = ReadAll(path);
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     parsed = reader->parse(content.data(), content.data() + content.size(), &root, &errors);
+    if (document)
+    {
+      *document = std::move(root);
+    }
   }
   const double elapsed = timer.nsecsElapsed() / 1e6;
   if (!parsed)
   {
     std::fprintf(stderr, "plain parse failed: %s\n", errors.c_str());
-  }
-  if (document)
-  {
-    *document = std::move(root);
   }
   return elapsed;
 }

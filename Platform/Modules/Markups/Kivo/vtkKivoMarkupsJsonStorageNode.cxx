@@ -1388,11 +1388,19 @@ std::string ValidText(const std::string& text, bool& replaced)
   {
     return text;
   }
+  // A loop, not recursion: a long text of bad bytes must not exhaust the stack.
   replaced = true;
-  std::string valid = text.substr(0, bad);
-  std::string rest = text.substr(bad + 1);
-  valid += "\xEF\xBF\xBD";
-  return valid + ValidText(rest, replaced);
+  std::string valid;
+  valid.reserve(text.size() + 16);
+  std::string_view rest = text;
+  while (!vtkKivoMarkupsStorageNode::IsValidUTF8(rest, &bad))
+  {
+    valid.append(rest.substr(0, bad));
+    valid += "\xEF\xBF\xBD";
+    rest.remove_prefix(bad + 1);
+  }
+  valid.append(rest);
+  return valid;
 }
 
 bool WriteMarkup(Node* node, int coordinateSystem, std::string& out, bool& replacedText,

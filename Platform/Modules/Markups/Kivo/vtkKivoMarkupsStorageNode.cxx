@@ -193,7 +193,7 @@ bool vtkKivoMarkupsStorageNode::StringToNumber(const std::string& text, double& 
   return true;
 }
 
-bool vtkKivoMarkupsStorageNode::IsValidUTF8(const std::string& text, size_t* badOffset)
+bool vtkKivoMarkupsStorageNode::IsValidUTF8(std::string_view text, size_t* badOffset)
 {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();

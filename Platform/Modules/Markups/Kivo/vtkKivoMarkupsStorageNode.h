@@ -19,7 +19,8 @@
 #include "vtkKivoStorageNode.h"
 #include "vtkOrvexMarkupsModuleKivoModule.h" // For export macro
 
-#include <string> // For std::string
+#include <string>      // For std::string
+#include <string_view> // For std::string_view
 
 class VTKORVEXMARKUPSMODULEKIVO_EXPORT vtkKivoMarkupsStorageNode : public vtkKivoStorageNode
 {
@@ -63,7 +64,7 @@ public:
   ///@}
 
   /// Whether the text is valid UTF-8; the offset of the first bad byte otherwise.
-  VTK_WRAPEXCLUDE static bool IsValidUTF8(const std::string& text, size_t* badOffset = nullptr);
+  VTK_WRAPEXCLUDE static bool IsValidUTF8(std::string_view text, size_t* badOffset = nullptr);
 
   void CopyContent(vtkKivoNode* source, bool deepCopy = true) override;
   void WriteXML(vtkXMLDataElement* element) override;

@@ -137,6 +137,7 @@ private Q_SLOTS:
   void refusals();
   void sameNumbersUnderACommaDecimalLocale();
   void failedWriteLeavesThePreviousFile();
+  void invalidTextIsWrittenWithReplacementCharacters();
   void fileTypes();
 };
 
@@ -562,6 +563,35 @@ void vtkKivoMarkupsJsonStorageNodeTest::failedWriteLeavesThePreviousFile()
   QCOMPARE(ReadFile(path), previous);
   // Nothing is left beside it.
   QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{ "kept.mrk.json" });
+}
+
+void vtkKivoMarkupsJsonStorageNodeTest::invalidTextIsWrittenWithReplacementCharacters()
+{
+  QTemporaryDir folder;
+  const QString path = QDir(folder.path()).filePath("replaced.mrk.json");
+  auto scene = NewMarkupsScene();
+  auto* node =
+    vtkKivoMarkupsNode::SafeDownCast(scene->AddNewNodeByClass("vtkKivoMarkupsFiducialNode", "F"));
+  // A long run of bad bytes too, around good text.
+  node->AddControlPoint(vtkVector3d(1.0, 2.0, 3.0),
+                        "caf\xC3\x28 \xFF" + std::string(100000, '\x80') + " ü");
+  auto storage = AddStorage(scene);
+  storage->SetFileName(path.toUtf8().constData());
+  halvaneVTKEventCounter warnings(storage, vtkCommand::WarningEvent);
+  QCOMPARE(storage->WriteData(node), 1);
+  QCOMPARE(warnings.Count, 1);
+
+  auto readScene = NewMarkupsScene();
+  auto readStorage = AddStorage(readScene);
+  vtkKivoMarkupsNode* read = readStorage->AddNewMarkupsNodeFromFile(path.toUtf8().constData());
+  QVERIFY(read);
+  const std::string replacement = "\xEF\xBF\xBD";
+  std::string expected = "caf" + replacement + "( " + replacement;
+  for (int i = 0; i < 100000; ++i)
+  {
+    expected += replacement;
+  }
+  QCOMPARE(read->GetNthControlPointLabel(0), expected + " ü");
 }
 
 void vtkKivoMarkupsJsonStorageNodeTest::fileTypes()

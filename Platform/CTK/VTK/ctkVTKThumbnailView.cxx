@@ -6,6 +6,7 @@
 #include <vtkCommand.h>
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkMapper.h>
+#include <vtkPolyDataMapper.h>
 #include <vtkProp.h>
 #include <vtkPropCollection.h>
 #include <vtkRenderWindowInteractor.h>
@@ -87,7 +88,17 @@ vtkSmartPointer<vtkProp> ctkVTKThumbnailViewPrivate::mirror(vtkProp* prop)
   vtkSmartPointer<vtkActor> copy = vtkSmartPointer<vtkActor>::Take(actor->NewInstance());
   copy->ShallowCopy(actor);
   vtkSmartPointer<vtkMapper> copiedMapper = vtkSmartPointer<vtkMapper>::Take(mapper->NewInstance());
-  copiedMapper->ShallowCopy(mapper);
+  // The OpenGL poly data mapper's own copy adds only the names of picking arrays and custom
+  // shader code, which a thumbnail does not use, and reads the code through accessors VTK
+  // deprecated: they warn at every copy.
+  if (auto* polyDataMapper = vtkPolyDataMapper::SafeDownCast(copiedMapper))
+  {
+    polyDataMapper->vtkPolyDataMapper::ShallowCopy(mapper);
+  }
+  else
+  {
+    copiedMapper->ShallowCopy(mapper);
+  }
   // Not every mapper's shallow copy takes the input (a data set mapper's does not).
   if (mapper->GetNumberOfInputPorts() > 0 && mapper->GetNumberOfInputConnections(0) > 0)
   {

@@ -4,6 +4,7 @@
 #include "halvaneVTKEventCounter.h"
 #include "halvaneWarningCollector.h"
 #include "qKivoWidgetsTesting.h"
+#include "halvaneVTKOutputCollector.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -180,6 +181,8 @@ class qKivoPlotViewTest : public QObject
   Q_OBJECT
 private Q_SLOTS:
   void initTestCase() { qRegisterMetaType<vtkKivoScene*>("vtkKivoScene*"); }
+  void init() { this->VTKOutput.clear(); }
+  void cleanup() { HALVANE_VERIFY_VTK_OUTPUT(this->VTKOutput); }
   void lineIsDrawnAndBarReplacesItInOneRefresh();
   void seriesBecomePlots_data();
   void seriesBecomePlots();
@@ -200,6 +203,10 @@ private Q_SLOTS:
   void dataSelectedCarriesSelectedPlotsOnly();
   void dataSelectedObjectsOutliveTheEmission();
   void sceneChangesDropForeignViewNode();
+
+private:
+  /// VTK errors and warnings of each test function; unexpected ones fail it.
+  halvaneVTKOutputCollector VTKOutput;
 };
 
 //----------------------------------------------------------------------------

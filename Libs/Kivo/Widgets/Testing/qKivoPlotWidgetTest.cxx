@@ -6,6 +6,7 @@
 #include "qKivoPlotView.h"
 #include "qKivoPlotViewControllerWidget.h"
 #include "qKivoWidgetsTesting.h"
+#include "halvaneVTKOutputCollector.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,6 +163,8 @@ class qKivoPlotWidgetTest : public QObject
   Q_OBJECT
 private Q_SLOTS:
   void initTestCase();
+  void init() { this->VTKOutput.clear(); }
+  void cleanup() { HALVANE_VERIFY_VTK_OUTPUT(this->VTKOutput); }
 
   void barShowsLabelAndFitButton();
   void plotTypeIsTheSeriesSharedOne();
@@ -175,6 +178,10 @@ private Q_SLOTS:
 
   void widgetTakesOnlyPlotViewNodes();
   void widgetSceneReachesViewAndController();
+
+private:
+  /// VTK errors and warnings of each test function; unexpected ones fail it.
+  halvaneVTKOutputCollector VTKOutput;
 };
 
 //----------------------------------------------------------------------------

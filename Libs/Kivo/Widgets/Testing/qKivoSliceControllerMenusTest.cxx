@@ -3,6 +3,7 @@
 #include "ctkDoubleSpinBox.h"
 #include "ctkMessageBox.h"
 #include "qKivoSliceControllerTesting.h"
+#include "halvaneVTKOutputCollector.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -176,6 +177,10 @@ private Q_SLOTS:
   void enablingTheSlabNeedsTheViewsLogics();
   void showingNodesChangesNothing();
   void menusAreDrawn();
+
+private:
+  /// VTK errors and warnings of each test function; unexpected ones fail it.
+  halvaneVTKOutputCollector VTKOutput;
 };
 
 //----------------------------------------------------------------------------
@@ -188,6 +193,7 @@ void qKivoSliceControllerMenusTest::initTestCase()
 //----------------------------------------------------------------------------
 void qKivoSliceControllerMenusTest::init()
 {
+  this->VTKOutput.clear();
   QSettings().remove(LightboxKey);
   setTesting(true);
 }
@@ -199,6 +205,7 @@ void qKivoSliceControllerMenusTest::cleanup()
   ctkMessageBox::clearAutoAnswer();
   setTesting(false);
   vtkKivoSliceViewDisplayableManagerFactory::GetInstance()->SetKivoApplicationLogic(nullptr);
+  HALVANE_VERIFY_VTK_OUTPUT(this->VTKOutput);
 }
 
 //----------------------------------------------------------------------------

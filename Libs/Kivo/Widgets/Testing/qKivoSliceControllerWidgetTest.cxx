@@ -9,6 +9,7 @@
 #include "ctkDynamicSpacer.h"
 #include "halvaneVTKEventCounter.h"
 #include "qKivoSliceControllerTesting.h"
+#include "halvaneVTKOutputCollector.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,6 +101,7 @@ class qKivoSliceControllerWidgetTest : public QObject
   Q_OBJECT
 private Q_SLOTS:
   void initTestCase();
+  void init() { this->VTKOutput.clear(); }
   void cleanup();
 
   void stripReadsPinLabelFitMaximizeSpacingSpacerSlider();
@@ -138,6 +140,10 @@ private Q_SLOTS:
   void exclusiveButtonGroupIsReported();
   void accessorsWithoutSliceNodeAreReported();
   void expandedPopupIsDrawn();
+
+private:
+  /// VTK errors and warnings of each test function; unexpected ones fail it.
+  halvaneVTKOutputCollector VTKOutput;
 };
 
 //----------------------------------------------------------------------------
@@ -151,6 +157,7 @@ void qKivoSliceControllerWidgetTest::initTestCase()
 void qKivoSliceControllerWidgetTest::cleanup()
 {
   vtkKivoSliceViewDisplayableManagerFactory::GetInstance()->SetKivoApplicationLogic(nullptr);
+  HALVANE_VERIFY_VTK_OUTPUT(this->VTKOutput);
 }
 
 //----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "ctkDoubleSlider.h"
 #include "ctkVTKViewTestUtilities.h"
 #include "vtkKivoSliceLogicTesting.h"
+#include "halvaneVTKOutputCollector.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -172,6 +173,8 @@ class qKivoSliceWidgetTest : public QObject
 {
   Q_OBJECT
 private Q_SLOTS:
+  void init() { this->VTKOutput.clear(); }
+  void cleanup() { HALVANE_VERIFY_VTK_OUTPUT(this->VTKOutput); }
   void redShowsTheVolume();
   void lightBoxBoxesTheFirstPane();
   void customLightBoxOfTheControllerShowsItsPanes();
@@ -186,6 +189,11 @@ private Q_SLOTS:
   void dropWithoutSubjectHierarchyWarns();
   void unsetViewCursorShowsTheArrow();
   void displayableManagersConvertCoordinates();
+  void vtkErrorsFailATestUnlessItNamesThem();
+
+private:
+  /// VTK errors and warnings of each test function; unexpected ones fail it.
+  halvaneVTKOutputCollector VTKOutput;
 };
 
 //----------------------------------------------------------------------------
@@ -620,6 +628,31 @@ void qKivoSliceWidgetTest::displayableManagersConvertCoordinates()
   const QList<double> ras = view.convertXYZToRAS(xyz);
   QCOMPARE(ras.size(), 3);
   QVERIFY(qAbs(ras[0] - 1.0) < 1e-6 && qAbs(ras[1] - 2.0) < 1e-6 && qAbs(ras[2] - 3.0) < 1e-6);
+}
+
+//----------------------------------------------------------------------------
+void qKivoSliceWidgetTest::vtkErrorsFailATestUnlessItNamesThem()
+{
+  qKivoSliceView view;
+  vtkLightBoxRendererManager* lightBox = view.lightBoxRendererManager();
+  const QString error = "SetRenderWindowLayout: at least one row and one column are needed";
+
+  // An error the test does not name is what cleanup() fails the test with (it is also passed
+  // on to the console).
+  lightBox->SetRenderWindowLayout(0, 3);
+  QString problems = this->VTKOutput.takeProblems();
+  QVERIFY2(problems.startsWith("VTK reported: ERROR") && problems.contains(error),
+           qPrintable(problems));
+  // So is an error the test names but VTK does not report.
+  this->VTKOutput.expect(error);
+  problems = this->VTKOutput.takeProblems();
+  QCOMPARE(problems, "VTK did not report the expected " + error);
+
+  // Named and reported, it is the test's own and the test passes.
+  this->VTKOutput.expect(error);
+  lightBox->SetRenderWindowLayout(0, 3);
+  QCOMPARE(lightBox->GetRenderWindowRowCount(), 1);
+  QCOMPARE(this->VTKOutput.messages().size(), 1);
 }
 
 QTEST_MAIN(qKivoSliceWidgetTest)

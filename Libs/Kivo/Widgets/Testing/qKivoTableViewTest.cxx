@@ -1,6 +1,7 @@
 #include "qKivoTableView.h"
 #include "qKivoTableModel.h"
 #include "qKivoTableTesting.h"
+#include "halvaneVTKOutputCollector.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -99,6 +100,8 @@ class qKivoTableViewTest : public QObject
 {
   Q_OBJECT
 private Q_SLOTS:
+  void init() { this->VTKOutput.clear(); }
+  void cleanup() { HALVANE_VERIFY_VTK_OUTPUT(this->VTKOutput); }
   void showsTableFileOfOtherPrograms();
   void copiesSelectedBlock();
   void copiesCheckBoxesAsNumbers();
@@ -117,6 +120,10 @@ private Q_SLOTS:
   void insertsAndDeletesAsSeen();
   void headerLocksAsSeen();
   void commandsNeedATable();
+
+private:
+  /// VTK errors and warnings of each test function; unexpected ones fail it.
+  halvaneVTKOutputCollector VTKOutput;
 };
 
 //----------------------------------------------------------------------------

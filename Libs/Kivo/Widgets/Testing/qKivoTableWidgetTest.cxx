@@ -5,6 +5,7 @@
 #include "qKivoTableModel.h"
 #include "qKivoTableView.h"
 #include "qKivoTableViewControllerWidget.h"
+#include "halvaneVTKOutputCollector.h"
 
 #include <QAction>
 #include <QFrame>
@@ -192,6 +193,8 @@ class qKivoTableWidgetTest : public QObject
 {
   Q_OBJECT
 private Q_SLOTS:
+  void init() { this->VTKOutput.clear(); }
+  void cleanup() { HALVANE_VERIFY_VTK_OUTPUT(this->VTKOutput); }
   void plotsTheSelectedColumns_data();
   void plotsTheSelectedColumns();
   void selectionThatCannotBePlottedChangesNothing_data();
@@ -214,6 +217,10 @@ private Q_SLOTS:
   void controllerSceneChanges();
 
   void widgetTakesOnlyTableViewNodes();
+
+private:
+  /// VTK errors and warnings of each test function; unexpected ones fail it.
+  halvaneVTKOutputCollector VTKOutput;
 };
 
 //----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "qKivoViewTesting.h"
 
 #include "ctkVTKViewTestUtilities.h"
+#include "halvaneVTKOutputCollector.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -103,6 +104,8 @@ class qKivoThreeDWidgetTest : public QObject
 {
   Q_OBJECT
 private Q_SLOTS:
+  void init() { this->VTKOutput.clear(); }
+  void cleanup() { HALVANE_VERIFY_VTK_OUTPUT(this->VTKOutput); }
   void sphereIsDrawnOnTheBackground();
   void rotateToViewAxis();
   void userCameraChangesAreBracketed();
@@ -120,6 +123,10 @@ private Q_SLOTS:
   void activeViewFollowsTheNodes();
   void dropShowsItemsInTheView();
   void renderingFollowsTheScene();
+
+private:
+  /// VTK errors and warnings of each test function; unexpected ones fail it.
+  halvaneVTKOutputCollector VTKOutput;
 };
 
 //----------------------------------------------------------------------------
@@ -414,8 +421,9 @@ void qKivoThreeDWidgetTest::stereoEntries()
   qKivoThreeDWidget* widget = layout.widget("1");
   QAction* quadBuffer =
     widget->threeDController()->findChild<QAction*>("actionSwitchToQuadBufferStereo");
-  // Xvfb gives no stereo-capable window.
+  // Xvfb gives no stereo-capable window: the view says so and renders mono.
   QVERIFY(!quadBuffer->isEnabled());
+  this->VTKOutput.expect("UpdateStereo: quad buffer stereo needs a stereo-capable window");
   layout.node("1")->SetStereoType(vtkKivoViewNode::QuadBuffer);
   QVERIFY(quadBuffer->isChecked());
   QVERIFY(!widget->threeDController()->findChild<QAction*>("actionNoStereo")->isChecked());

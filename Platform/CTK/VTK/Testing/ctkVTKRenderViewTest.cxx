@@ -2,6 +2,7 @@
 #include "ctkVTKRenderView.h"
 #include "ctkVTKThumbnailView.h"
 #include "ctkVTKViewTestUtilities.h"
+#include "halvaneVTKOutputCollector.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -104,6 +105,8 @@ class ctkVTKRenderViewTest : public QObject
 {
   Q_OBJECT
 private Q_SLOTS:
+  void init() { this->VTKOutput.clear(); }
+  void cleanup() { HALVANE_VERIFY_VTK_OUTPUT(this->VTKOutput); }
   void lookFromAxisPutsTheCameraOnTheAxis_data();
   void lookFromAxisPutsTheCameraOnTheAxis();
   void resetFocalPointCentresOnVisibleProps();
@@ -122,6 +125,10 @@ private Q_SLOTS:
   void chartViewDrawsItsPlots();
   void chartViewHandsKeysToVTKOnce();
   void chartInteractionComesFromVTK();
+
+private:
+  /// VTK errors and warnings of each test function; unexpected ones fail it.
+  halvaneVTKOutputCollector VTKOutput;
 };
 
 //----------------------------------------------------------------------------

@@ -93,6 +93,10 @@ Pane vtkLightBoxRendererManager::vtkInternal::MakePane() const
   // outer half of the edge voxels drawn too, so that a voxel covers exactly one pixel.
   pane.ImageActor->InterpolateOff();
   pane.ImageActor->GetMapper()->BorderOn();
+  // Every pane asks for the whole image, not only its slice: panes streaming their own slices
+  // out of one shared output would each make the producer run again for one slice, and leave
+  // the slices of the panes drawn before them out of memory.
+  pane.ImageActor->GetMapper()->StreamingOff();
   pane.ImageActor->GetMapper()->SetInputConnection(this->Input);
   pane.ImageActor->SetVisibility(false);
   pane.Renderer->AddViewProp(pane.ImageActor);

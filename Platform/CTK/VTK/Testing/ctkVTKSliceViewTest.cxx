@@ -1,6 +1,7 @@
 #include "ctkVTKSliceView.h"
 #include "ctkVTKViewTestUtilities.h"
 #include "vtkLightBoxRendererManager.h"
+#include "halvaneVTKOutputCollector.h"
 
 #include <QSignalSpy>
 #include <QSurfaceFormat>
@@ -93,8 +94,11 @@ class ctkVTKSliceViewTest : public QObject
 {
   Q_OBJECT
 private Q_SLOTS:
+  void init() { this->VTKOutput.clear(); }
+  void cleanup() { HALVANE_VERIFY_VTK_OUTPUT(this->VTKOutput); }
   void paneShowsItsSlice_data();
   void paneShowsItsSlice();
+  void panesOfAFilterRenderAgainWithoutErrors();
   void imagePixelsLandOnWindowPixels_data();
   void imagePixelsLandOnWindowPixels();
   void highlightedPaneHasABox();
@@ -104,6 +108,10 @@ private Q_SLOTS:
   void layoutKeepsTheFirstPaneAndRefusesEmptyLayouts();
   void managerChangesAskForARender();
   void producerWithoutItsInputShowsNothing();
+
+private:
+  /// VTK errors and warnings of each test function; unexpected ones fail it.
+  halvaneVTKOutputCollector VTKOutput;
 };
 
 void ctkVTKSliceViewTest::paneShowsItsSlice_data()
@@ -144,6 +152,28 @@ void ctkVTKSliceViewTest::paneShowsItsSlice()
       ctkSameColor(shown, expected),
       qPrintable(QString("pane %1: %2 instead of %3").arg(id).arg(shown.name(), expected.name())));
   }
+}
+
+// A filter makes only the extent asked of it. Panes that each asked for their own slice found,
+// from the second render on, only the last pane's slice in memory, and VTK reported the others.
+void ctkVTKSliceViewTest::panesOfAFilterRenderAgainWithoutErrors()
+{
+  ctkVTKSliceView view;
+  QVERIFY(ctkShowAndSettle(view, QSize(120, 120)));
+  vtkSmartPointer<vtkTrivialProducer> image = greySlices(10, 10, { 50, 100, 150, 200 });
+  vtkNew<vtkImageReslice> filter;
+  filter->SetInputConnection(image->GetOutputPort());
+  view.setImageDataConnection(filter->GetOutputPort());
+  view.lightBoxRendererManager()->SetRenderWindowLayout(2, 2);
+  for (int render = 0; render < 3; ++render)
+  {
+    const QImage window = ctkReadBack(view);
+    QCOMPARE(paneCentre(window, 2, 2, 0, 0), grey(50));
+    QCOMPARE(paneCentre(window, 2, 2, 0, 1), grey(100));
+    QCOMPARE(paneCentre(window, 2, 2, 1, 0), grey(150));
+    QCOMPARE(paneCentre(window, 2, 2, 1, 1), grey(200));
+  }
+  QCOMPARE(this->VTKOutput.messages(), QStringList());
 }
 
 void ctkVTKSliceViewTest::imagePixelsLandOnWindowPixels_data()

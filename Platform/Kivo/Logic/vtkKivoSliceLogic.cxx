@@ -347,6 +347,11 @@ public:
   double LowestVolumeSliceSpacing[3] = { 1.0, 1.0, 1.0 };
   double BackgroundSliceSpacing[3] = { 1.0, 1.0, 1.0 };
 
+  // The view size last given to ResizeSliceNode (none yet while 0), and the light-box grid the
+  // slice node's dimensions were last made for: a new grid is sized for the same view.
+  double ViewSize[2] = { 0.0, 0.0 };
+  int LayoutGrid[2] = { 1, 1 };
+
   vtkKivoSliceNode* Slice() { return vtkKivoSliceNode::SafeDownCast(this->SliceNode); }
   vtkKivoSliceCompositeNode* Composite()
   {
@@ -449,6 +454,11 @@ void vtkKivoSliceLogic::SetSliceNode(vtkKivoSliceNode* sliceNode)
     return;
   }
   this->GetKivoNodesObserverManager()->SetAndObserveObject(&d.SliceNode, sliceNode);
+  if (sliceNode)
+  {
+    d.LayoutGrid[0] = sliceNode->GetLayoutGridRows();
+    d.LayoutGrid[1] = sliceNode->GetLayoutGridColumns();
+  }
   ++d.Updating;
   for (auto& layer : d.Layers)
   {
@@ -709,6 +719,10 @@ void vtkKivoSliceLogic::ProcessKivoNodesEvents(vtkObject* caller, unsigned long 
   if (d.Updating || (caller != d.SliceNode && caller != d.CompositeNode))
   {
     return;
+  }
+  if (caller == d.SliceNode && event == vtkCommand::ModifiedEvent)
+  {
+    this->FollowLayoutGrid();
   }
   if (!this->DeferWhileBatchProcessing())
   {
@@ -1108,11 +1122,19 @@ void vtkKivoSliceLogic::FitFOVToBackground(double fov)
 //----------------------------------------------------------------------------
 void vtkKivoSliceLogic::ResizeSliceNode(double width, double height)
 {
-  vtkKivoSliceNode* sliceNode = this->Internals->Slice();
+  vtkInternals& d = *this->Internals;
+  if (width >= 1.0 && height >= 1.0)
+  {
+    d.ViewSize[0] = width;
+    d.ViewSize[1] = height;
+  }
+  vtkKivoSliceNode* sliceNode = d.Slice();
   if (!sliceNode)
   {
     return;
   }
+  d.LayoutGrid[0] = sliceNode->GetLayoutGridRows();
+  d.LayoutGrid[1] = sliceNode->GetLayoutGridColumns();
   const int rows = std::max(sliceNode->GetLayoutGridRows(), 1);
   const int columns = std::max(sliceNode->GetLayoutGridColumns(), 1);
   const int paneWidth = static_cast<int>(width / columns);
@@ -1144,6 +1166,29 @@ void vtkKivoSliceLogic::ResizeSliceNode(double width, double height)
   sliceNode->SetDimensions(paneWidth, paneHeight, panes);
   sliceNode->SetFieldOfView(fovX, fovY, resolution > 0.0 ? resolution * panes : fov[2]);
   sliceNode->EndModify(wasModifying);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoSliceLogic::FollowLayoutGrid()
+{
+  vtkInternals& d = *this->Internals;
+  vtkKivoSliceNode* sliceNode = d.Slice();
+  if (!sliceNode || (sliceNode->GetLayoutGridRows() == d.LayoutGrid[0] &&
+                     sliceNode->GetLayoutGridColumns() == d.LayoutGrid[1]))
+  {
+    return;
+  }
+  d.LayoutGrid[0] = sliceNode->GetLayoutGridRows();
+  d.LayoutGrid[1] = sliceNode->GetLayoutGridColumns();
+  if (d.ViewSize[0] < 1.0 || d.ViewSize[1] < 1.0)
+  {
+    return;
+  }
+  // Whoever changed the grid (a menu, a form, a linked view, a layout, a script), the panes
+  // get the view's pixels between them, as a resize of the view would give them.
+  ++d.Updating;
+  this->ResizeSliceNode(d.ViewSize[0], d.ViewSize[1]);
+  --d.Updating;
 }
 
 //----------------------------------------------------------------------------

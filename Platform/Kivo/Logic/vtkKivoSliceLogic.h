@@ -157,7 +157,8 @@ public:
   /// Sets the node's dimensions for a view of that size in device pixels (width / columns by
   /// height / rows per light-box pane, one pane per z slice) and changes the field of view along
   /// the dimension that changed most, so that pixels stay square. Sizes below one pixel are
-  /// ignored.
+  /// ignored. The size is kept: whenever the slice node's light-box grid changes later, from
+  /// wherever, the node is resized for it in the same way.
   void ResizeSliceNode(double width, double height);
 
   /// Turns the slice axes to the background volume's closest index axes (each keeping its
@@ -215,6 +216,8 @@ private:
   void UpdatePipeline();
   void UpdateSliceSpacing();
   void UpdateBlend();
+  /// Resizes the slice node for the kept view size when its light-box grid changed.
+  void FollowLayoutGrid();
 
   /// The flags of the slice-node interaction, the offset interaction's included.
   unsigned int CurrentSliceNodeFlags();

@@ -1,15 +1,24 @@
 // Slice views moving through a volume: the slice widget (the offset set through its
 // controller, as its slider does, then the view rendered) and the slice logic in a plain CTK
-// slice view, each against a bare reslice and image actor in the same run. Built with the
-// tree, run by hand:
+// slice view, each against a bare reslice and image actor in the same run. The light-box modes
+// show the slice widget as a 3 x 3 light box, the grid set through one path each (the
+// controller's command, the information form, a linked view's copy, the node itself as layout
+// descriptions and scripts set it); their frames should cost the same. Built with the tree, run
+// by hand:
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/Benchmarks/bin/qKivoSliceWidgetBenchmark
-//     [--mode slice-widget|logic] [--layers 3]
+//     [--mode slice-widget|logic|lightbox-controller|lightbox-form|lightbox-linked|lightbox-node]
+//     [--layers 3]
 
 #include "qKivoSliceControllerWidget.h"
+#include "qKivoSliceInformationWidget.h"
 #include "qKivoSliceView.h"
 #include "qKivoSliceWidget.h"
 
 #include "vtkKivoSliceLogicBenchmarkMode.h"
+
+#include <QSpinBox>
+
+#include <functional>
 
 /// The slice widget showing the volume in 1 to 3 layers, as a layout shows the Red view.
 class qKivoSliceWidgetBenchmarkMode : public vtkKivoSliceBenchmarkMode
@@ -55,17 +64,113 @@ public:
 
   std::string Description() override { return "qKivoSliceWidget"; }
 
-private:
+protected:
   vtkNew<vtkKivoScene> Scene;
   vtkNew<vtkKivoColorLogic> Colors;
   vtkNew<vtkKivoSliceNode> SliceNode;
   qKivoSliceWidget Widget;
 };
 
+/// The slice widget as a 3 x 3 light box, the grid set through one path.
+class qKivoSliceWidgetLightBoxMode : public qKivoSliceWidgetBenchmarkMode
+{
+public:
+  using SetGrid = std::function<void(qKivoSliceWidget&, vtkKivoScene*)>;
+  qKivoSliceWidgetLightBoxMode(const std::string& path, SetGrid setGrid)
+    : Path(path)
+    , SetThreeByThree(std::move(setGrid))
+  {
+  }
+
+  bool SetUp(vtkImageData* volume, const vtkKivoSliceBenchmarkSettings& settings) override
+  {
+    if (!this->qKivoSliceWidgetBenchmarkMode::SetUp(volume, settings))
+    {
+      return false;
+    }
+    this->SetThreeByThree(this->Widget, this->Scene);
+    vtkKivoSliceBenchmarkSettle();
+    this->ShowSlice(0.0);
+    return this->SliceNode->GetLayoutGridRows() == 3 &&
+           this->SliceNode->GetLayoutGridColumns() == 3;
+  }
+
+  std::string Description() override
+  {
+    const int* panes = this->SliceNode->GetDimensions();
+    return "qKivoSliceWidget 3x3 light box set by the " + this->Path + " (" +
+           std::to_string(panes[2]) + " panes of " + std::to_string(panes[0]) + " x " +
+           std::to_string(panes[1]) + ")";
+  }
+
+private:
+  std::string Path;
+  SetGrid SetThreeByThree;
+};
+
+std::unique_ptr<vtkKivoSliceBenchmarkMode> controllerLightBox()
+{
+  return std::make_unique<qKivoSliceWidgetLightBoxMode>(
+    "controller",
+    [](qKivoSliceWidget& widget, vtkKivoScene*)
+    {
+      // As the application's tests run it: no question about fiducials.
+      qApp->setProperty("TestingAttribute", true);
+      widget.sliceController()->setLightbox(3, 3);
+      qApp->setProperty("TestingAttribute", QVariant());
+    });
+}
+
+std::unique_ptr<vtkKivoSliceBenchmarkMode> formLightBox()
+{
+  return std::make_unique<qKivoSliceWidgetLightBoxMode>(
+    "information form",
+    [](qKivoSliceWidget& widget, vtkKivoScene*)
+    {
+      qKivoSliceInformationWidget form;
+      form.setKivoSliceNode(widget.kivoSliceNode());
+      form.findChild<QSpinBox*>("LightboxLayoutRowsSpinBox")->setValue(3);
+      form.findChild<QSpinBox*>("LightboxLayoutColumnsSpinBox")->setValue(3);
+    });
+}
+
+std::unique_ptr<vtkKivoSliceBenchmarkMode> linkedLightBox()
+{
+  return std::make_unique<qKivoSliceWidgetLightBoxMode>(
+    "linked view",
+    [](qKivoSliceWidget& widget, vtkKivoScene* scene)
+    {
+      vtkNew<vtkKivoSliceNode> yellow;
+      yellow->SetLayoutName("Yellow");
+      yellow->SetOrientationToDefault();
+      scene->AddNode(yellow);
+      vtkNew<vtkKivoSliceLogic> yellowLogic;
+      yellowLogic->SetKivoScene(scene);
+      yellowLogic->SetSliceNode(yellow);
+      widget.kivoSliceCompositeNode()->SetLinkedControl(1);
+      yellowLogic->GetSliceCompositeNode()->SetLinkedControl(1);
+      yellowLogic->StartSliceNodeInteraction(vtkKivoSliceLogic::LightBoxFlag);
+      yellow->SetLayoutGrid(3, 3);
+      yellowLogic->EndSliceNodeInteraction();
+      widget.kivoSliceCompositeNode()->SetLinkedControl(0);
+    });
+}
+
+std::unique_ptr<vtkKivoSliceBenchmarkMode> nodeLightBox()
+{
+  return std::make_unique<qKivoSliceWidgetLightBoxMode>(
+    "slice node",
+    [](qKivoSliceWidget& widget, vtkKivoScene*) { widget.kivoSliceNode()->SetLayoutGrid(3, 3); });
+}
+
 int main(int argc, char* argv[])
 {
   return vtkKivoRunSliceBenchmark(
     argc, argv,
     { { "slice-widget", [] { return std::make_unique<qKivoSliceWidgetBenchmarkMode>(); } },
-      { "logic", [] { return std::make_unique<vtkKivoSliceLogicBenchmarkMode>(); } } });
+      { "logic", [] { return std::make_unique<vtkKivoSliceLogicBenchmarkMode>(); } },
+      { "lightbox-controller", controllerLightBox },
+      { "lightbox-form", formLightBox },
+      { "lightbox-linked", linkedLightBox },
+      { "lightbox-node", nodeLightBox } });
 }

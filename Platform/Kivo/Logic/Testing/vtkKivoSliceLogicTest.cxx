@@ -141,6 +141,8 @@ private Q_SLOTS:
   void resizeKeepsPixelsSquare_data();
   void resizeKeepsPixelsSquare();
   void resizeKeepsTheSideThatChangedLeast();
+  void aNewGridIsSizedForTheLastViewSize_data();
+  void aNewGridIsSizedForTheLastViewSize();
   void sliceSpacingAlongTheSliceAxes();
   void layersFollowTheirDisplayNodes();
   void brokenCompositeIDsGiveEmptyLayers_data();
@@ -499,6 +501,47 @@ void vtkKivoSliceLogicTest::resizeKeepsTheSideThatChangedLeast()
   red.Logic->ResizeSliceNode(800, -5);
   QCOMPARE(red.SliceNode->GetDimensions()[0], 800);
   QCOMPARE(red.SliceNode->GetDimensions()[1], 600);
+}
+
+// A grid set on the node by anything but the controller used to keep the whole view's pixels
+// in every pane.
+void vtkKivoSliceLogicTest::aNewGridIsSizedForTheLastViewSize_data()
+{
+  QTest::addColumn<QSize>("view");
+  QTest::addColumn<QList<QSize>>("grids");
+  QTest::addColumn<QList<QSize>>("panes");
+  QTest::newRow("2 x 3 splits the view, 1 x 1 gives it back whole")
+    << QSize(600, 400) << QList<QSize>({ QSize(3, 2), QSize(1, 1) })
+    << QList<QSize>({ QSize(200, 200), QSize(600, 400) });
+  QTest::newRow("rows then columns, as a form sets them")
+    << QSize(512, 512) << QList<QSize>({ QSize(1, 3), QSize(3, 3) })
+    << QList<QSize>({ QSize(512, 170), QSize(170, 170) });
+  QTest::newRow("without a view size the panes keep theirs")
+    << QSize() << QList<QSize>({ QSize(3, 3) }) << QList<QSize>({ QSize(256, 256) });
+}
+
+void vtkKivoSliceLogicTest::aNewGridIsSizedForTheLastViewSize()
+{
+  QFETCH(QSize, view);
+  QFETCH(QList<QSize>, grids);
+  QFETCH(QList<QSize>, panes);
+  vtkKivoTestingSliceScene red;
+  red.ShowBackground(AddSpacedVolume(red.Scene));
+  red.SliceNode->SetDimensions(256, 256, 1);
+  if (view.isValid())
+  {
+    red.Logic->ResizeSliceNode(view.width(), view.height());
+  }
+  for (int i = 0; i < grids.size(); ++i)
+  {
+    // The node alone, as a script or a scene file sets it.
+    red.SliceNode->SetLayoutGrid(grids[i].height(), grids[i].width());
+    const int* dimensions = red.SliceNode->GetDimensions();
+    QCOMPARE(QSize(dimensions[0], dimensions[1]), panes[i]);
+    QCOMPARE(dimensions[2], grids[i].width() * grids[i].height());
+    const double* fov = red.SliceNode->GetFieldOfView();
+    QVERIFY(std::fabs(fov[0] / dimensions[0] - fov[1] / dimensions[1]) < 1e-12);
+  }
 }
 
 void vtkKivoSliceLogicTest::sliceSpacingAlongTheSliceAxes()

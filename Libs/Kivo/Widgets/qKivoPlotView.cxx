@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QMap>
 #include <QMetaType>
+#include <QPair>
 #include <QSet>
+#include <QVector>
 
 #include <ctkVTKObjectEventsObserver.h>
 
@@ -36,6 +38,7 @@
 #include <vtkTextProperty.h>
 #include <vtkWeakPointer.h>
 
+#include <algorithm>
 #include <string>
 
 // The SVG export needs the OpenGL implementations of the GL2PS exporter and of its drawing
@@ -147,6 +150,8 @@ public:
   void addPlot(vtkPlot* plot, const QString& seriesID);
   /// Gives an axis the range (adjusted first when the axis is logarithmic) and its limits.
   void setAxisRange(vtkAxis* axis, double range[2]);
+  /// Whether the plots, or the series and tables they draw, changed since the last call.
+  bool plottedDataChanged();
 
 public Q_SLOTS:
   void startProcessing();
@@ -164,6 +169,9 @@ public:
   vtkWeakPointer<vtkKivoPlotChartNode> PlotChartNode;
   bool Updating = false;
   QMap<vtkPlot*, QString> MapPlotToPlotSeriesNodeID;
+  /// Each plot of the chart with the last modification time of its series and its table, as
+  /// of the last refresh.
+  QVector<QPair<vtkPlot*, vtkMTimeType>> PlottedData;
 
   /// What the last dataSelected carried, kept alive for queued receivers.
   vtkSmartPointer<vtkStringArray> SelectedPlotSeriesIDs;
@@ -348,6 +356,7 @@ void qKivoPlotViewPrivate::updateWidgetFromKivo()
       }
     }
     this->MapPlotToPlotSeriesNodeID.clear();
+    this->PlottedData.clear();
     this->Updating = false;
     return;
   }
@@ -407,6 +416,8 @@ void qKivoPlotViewPrivate::updateWidgetFromKivo()
     }
   }
 
+  const bool dataChanged = this->plottedDataChanged();
+
   const char* family = fontFamilyName(chartNode->GetFontType());
   const char* title = chartNode->GetTitle();
   chart->SetTitle(chartNode->GetTitleVisibility() && title ? title : "");
@@ -454,9 +465,43 @@ void qKivoPlotViewPrivate::updateWidgetFromKivo()
     setFont(axis->GetTitleProperties(), family, chartNode->GetAxisTitleFontSize());
     setFont(axis->GetLabelProperties(), family, chartNode->GetAxisLabelFontSize());
   }
+  // Automatic axes follow new data at the next paint; fixed axes keep the user's range. A
+  // refresh that only writes ranges (after a pan or zoom) leaves automatic axes where the user
+  // moved them.
+  if (dataChanged && (chartNode->GetXAxisRangeAuto() || chartNode->GetYAxisRangeAuto()))
+  {
+    chart->RecalculateBounds();
+  }
 
   q->scene()->SetDirty(true);
   this->Updating = false;
+}
+
+//----------------------------------------------------------------------------
+bool qKivoPlotViewPrivate::plottedDataChanged()
+{
+  Q_Q(qKivoPlotView);
+  vtkChartXY* chart = q->chart();
+  QVector<QPair<vtkPlot*, vtkMTimeType>> plotted;
+  for (vtkIdType i = 0; i < chart->GetNumberOfPlots(); ++i)
+  {
+    vtkPlot* plot = chart->GetPlot(i);
+    vtkMTimeType time = 0;
+    if (vtkKivoPlotSeriesNode* series = plot ? this->plotSeriesNodeFromPlot(plot) : nullptr)
+    {
+      time = series->GetMTime();
+      // Cells edited in the table itself reach the series only when the table node says so.
+      vtkKivoTableNode* tableNode = series->GetTableNode();
+      if (vtkTable* table = tableNode ? tableNode->GetTable() : nullptr)
+      {
+        time = std::max(time, table->GetMTime());
+      }
+    }
+    plotted << qMakePair(plot, time);
+  }
+  const bool changed = plotted != this->PlottedData;
+  this->PlottedData = plotted;
+  return changed;
 }
 
 //----------------------------------------------------------------------------

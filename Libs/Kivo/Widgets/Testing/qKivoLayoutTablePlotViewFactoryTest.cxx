@@ -10,17 +10,20 @@
 #include "qKivoTableViewControllerWidget.h"
 #include "qKivoTableWidget.h"
 #include "qKivoViewTesting.h"
+#include "halvaneVTKOutputCollector.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QToolButton>
 
 #include <QVTKOpenGLNativeWidget.h>
 
+#include <vtkAxis.h>
 #include <vtkChartXY.h>
 #include <vtkContextMapper2D.h>
 #include <vtkDataObject.h>
@@ -95,6 +98,43 @@ struct LayoutScene
   QWidget Viewport;
   qKivoLayoutManager* Manager = nullptr;
 };
+
+/// Red pixels of a picture within an area.
+int redPixels(const QImage& image, const QRect& area)
+{
+  return ctkCountPixels(image, area,
+                        [](const QColor& color)
+                        { return color.red() > 200 && color.green() < 80 && color.blue() < 80; });
+}
+
+/// The chart's plot area (within its axes) in picture coordinates, after a render.
+QRect plotArea(qKivoPlotView& view)
+{
+  view.forceRender();
+  const int* bottomLeft = view.chart()->GetPoint1();
+  const int* topRight = view.chart()->GetPoint2();
+  const int height = view.VTKWidget()->height();
+  return QRect(QPoint(bottomLeft[0], height - topRight[1]),
+               QPoint(topRight[0], height - bottomLeft[1]));
+}
+
+/// Types a text into a cell of the table view through the cell's editor, then Return; whether
+/// the editor took the text and closed (the delegate closes it from the event loop).
+bool typeIntoCell(qKivoTableView* view, int row, int column, const QString& text)
+{
+  const QModelIndex index = view->model()->index(row, column);
+  view->setCurrentIndex(index);
+  view->edit(index);
+  QLineEdit* editor = qobject_cast<QLineEdit*>(view->indexWidget(index));
+  if (!editor)
+  {
+    return false;
+  }
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  return QTest::qWaitFor([view, index] { return !view->indexWidget(index); });
+}
 } // namespace
 
 /// The table and plot view factories of the layout manager, and plotting from a table view to
@@ -103,11 +143,19 @@ class qKivoLayoutTablePlotViewFactoryTest : public QObject
 {
   Q_OBJECT
 private Q_SLOTS:
+  void init() { this->VTKOutput.clear(); }
+  void cleanup() { HALVANE_VERIFY_VTK_OUTPUT(this->VTKOutput); }
   void managerRegistersTableThenPlotFactory();
   void widgetsAreNamedAfterTheirViews();
   void colorLogicIsTheLastSet();
   void activeViewsAreAnnounced();
   void plotFromTheTableViewShowsInThePlotView();
+  void valuesTypedIntoTheTableShowWithinAutomaticAxes_data();
+  void valuesTypedIntoTheTableShowWithinAutomaticAxes();
+
+private:
+  /// VTK errors and warnings of each test function; unexpected ones fail it.
+  halvaneVTKOutputCollector VTKOutput;
 };
 
 //----------------------------------------------------------------------------
@@ -272,6 +320,80 @@ void qKivoLayoutTablePlotViewFactoryTest::plotFromTheTableViewShowsInThePlotView
   plotButton->click();
   QCOMPARE(s.Manager->layout(), int(vtkKivoLayoutNode::KivoLayoutFourUpQuantitativeView));
   QCOMPARE(s.activeChart(), chart);
+}
+
+//----------------------------------------------------------------------------
+void qKivoLayoutTablePlotViewFactoryTest::valuesTypedIntoTheTableShowWithinAutomaticAxes_data()
+{
+  QTest::addColumn<bool>("automatic");
+  QTest::newRow("automatic axes take in the new values") << true;
+  QTest::newRow("the user's own Y range stays") << false;
+}
+
+void qKivoLayoutTablePlotViewFactoryTest::valuesTypedIntoTheTableShowWithinAutomaticAxes()
+{
+  QFETCH(bool, automatic);
+  LayoutScene s;
+  s.Manager->setKivoScene(s.Scene);
+  s.Manager->setLayout(vtkKivoLayoutNode::KivoLayoutFourUpQuantitativeView);
+  QVERIFY(ctkShowAndSettle(s.Viewport, s.Viewport.size()));
+  qKivoTableWidget* tableWidget = s.Manager->tableWidget(0);
+  qKivoPlotWidget* plotWidget = s.Manager->plotWidget(0);
+  QVERIFY(tableWidget && plotWidget && plotWidget->isVisible());
+  tableWidget->kivoTableViewNode()->SetTableNodeID(s.Table->GetID());
+  qKivoTableView* tableView = tableWidget->tableView();
+
+  // y (0..16) against x, plotted from the table view as a thick red line.
+  tableView->selectionModel()->select(tableView->model()->index(2, 0), QItemSelectionModel::Select);
+  tableView->selectionModel()->select(tableView->model()->index(3, 1), QItemSelectionModel::Select);
+  tableWidget->tableController()->findChild<QToolButton*>("PlotButton")->click();
+  vtkKivoPlotChartNode* chart = s.activeChart();
+  QVERIFY(chart && chart->GetNumberOfPlotSeriesNodes() == 1);
+  vtkKivoPlotSeriesNode* series = chart->GetNthPlotSeriesNode(0);
+  series->SetPlotType(vtkKivoPlotSeriesNode::PlotTypeLine);
+  series->SetColor(1.0, 0.0, 0.0);
+  series->SetLineWidth(4.0);
+  // The legend's sample line would be red pixels of its own.
+  chart->SetLegendVisibility(false);
+  if (!automatic)
+  {
+    chart->SetYAxisRangeAuto(false);
+    chart->SetYAxisRange(0.0, 20.0);
+  }
+  qKivoPlotView* plotView = plotWidget->plotView();
+  vtkAxis* left = plotView->chart()->GetAxis(vtkAxis::LEFT);
+  QRect area = plotArea(*plotView);
+  QVERIFY(redPixels(ctkReadBack(*plotView), area) > 100);
+
+  // 105 to 200, typed into the cells of y.
+  const QStringList values = { "105", "118", "131", "144", "157", "170", "183", "200" };
+  for (int row = 0; row < values.size(); ++row)
+  {
+    QVERIFY2(typeIntoCell(tableView, row, 1, values[row]), qPrintable(values[row]));
+  }
+  QCOMPARE(s.Table->GetCellText(7, 1), std::string("200"));
+
+  const QImage picture = ctkReadBack(*plotView);
+  picture.save(
+    QString("qKivoLayoutTablePlotViewFactoryTest-%1.png").arg(automatic ? "automatic" : "fixed"));
+  area = plotArea(*plotView);
+  double range[2];
+  left->GetUnscaledRange(range);
+  if (automatic)
+  {
+    // The whole new curve is within the axes.
+    QVERIFY2(range[0] <= 105.0 && range[1] >= 200.0,
+             qPrintable(QString("%1 .. %2").arg(range[0]).arg(range[1])));
+    QVERIFY(redPixels(picture, area) > 100);
+    QCOMPARE(redPixels(picture, picture.rect()), redPixels(picture, area.adjusted(-3, -3, 3, 3)));
+  }
+  else
+  {
+    QCOMPARE(QList<double>({ range[0], range[1] }), QList<double>({ 0.0, 20.0 }));
+    QCOMPARE(QList<double>({ chart->GetYAxisRange()[0], chart->GetYAxisRange()[1] }),
+             QList<double>({ 0.0, 20.0 }));
+    QCOMPARE(redPixels(picture, area), 0);
+  }
 }
 
 int main(int argc, char* argv[])

@@ -7,7 +7,8 @@
 //
 // This file is not part of the library's API. It is shared by the slice controller, the
 // widgets that show slice nodes as it does and controllers derived from it, and may change
-// without notice.
+// without notice. The controller's bar is in qKivoSliceControllerWidget.cxx, its layer rows in
+// qKivoSliceControllerLayerRows.cxx and its option menus in qKivoSliceControllerOptionMenus.cxx.
 //
 
 #include "qKivoSliceControllerWidget.h"
@@ -21,8 +22,11 @@
 #include <QPointer>
 #include <QSize>
 
+#include <vtkCollection.h> // For forEachNode
 #include <vtkSmartPointer.h>
 #include <vtkWeakPointer.h>
+
+#include <vector>
 
 class QActionGroup;
 class QComboBox;
@@ -33,7 +37,7 @@ class ctkDynamicSpacer;
 class ctkSignalMapper;
 class ctkSliderWidget;
 class vtkAlgorithmOutput;
-class vtkCollection;
+class vtkKivoApplicationLogic;
 class vtkKivoSegmentationDisplayNode;
 class qKivoSliderWidget;
 class vtkKivoScene;
@@ -43,6 +47,53 @@ class vtkKivoSliceLogic;
 class vtkKivoSliceNode;
 class vtkKivoVolumeDisplayNode;
 class vtkObject;
+
+/// What the layer rows of the pop-up keep (qKivoSliceControllerLayerRows.cxx).
+struct qKivoSliceControllerLayerRows
+{
+  /// The opacities a hidden layer gets back when it is shown again.
+  double LastLabelMapOpacity = 1.0;
+  double LastForegroundOpacity = 1.0;
+  double LastBackgroundOpacity = 1.0;
+  QMenu* CompositingMenu = nullptr;
+  QActionGroup* CompositingGroup = nullptr;
+  QMenu* SegmentationMenu = nullptr;
+  QMenu* LabelMapMenu = nullptr;
+  /// The display nodes whose interpolate flag the interpolation actions show.
+  vtkWeakPointer<vtkKivoVolumeDisplayNode> ForegroundDisplayNode;
+  vtkWeakPointer<vtkKivoVolumeDisplayNode> BackgroundDisplayNode;
+};
+
+/// What the option menus of the pop-up keep (qKivoSliceControllerOptionMenus.cxx).
+struct qKivoSliceControllerOptionMenus
+{
+  QMenu* LightboxMenu = nullptr;
+  QSpinBox* LightBoxRowsSpinBox = nullptr;
+  QSpinBox* LightBoxColumnsSpinBox = nullptr;
+  QMenu* SliceSpacingMenu = nullptr;
+  ctkDoubleSpinBox* SliceSpacingSpinBox = nullptr;
+  ctkDoubleSpinBox* SliceFOVSpinBox = nullptr;
+  QMenu* SliceModelMenu = nullptr;
+  ctkDoubleSpinBox* SliceModelFOVXSpinBox = nullptr;
+  ctkDoubleSpinBox* SliceModelFOVYSpinBox = nullptr;
+  QSpinBox* SliceModelDimensionXSpinBox = nullptr;
+  QSpinBox* SliceModelDimensionYSpinBox = nullptr;
+  ctkDoubleSpinBox* SliceModelOriginXSpinBox = nullptr;
+  ctkDoubleSpinBox* SliceModelOriginYSpinBox = nullptr;
+  QMenu* OrientationMarkerMenu = nullptr;
+  ctkSignalMapper* OrientationMarkerTypesMapper = nullptr;
+  ctkSignalMapper* OrientationMarkerSizesMapper = nullptr;
+  QMenu* RulerMenu = nullptr;
+  ctkSignalMapper* RulerTypesMapper = nullptr;
+  ctkSignalMapper* RulerColorMapper = nullptr;
+  QMenu* SlabReconstructionMenu = nullptr;
+  QMenu* SlabReconstructionThicknessMenu = nullptr;
+  ctkDoubleSpinBox* SlabReconstructionThicknessSpinBox = nullptr;
+  ctkSignalMapper* SlabReconstructionTypesMapper = nullptr;
+  QActionGroup* SlabReconstructionTypesGroup = nullptr;
+  /// The exclusive group of the actions of each choice mapper.
+  QHash<ctkSignalMapper*, QActionGroup*> ChoiceGroups;
+};
 
 class QKIVOWIDGETS_EXPORT qKivoSliceControllerWidgetPrivate
   : public qKivoViewControllerBarPrivate
@@ -84,6 +135,10 @@ public:
                       vtkKivoNode* node);
   void setupLinkedMenu();
   void setupReformatMenu();
+  /// Value boxes, slider orientations and places of the layer rows' opacity sliders.
+  void adjustLayerRows();
+  /// Connects the layer rows' controls and actions, and their buttons to their actions.
+  void wireLayerRows();
   void setupCompositingMenu();
   void setupSegmentationMenu();
   void setupLabelMapMenu();
@@ -116,6 +171,25 @@ public:
   /// Moves the slice of \a logic to \a offset inside an offset interaction, which is closed
   /// when \a end; rendering of all slice views pauses meanwhile. Nothing without a logic.
   static void moveSlice(vtkKivoSliceLogic* logic, double offset, bool end);
+  /// The application logic shared by the slice views; may be null.
+  static vtkKivoApplicationLogic* sliceViewsApplicationLogic();
+  /// Whether the layout name of \a sliceNode starts with "Compare"; false without a node.
+  static bool isCompareNode(vtkKivoSliceNode* sliceNode);
+  /// Calls \a edit with every object of \a nodes of type T, in collection order.
+  template<class T, class Edit>
+  static void forEachNode(vtkCollection* nodes, Edit edit)
+  {
+    for (int i = 0; nodes && i < nodes->GetNumberOfItems(); ++i)
+    {
+      if (T* node = T::SafeDownCast(nodes->GetItemAsObject(i)))
+      {
+        edit(node);
+      }
+    }
+  }
+  /// The logics an edit of this view reaches: its own one without the layout's slice logics;
+  /// with them, its own and, while linked, every other, in the layout's order.
+  std::vector<vtkKivoSliceLogic*> ownOrLinkedLogics() const;
   /// Steps \a slider by \a resolution (at least 1e-8) times the display coefficient of the
   /// length unit that \a selectionNode names in \a scene (1 without one).
   static void setSliderStep(qKivoSliderWidget* slider, vtkKivoScene* scene,
@@ -131,44 +205,10 @@ public:
   qKivoSliderWidget* SliceOffsetSlider = nullptr;
   ctkDynamicSpacer* BarSpacer = nullptr;
   double SliceOffsetResolution = 1.0;
-  double LastLabelMapOpacity = 1.0;
-  double LastForegroundOpacity = 1.0;
-  double LastBackgroundOpacity = 1.0;
   QMenu* LinkedMenu = nullptr;
   QMenu* ReformatMenu = nullptr;
-  QMenu* CompositingMenu = nullptr;
-  QActionGroup* CompositingGroup = nullptr;
-  QMenu* SegmentationMenu = nullptr;
-  QMenu* LabelMapMenu = nullptr;
-  /// The display nodes whose interpolate flag the interpolation actions show.
-  vtkWeakPointer<vtkKivoVolumeDisplayNode> ForegroundDisplayNode;
-  vtkWeakPointer<vtkKivoVolumeDisplayNode> BackgroundDisplayNode;
-  QMenu* LightboxMenu = nullptr;
-  QSpinBox* LightBoxRowsSpinBox = nullptr;
-  QSpinBox* LightBoxColumnsSpinBox = nullptr;
-  QMenu* SliceSpacingMenu = nullptr;
-  ctkDoubleSpinBox* SliceSpacingSpinBox = nullptr;
-  ctkDoubleSpinBox* SliceFOVSpinBox = nullptr;
-  QMenu* SliceModelMenu = nullptr;
-  ctkDoubleSpinBox* SliceModelFOVXSpinBox = nullptr;
-  ctkDoubleSpinBox* SliceModelFOVYSpinBox = nullptr;
-  QSpinBox* SliceModelDimensionXSpinBox = nullptr;
-  QSpinBox* SliceModelDimensionYSpinBox = nullptr;
-  ctkDoubleSpinBox* SliceModelOriginXSpinBox = nullptr;
-  ctkDoubleSpinBox* SliceModelOriginYSpinBox = nullptr;
-  QMenu* OrientationMarkerMenu = nullptr;
-  ctkSignalMapper* OrientationMarkerTypesMapper = nullptr;
-  ctkSignalMapper* OrientationMarkerSizesMapper = nullptr;
-  QMenu* RulerMenu = nullptr;
-  ctkSignalMapper* RulerTypesMapper = nullptr;
-  ctkSignalMapper* RulerColorMapper = nullptr;
-  QMenu* SlabReconstructionMenu = nullptr;
-  QMenu* SlabReconstructionThicknessMenu = nullptr;
-  ctkDoubleSpinBox* SlabReconstructionThicknessSpinBox = nullptr;
-  ctkSignalMapper* SlabReconstructionTypesMapper = nullptr;
-  QActionGroup* SlabReconstructionTypesGroup = nullptr;
-  /// The exclusive group of the actions of each choice mapper.
-  QHash<ctkSignalMapper*, QActionGroup*> ChoiceGroups;
+  qKivoSliceControllerLayerRows LayerRows;
+  qKivoSliceControllerOptionMenus OptionMenus;
   QSize ViewSize = QSize(-1, -1);
   bool ShowSliceOffsetSlider = true;
 

@@ -172,6 +172,8 @@ public:
   /// Each plot of the chart with the last modification time of its series and its table, as
   /// of the last refresh.
   QVector<QPair<vtkPlot*, vtkMTimeType>> PlottedData;
+  /// Whether the X and Y axes were automatic at the last refresh.
+  bool AutomaticRanges[2] = { true, true };
 
   /// What the last dataSelected carried, kept alive for queued receivers.
   vtkSmartPointer<vtkStringArray> SelectedPlotSeriesIDs;
@@ -465,10 +467,15 @@ void qKivoPlotViewPrivate::updateWidgetFromKivo()
     setFont(axis->GetTitleProperties(), family, chartNode->GetAxisTitleFontSize());
     setFont(axis->GetLabelProperties(), family, chartNode->GetAxisLabelFontSize());
   }
-  // Automatic axes follow new data at the next paint; fixed axes keep the user's range. A
-  // refresh that only writes ranges (after a pan or zoom) leaves automatic axes where the user
-  // moved them.
-  if (dataChanged && (chartNode->GetXAxisRangeAuto() || chartNode->GetYAxisRangeAuto()))
+  // Automatic axes follow new data, and an axis made automatic fits the data, at the next
+  // paint; fixed axes keep the user's range. A refresh that only writes ranges (after a pan or
+  // zoom) leaves automatic axes where the user moved them.
+  const bool automatic[2] = { chartNode->GetXAxisRangeAuto(), chartNode->GetYAxisRangeAuto() };
+  const bool madeAutomatic =
+    (automatic[0] && !this->AutomaticRanges[0]) || (automatic[1] && !this->AutomaticRanges[1]);
+  this->AutomaticRanges[0] = automatic[0];
+  this->AutomaticRanges[1] = automatic[1];
+  if ((dataChanged && (automatic[0] || automatic[1])) || madeAutomatic)
   {
     chart->RecalculateBounds();
   }

@@ -393,6 +393,14 @@ void qKivoLayoutTablePlotViewFactoryTest::valuesTypedIntoTheTableShowWithinAutom
     QCOMPARE(QList<double>({ chart->GetYAxisRange()[0], chart->GetYAxisRange()[1] }),
              QList<double>({ 0.0, 20.0 }));
     QCOMPARE(redPixels(picture, area), 0);
+
+    // Made automatic again, the axis takes in the values.
+    chart->SetYAxisRangeAuto(true);
+    const QImage automaticAgain = ctkReadBack(*plotView);
+    left->GetUnscaledRange(range);
+    QVERIFY2(range[0] <= 105.0 && range[1] >= 200.0,
+             qPrintable(QString("%1 .. %2").arg(range[0]).arg(range[1])));
+    QVERIFY(redPixels(automaticAgain, plotArea(*plotView)) > 100);
   }
 }
 

@@ -71,11 +71,13 @@ protected:
   qKivoSliceWidget Widget;
 };
 
-/// The slice widget as a 3 x 3 light box, the grid set through one path.
+/// The slice widget as a 3 x 3 light box, the grid set through one path. The scene also holds
+/// the Yellow view's nodes and logic, which the linked path copies from, so that every path
+/// draws the same scene.
 class qKivoSliceWidgetLightBoxMode : public qKivoSliceWidgetBenchmarkMode
 {
 public:
-  using SetGrid = std::function<void(qKivoSliceWidget&, vtkKivoScene*)>;
+  using SetGrid = std::function<void(qKivoSliceWidget& red, vtkKivoSliceLogic* yellow)>;
   qKivoSliceWidgetLightBoxMode(const std::string& path, SetGrid setGrid)
     : Path(path)
     , SetThreeByThree(std::move(setGrid))
@@ -88,7 +90,12 @@ public:
     {
       return false;
     }
-    this->SetThreeByThree(this->Widget, this->Scene);
+    this->YellowNode->SetLayoutName("Yellow");
+    this->YellowNode->SetOrientationToDefault();
+    this->Scene->AddNode(this->YellowNode);
+    this->YellowLogic->SetKivoScene(this->Scene);
+    this->YellowLogic->SetSliceNode(this->YellowNode);
+    this->SetThreeByThree(this->Widget, this->YellowLogic);
     vtkKivoSliceBenchmarkSettle();
     this->ShowSlice(0.0);
     return this->SliceNode->GetLayoutGridRows() == 3 &&
@@ -106,17 +113,19 @@ public:
 private:
   std::string Path;
   SetGrid SetThreeByThree;
+  vtkNew<vtkKivoSliceNode> YellowNode;
+  vtkNew<vtkKivoSliceLogic> YellowLogic;
 };
 
 std::unique_ptr<vtkKivoSliceBenchmarkMode> controllerLightBox()
 {
   return std::make_unique<qKivoSliceWidgetLightBoxMode>(
     "controller",
-    [](qKivoSliceWidget& widget, vtkKivoScene*)
+    [](qKivoSliceWidget& red, vtkKivoSliceLogic*)
     {
       // As the application's tests run it: no question about fiducials.
       qApp->setProperty("TestingAttribute", true);
-      widget.sliceController()->setLightbox(3, 3);
+      red.sliceController()->setLightbox(3, 3);
       qApp->setProperty("TestingAttribute", QVariant());
     });
 }
@@ -125,10 +134,10 @@ std::unique_ptr<vtkKivoSliceBenchmarkMode> formLightBox()
 {
   return std::make_unique<qKivoSliceWidgetLightBoxMode>(
     "information form",
-    [](qKivoSliceWidget& widget, vtkKivoScene*)
+    [](qKivoSliceWidget& red, vtkKivoSliceLogic*)
     {
       qKivoSliceInformationWidget form;
-      form.setKivoSliceNode(widget.kivoSliceNode());
+      form.setKivoSliceNode(red.kivoSliceNode());
       form.findChild<QSpinBox*>("LightboxLayoutRowsSpinBox")->setValue(3);
       form.findChild<QSpinBox*>("LightboxLayoutColumnsSpinBox")->setValue(3);
     });
@@ -138,21 +147,16 @@ std::unique_ptr<vtkKivoSliceBenchmarkMode> linkedLightBox()
 {
   return std::make_unique<qKivoSliceWidgetLightBoxMode>(
     "linked view",
-    [](qKivoSliceWidget& widget, vtkKivoScene* scene)
+    [](qKivoSliceWidget& red, vtkKivoSliceLogic* yellow)
     {
-      vtkNew<vtkKivoSliceNode> yellow;
-      yellow->SetLayoutName("Yellow");
-      yellow->SetOrientationToDefault();
-      scene->AddNode(yellow);
-      vtkNew<vtkKivoSliceLogic> yellowLogic;
-      yellowLogic->SetKivoScene(scene);
-      yellowLogic->SetSliceNode(yellow);
-      widget.kivoSliceCompositeNode()->SetLinkedControl(1);
-      yellowLogic->GetSliceCompositeNode()->SetLinkedControl(1);
-      yellowLogic->StartSliceNodeInteraction(vtkKivoSliceLogic::LightBoxFlag);
-      yellow->SetLayoutGrid(3, 3);
-      yellowLogic->EndSliceNodeInteraction();
-      widget.kivoSliceCompositeNode()->SetLinkedControl(0);
+      // Linked for the copy only, so that the frames move Red alone as on the other paths.
+      red.kivoSliceCompositeNode()->SetLinkedControl(1);
+      yellow->GetSliceCompositeNode()->SetLinkedControl(1);
+      yellow->StartSliceNodeInteraction(vtkKivoSliceLogic::LightBoxFlag);
+      yellow->GetSliceNode()->SetLayoutGrid(3, 3);
+      yellow->EndSliceNodeInteraction();
+      red.kivoSliceCompositeNode()->SetLinkedControl(0);
+      yellow->GetSliceCompositeNode()->SetLinkedControl(0);
     });
 }
 
@@ -160,7 +164,7 @@ std::unique_ptr<vtkKivoSliceBenchmarkMode> nodeLightBox()
 {
   return std::make_unique<qKivoSliceWidgetLightBoxMode>(
     "slice node",
-    [](qKivoSliceWidget& widget, vtkKivoScene*) { widget.kivoSliceNode()->SetLayoutGrid(3, 3); });
+    [](qKivoSliceWidget& red, vtkKivoSliceLogic*) { red.kivoSliceNode()->SetLayoutGrid(3, 3); });
 }
 
 int main(int argc, char* argv[])

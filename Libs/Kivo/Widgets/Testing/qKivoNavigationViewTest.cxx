@@ -5,6 +5,7 @@
 #include "qKivoWidgetsTesting.h"
 
 #include "ctkVTKViewTestUtilities.h"
+#include "halvaneVTKOutputCollector.h"
 
 #include <QTest>
 
@@ -72,10 +73,16 @@ class qKivoNavigationViewTest : public QObject
 {
   Q_OBJECT
 private Q_SLOTS:
+  void init() { this->VTKOutput.clear(); }
+  void cleanup() { HALVANE_VERIFY_VTK_OUTPUT(this->VTKOutput); }
   void backgroundFollowsTheViewNode();
   void aSceneWithoutTheNodeLetsItGo();
   void nodesOfABatchGiveOneUpdateAtItsEnd();
   void thumbnailShowsTheModelOfA3DView();
+
+private:
+  /// VTK errors and warnings of each test function; unexpected ones fail it.
+  halvaneVTKOutputCollector VTKOutput;
 };
 
 //----------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 
 #include "PythonQt.h"
 
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QSurfaceFormat>
 #include <QTest>
@@ -244,8 +245,10 @@ void qKivoSliceLightBoxTest::everyPathSizesThePanes()
   red.render();
   QVERIFY2(setThreeByThree(red, this->Python), "the path could not set the grid");
   const QImage image = red.render();
-  image.save(
-    QString("qKivoSliceLightBoxTest-%1.png").arg(QTest::currentDataTag()).replace(' ', '-'));
+  // The row name without quotes, apostrophes or spaces names the picture.
+  const QString tag =
+    QString(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
+  image.save(QString("qKivoSliceLightBoxTest-%1.png").arg(tag));
 
   // Nine panes, each with an image of its own size: one slice of 170 x 170 pixels per pane.
   vtkLightBoxRendererManager* lightBox = view->lightBoxRendererManager();

@@ -4,6 +4,7 @@
 #include "qKivoSliceView.h"
 #include "qKivoSliceWidget.h"
 
+#include "halvaneVTKOutputCollector.h"
 #include "vtkKivoSliceLogicTesting.h"
 
 #include <QMainWindow>
@@ -15,7 +16,13 @@ class qKivoSliceWidgetDevicePixelTest : public QObject
 {
   Q_OBJECT
 private Q_SLOTS:
+  void init() { this->VTKOutput.clear(); }
+  void cleanup() { HALVANE_VERIFY_VTK_OUTPUT(this->VTKOutput); }
   void sliceNodeGetsDevicePixels();
+
+private:
+  /// VTK errors and warnings of each test function; unexpected ones fail it.
+  halvaneVTKOutputCollector VTKOutput;
 };
 
 //----------------------------------------------------------------------------

@@ -3,15 +3,18 @@
 # them.
 
 # halvane_add_cli_module(<Name> [LIBRARY_SOURCES ...] [PROGRAM_SOURCES ...] [XML <file>]
-#                        [DEPENDS ...])
+#                        [XML_BESIDE_LIBRARY] [DEPENDS ...])
 # With LIBRARY_SOURCES, the library lib<Name>Lib.so (target <Name>Lib); its export header
 # <Name>LibExport.h defines <NAME>LIB_EXPORT for the symbols the module support looks up by name.
 # With PROGRAM_SOURCES, the program <Name>, which links the library when there is one. With XML,
 # the module's description is embedded byte for byte: <Name>XML.h defines <NAME>_XML_BYTES, its
 # characters as a list of constants ending with 0, to initialise a char array. Both find the
-# project's libraries through RPATHs relative to the cli-modules folder.
+# project's libraries through RPATHs relative to the cli-modules folder. With XML_BESIDE_LIBRARY
+# the description is also copied beside the library as <Name>.xml, so that a host registers the
+# module from the file and loads the library only at its first run.
 function(halvane_add_cli_module name)
-  cmake_parse_arguments(ARG "" "XML" "LIBRARY_SOURCES;PROGRAM_SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "XML_BESIDE_LIBRARY" "XML" "LIBRARY_SOURCES;PROGRAM_SOURCES;DEPENDS"
+    ${ARGN})
   set(generated)
   if(ARG_XML)
     get_filename_component(xml "${ARG_XML}" ABSOLUTE)
@@ -33,6 +36,15 @@ function(halvane_add_cli_module name)
       EXPORT_MACRO_NAME ${export_macro}
       EXPORT_FILE_NAME "${CMAKE_CURRENT_BINARY_DIR}/${library}Export.h")
     target_link_libraries(${library} PUBLIC ${ARG_DEPENDS})
+    # The project's libraries lie one folder up (lib/<version>).
+    set_target_properties(${library} PROPERTIES BUILD_RPATH "\$ORIGIN;\$ORIGIN/..")
+    if(ARG_XML_BESIDE_LIBRARY)
+      if(NOT ARG_XML)
+        message(FATAL_ERROR "halvane_add_cli_module(${name}): XML_BESIDE_LIBRARY needs XML")
+      endif()
+      configure_file("${xml}" "${CMAKE_BINARY_DIR}/${HALVANE_CLI_MODULES_DIR}/${name}.xml"
+        COPYONLY)
+    endif()
     list(APPEND targets ${library})
   endif()
   if(ARG_PROGRAM_SOURCES)

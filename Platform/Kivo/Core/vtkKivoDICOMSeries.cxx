@@ -52,13 +52,16 @@ std::string Number(double value)
 
 /// Slices closer than this along the normal are at one position.
 constexpr double SamePosition = 1e-3;
-/// Gaps differing from the usual gap by less than this part of it count as equal, which
-/// absorbs the rounding of positions written as decimal strings.
+/// A gap is a whole multiple n of the smallest gap when it differs from n times that gap by
+/// less than this part of it, which absorbs the rounding of positions written as decimal
+/// strings.
 constexpr double GapTolerance = 0.01;
 /// An in-plane shift of the slices above this (mm) is a gantry tilt.
 constexpr double TiltShift = 0.01;
-/// Uneven slices are resampled into at most this many times as many slices.
+/// Missing slices are filled only while the volume grows at most this many times.
 constexpr int MaximumResampling = 4;
+/// Filled positions named in a warning; the others are left to "...".
+constexpr size_t NamedPositions = 10;
 
 /// Keeps DCMTK's parser quiet while files are read: it writes every parse error and
 /// non-standard element straight to standard error, and the callers report for themselves.
@@ -390,21 +393,15 @@ struct Source
 std::vector<Source> Sources(const Stack& stack)
 {
   std::vector<Source> sources(stack.VolumeSlices);
-  const double tolerance = std::max(SamePosition, GapTolerance * stack.Spacing);
-  const int kept = static_cast<int>(stack.Distances.size());
-  int below = 0;
-  for (int k = 0; k < stack.VolumeSlices; ++k)
+  const int kept = static_cast<int>(stack.Indices.size());
+  for (int below = 0; below < kept; ++below)
   {
-    const double distance = k * stack.Spacing;
-    while (below + 1 < kept && stack.Distances[below + 1] <= distance + tolerance)
+    const int from = stack.Indices[below];
+    const int to = below + 1 < kept ? stack.Indices[below + 1] : from + 1;
+    for (int k = from; k < to && k < stack.VolumeSlices; ++k)
     {
-      ++below;
-    }
-    sources[k].Below = below;
-    if (below + 1 < kept && distance - stack.Distances[below] > tolerance)
-    {
-      sources[k].Weight =
-        (distance - stack.Distances[below]) / (stack.Distances[below + 1] - stack.Distances[below]);
+      sources[k].Below = below;
+      sources[k].Weight = static_cast<double>(k - from) / (to - from);
     }
   }
   return sources;
@@ -476,8 +473,35 @@ void Deduplicate(Stack& stack, const std::vector<double>& distances,
   }
 }
 
-/// The spacing of the volume and its number of slices; uneven gaps make more slices.
-bool Space(Stack& stack, std::string& error)
+/// The kept slices, in their order, as the slices of the volume.
+void KeepAsTheyAre(Stack& stack)
+{
+  stack.Indices.resize(stack.Slices.size());
+  std::iota(stack.Indices.begin(), stack.Indices.end(), 0);
+  stack.VolumeSlices = static_cast<int>(stack.Slices.size());
+}
+
+/// The positions, in mm from the first slice, of the volume slices that no kept slice fills.
+std::string FilledPositions(const Stack& stack)
+{
+  std::string text;
+  size_t named = 0;
+  for (size_t i = 1; i < stack.Indices.size(); ++i)
+  {
+    for (int k = stack.Indices[i - 1] + 1; k < stack.Indices[i]; ++k)
+    {
+      if (named++ == NamedPositions)
+      {
+        return text + ", ...";
+      }
+      text += (text.empty() ? "" : ", ") + Number(k * stack.Spacing);
+    }
+  }
+  return text;
+}
+
+/// The spacing of the volume, its number of slices and the place of each kept slice in it.
+void Space(Stack& stack)
 {
   const size_t kept = stack.Distances.size();
   std::vector<double> gaps;
@@ -485,42 +509,69 @@ bool Space(Stack& stack, std::string& error)
   {
     gaps.push_back(stack.Distances[i] - stack.Distances[i - 1]);
   }
-  std::vector<double> sorted = gaps;
-  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-  const double usual = sorted[sorted.size() / 2];
   const auto [smallest, largest] = std::minmax_element(gaps.begin(), gaps.end());
-  const double tolerance = std::max(SamePosition, GapTolerance * usual);
   const double length = stack.Distances.back();
-  stack.Spacing = length / (kept - 1);
-  stack.VolumeSlices = static_cast<int>(kept);
-  if (*largest - usual <= tolerance && usual - *smallest <= tolerance)
+
+  // Whole multiples of the smallest gap: a regular series, or one with slices missing.
+  std::vector<int> indices = { 0 };
+  bool multiples = true;
+  for (double gap : gaps)
   {
-    return true;
+    const double n = std::max(1.0, std::round(gap / *smallest));
+    multiples = multiples && std::abs(gap - n * *smallest) <=
+                               std::max(SamePosition, GapTolerance * n * *smallest);
+    indices.push_back(indices.back() + static_cast<int>(n));
   }
-  const double slices = std::round(length / usual) + 1.0;
-  if (slices > MaximumResampling * static_cast<double>(kept))
+  const int filledSlices = indices.back() + 1;
+  if (multiples && filledSlices <= MaximumResampling * static_cast<double>(kept))
   {
-    error = Tr("the slice positions are too uneven to make one volume: ") + std::to_string(kept) +
-            Tr(" slices over ") + Number(length) + Tr(" mm, with gaps from ") + Number(*smallest) +
-            Tr(" to ") + Number(*largest) + " mm";
-    return false;
+    stack.Indices = indices;
+    stack.VolumeSlices = filledSlices;
+    stack.Spacing = length / (filledSlices - 1);
+    const int missing = filledSlices - static_cast<int>(kept);
+    if (missing > 0)
+    {
+      stack.Warnings.push_back(
+        (missing == 1 ? Tr("1 slice is missing from the series")
+                      : std::to_string(missing) + Tr(" slices are missing from the series")) +
+        Tr(": the gaps between slices are whole multiples of ") + Number(stack.Spacing) +
+        Tr(" mm, and the volume is filled by interpolation at ") + FilledPositions(stack) +
+        Tr(" mm from the first slice; the ") + std::to_string(kept) +
+        Tr(" acquired slices are unchanged"));
+    }
+    return;
   }
-  stack.VolumeSlices = static_cast<int>(slices);
-  stack.Spacing = length / (stack.VolumeSlices - 1);
-  int interpolated = 0;
-  for (const Source& source : Sources(stack))
+
+  // Filling would invent slices between slices that do not fit one grid, or too many of
+  // them: the acquired slices stay as they are, at the usual gap, and the user is told how
+  // far that moves them.
+  std::vector<double> sorted = gaps;
+  std::sort(sorted.begin(), sorted.end());
+  const size_t middle = sorted.size() / 2;
+  const double median =
+    sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2.0;
+  KeepAsTheyAre(stack);
+  stack.Spacing = median;
+  double positionError = 0.0;
+  size_t worst = 0;
+  for (size_t i = 0; i < kept; ++i)
   {
-    interpolated += source.Weight > 0.0 ? 1 : 0;
+    const double error = std::abs(stack.Distances[i] - i * median);
+    if (error > positionError)
+    {
+      positionError = error;
+      worst = i;
+    }
   }
-  const size_t at = static_cast<size_t>(largest - gaps.begin());
   stack.Warnings.push_back(
     Tr("uneven slice spacing: the gaps between slices range from ") + Number(*smallest) +
-    Tr(" to ") + Number(*largest) + Tr(" mm (the largest between the slices at ") +
-    Number(stack.Distances[at]) + Tr(" and ") + Number(stack.Distances[at + 1]) +
-    Tr(" mm from the first); the volume is resampled to ") + std::to_string(stack.VolumeSlices) +
-    Tr(" slices ") + Number(stack.Spacing) + Tr(" mm apart, ") + std::to_string(interpolated) +
-    Tr(" of them interpolated between the slices read"));
-  return true;
+    Tr(" to ") + Number(*largest) +
+    (multiples ? Tr(" mm, too many missing slices to fill")
+               : Tr(" mm and are not whole multiples of the smallest")) +
+    Tr("; the ") + std::to_string(kept) + Tr(" acquired slices are loaded unchanged, ") +
+    Number(median) + Tr(" mm apart (the median gap), so a slice lies up to ") +
+    Number(positionError) + Tr(" mm from its acquired position (the slice at ") +
+    Number(stack.Distances[worst]) + Tr(" mm from the first)"));
 }
 } // namespace
 
@@ -606,7 +657,7 @@ bool vtkKivoDICOM::MakeStack(std::vector<Slice> slices, Stack& stack, std::strin
       stack.Distances.push_back(static_cast<double>(i));
     }
     stack.Slices = std::move(slices);
-    stack.VolumeSlices = static_cast<int>(stack.Slices.size());
+    KeepAsTheyAre(stack);
     return true;
   }
 
@@ -638,7 +689,7 @@ bool vtkKivoDICOM::MakeStack(std::vector<Slice> slices, Stack& stack, std::strin
   Deduplicate(stack, distances, order, slices);
   if (stack.Slices.size() == 1)
   {
-    stack.VolumeSlices = 1;
+    KeepAsTheyAre(stack);
     return true;
   }
 
@@ -667,7 +718,8 @@ bool vtkKivoDICOM::MakeStack(std::vector<Slice> slices, Stack& stack, std::strin
                              Tr(" mm; the volume stacks them along their normal without that "
                                 "shift"));
   }
-  return Space(stack, error);
+  Space(stack);
+  return true;
 }
 
 //----------------------------------------------------------------------------

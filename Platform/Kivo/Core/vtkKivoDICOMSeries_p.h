@@ -71,9 +71,11 @@ struct Stack
   std::vector<Slice> Slices;
   /// Distance of each kept slice from the first along the normal, in mm.
   std::vector<double> Distances;
-  /// Slices of the volume and the distance between them. When the kept slices are unevenly
-  /// spaced the volume has more slices than were kept, evenly spaced, each kept slice at its
-  /// own place and the slices between them interpolated (see Resample).
+  /// The slice of the volume each kept slice becomes, in their order. Kept slices are never
+  /// replaced: where slices are missing from an otherwise regular series the volume has more
+  /// slices than were kept, and those between are interpolated (see Resample).
+  std::vector<int> Indices;
+  /// Slices of the volume and the distance between them.
   int VolumeSlices = 0;
   double Spacing = 1.0;
   /// What is irregular about the series, for the user.
@@ -84,11 +86,16 @@ struct Stack
 /// of several frames or in different orientations (false, with the reason in error); leaves
 /// out slices at the position of an earlier one and tells of gaps, gantry tilt and slices
 /// without position in the warnings.
+///
+/// Uneven gaps: when every gap is a whole multiple of the smallest (within 1 %) and filling
+/// the missing slices makes at most 4 times as many slices, they are filled; otherwise the
+/// kept slices make the volume as they are, at the median gap, and the warning gives how far
+/// a slice then lies from its own position.
 bool MakeStack(std::vector<Slice> slices, Stack& stack, std::string& error);
 
 /// The volume of the stack from its kept slices, stacked in order in \a slices; the volume
-/// has the same voxel type and size of slice. Kept slices are copied, the others linearly
-/// interpolated between the two kept slices around them.
+/// has the same voxel type and size of slice. Kept slices are copied unchanged to their
+/// indices, the others linearly interpolated between the two kept slices around them.
 void Resample(const Stack& stack, vtkImageData* slices, vtkImageData* volume);
 } // namespace vtkKivoDICOM
 

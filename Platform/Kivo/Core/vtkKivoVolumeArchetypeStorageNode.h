@@ -18,12 +18,14 @@
  * SingleFile off, a DICOM file alone brings in the files of its folder that carry its series
  * UID and images of its size and pixel format (the others of the series are skipped with a
  * warning). The slices are stacked along their normal. Slices of other sizes or orientations
- * fail the read; of slices at one position the first given is kept; unevenly spaced slices (a
- * missing slice) make a volume of evenly spaced slices, each slice read at its place and
- * those between interpolated. Slices left out, uneven spacing, a gantry tilt (stacked along
- * the normal, the in-plane shift left out) and slices without position (stacked in instance
- * number order) are each told in a warning. A main file of one slice in another format than
- * DICOM is stacked with
+ * fail the read; of slices at one position the first given is kept. Acquired slices are never
+ * replaced by interpolated ones: missing slices (every gap a whole multiple of the smallest,
+ * the volume at most 4 times as many slices) are filled by interpolation between the acquired
+ * slices around them; other uneven gaps leave the acquired slices as they are, at the median
+ * gap. Slices left out, filled slices, uneven spacing with the largest position error, a
+ * gantry tilt (stacked along the normal, the in-plane shift left out) and slices without
+ * position (stacked in instance number order) are each told in a warning. A main file of one
+ * slice in another format than DICOM is stacked with
  * the additional files in their order (the main file first unless it is among them), or,
  * without additional files and with SingleFile off, with the other files of its numbered
  * series (orvex_itk::ArchetypeSeriesFileNames, first group, in the order of their numbers);

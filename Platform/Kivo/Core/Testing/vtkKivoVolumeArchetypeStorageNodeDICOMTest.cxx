@@ -305,12 +305,29 @@ void vtkKivoVolumeArchetypeStorageNodeDICOMTest::seriesGeometryIsChecked_data()
     << QStringList{ "0\\0\\0", "0\\-1\\1.73205", "0\\-2\\3.46410" }
     << QStringList{ oblique, oblique, oblique } << QList<int>() << false
     << QList<double>{ 0, 10, 20 } << 2.0 << "";
-  QTest::newRow("a missing slice is interpolated at its place and told")
+  QTest::newRow("a missing slice is filled between acquired slices left unchanged")
     << QStringList{ "0\\0\\0", "0\\0\\1", "0\\0\\2", "0\\0\\4" } << QStringList() << QList<int>()
     << false << QList<double>{ 0, 10, 20, 25, 30 } << 1.0
-    << "uneven slice spacing: the gaps between slices range from 1 to 2 mm (the largest "
-       "between the slices at 2 and 4 mm from the first); the volume is resampled to 5 slices "
-       "1 mm apart, 1 of them interpolated";
+    << "1 slice is missing from the series: the gaps between slices are whole multiples of 1 "
+       "mm, and the volume is filled by interpolation at 3 mm from the first slice; the 4 "
+       "acquired slices are unchanged";
+  QTest::newRow("gaps of several missing slices are filled where each belongs")
+    << QStringList{ "0\\0\\0", "0\\0\\3", "0\\0\\4", "0\\0\\6" } << QStringList() << QList<int>()
+    << false << QList<double>{ 0, 10.0 / 3, 20.0 / 3, 10, 20, 25, 30 } << 1.0
+    << "3 slices are missing from the series: the gaps between slices are whole multiples of 1 "
+       "mm, and the volume is filled by interpolation at 1, 2, 5 mm from the first slice";
+  QTest::newRow("uneven gaps that are no multiples load unchanged at the median gap")
+    << QStringList{ "0\\0\\0", "0\\0\\1", "0\\0\\2", "0\\0\\3.5", "0\\0\\4.5" } << QStringList()
+    << QList<int>() << false << QList<double>{ 0, 10, 20, 30, 40 } << 1.0
+    << "uneven slice spacing: the gaps between slices range from 1 to 1.5 mm and are not whole "
+       "multiples of the smallest; the 5 acquired slices are loaded unchanged, 1 mm apart (the "
+       "median gap), so a slice lies up to 0.5 mm from its acquired position";
+  QTest::newRow("too many missing slices to fill load unchanged at the median gap")
+    << QStringList{ "0\\0\\0", "0\\0\\1", "0\\0\\2", "0\\0\\50" } << QStringList() << QList<int>()
+    << false << QList<double>{ 0, 10, 20, 30 } << 1.0
+    << "too many missing slices to fill; the 4 acquired slices are loaded unchanged, 1 mm apart "
+       "(the median gap), so a slice lies up to 47 mm from its acquired position (the slice at "
+       "50 mm from the first)";
   QTest::newRow("of slices at one position the first given is kept")
     << QStringList{ "0\\0\\1", "0\\0\\0", "0\\0\\2", "0\\0\\1" } << QStringList() << QList<int>()
     << false << QList<double>{ 10, 0, 20 } << 1.0
@@ -329,9 +346,6 @@ void vtkKivoVolumeArchetypeStorageNodeDICOMTest::seriesGeometryIsChecked_data()
     << QStringList{ "0\\0\\0", "0\\0\\1", "0\\0\\2" }
     << QStringList{ "1\\0\\0\\0\\1\\0", "1\\0\\0\\0\\1\\0", "0\\1\\0\\0\\0\\1" } << QList<int>()
     << false << QList<double>() << 0.0 << "the slices of the series lie in different orientations";
-  QTest::newRow("positions too uneven for one volume are refused")
-    << QStringList{ "0\\0\\0", "0\\0\\1", "0\\0\\2", "0\\0\\50" } << QStringList() << QList<int>()
-    << false << QList<double>() << 0.0 << "the slice positions are too uneven to make one volume";
 }
 
 void vtkKivoVolumeArchetypeStorageNodeDICOMTest::seriesGeometryIsChecked()
@@ -377,10 +391,15 @@ void vtkKivoVolumeArchetypeStorageNodeDICOMTest::seriesGeometryIsChecked()
 
   vtkImageData* image = volume->GetImageData();
   QCOMPARE(image->GetDimensions()[2], slicePixels.size());
+  // Every pixel of a slice: acquired slices are unchanged, filled ones interpolated.
   for (int k = 0; k < slicePixels.size(); ++k)
   {
-    QCOMPARE(image->GetScalarComponentAsDouble(0, 0, k, 0), slicePixels[k]);
-    QCOMPARE(image->GetScalarComponentAsDouble(1, 1, k, 0), slicePixels[k] + 300);
+    const double value = std::round(slicePixels[k]);
+    QCOMPARE(image->GetScalarComponentAsDouble(0, 0, k, 0), value);
+    QCOMPARE(image->GetScalarComponentAsDouble(1, 0, k, 0) +
+               image->GetScalarComponentAsDouble(0, 1, k, 0),
+             2 * value + 300);
+    QCOMPARE(image->GetScalarComponentAsDouble(1, 1, k, 0), value + 300);
   }
   vtkNew<vtkMatrix4x4> ijkToRAS;
   volume->GetIJKToRASMatrix(ijkToRAS);

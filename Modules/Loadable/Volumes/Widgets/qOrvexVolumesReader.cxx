@@ -202,9 +202,11 @@ bool qOrvexVolumesReader::load(const qOrvexIO::IOProperties& properties)
     }
   }
 
-  // The scene owns the node.
-  vtkWeakPointer<vtkKivoVolumeNode> node = d->Logic->AddArchetypeVolume(
-    fileName.toUtf8().constData(), name.toUtf8().constData(), options, fileList);
+  // The scene owns the node. What the reading tells (skipped or filled slices, the reason of
+  // a refusal) is for the user, through the IO manager.
+  vtkWeakPointer<vtkKivoVolumeNode> node =
+    d->Logic->AddArchetypeVolume(fileName.toUtf8().constData(), name.toUtf8().constData(), options,
+                                 fileList, this->userMessages());
   if (!node)
   {
     return false;

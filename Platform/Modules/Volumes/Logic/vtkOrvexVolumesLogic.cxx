@@ -125,18 +125,26 @@ void vtkOrvexVolumesLogic::PrintSelf(ostream& os, vtkIndent indent)
 vtkKivoVolumeNode* vtkOrvexVolumesLogic::AddArchetypeVolume(const char* fileName,
                                                             const char* volumeName,
                                                             int loadingOptions,
-                                                            vtkStringArray* fileList)
+                                                            vtkStringArray* fileList,
+                                                            vtkKivoMessageCollection* userMessages)
 {
   vtkKivoScene* scene = this->GetKivoScene();
+  auto fail = [this, userMessages](const std::string& reason) -> vtkKivoVolumeNode*
+  {
+    if (userMessages)
+    {
+      userMessages->AddMessage(vtkCommand::ErrorEvent, reason);
+    }
+    vtkErrorMacro("AddArchetypeVolume: " << reason);
+    return nullptr;
+  };
   if (!fileName || !*fileName)
   {
-    vtkErrorMacro("AddArchetypeVolume: no file name given");
-    return nullptr;
+    return fail("no file name given");
   }
   if (!scene)
   {
-    vtkErrorMacro("AddArchetypeVolume: cannot load " << fileName << ": no scene");
-    return nullptr;
+    return fail(std::string("cannot load ") + fileName + ": no scene");
   }
 
   const bool labelMap = (loadingOptions & LabelMap) != 0;
@@ -165,17 +173,26 @@ vtkKivoVolumeNode* vtkOrvexVolumesLogic::AddArchetypeVolume(const char* fileName
     created.TakeReference(scene->CreateNodeByClass(className.c_str()));
   }
   auto* volume = vtkKivoVolumeNode::SafeDownCast(created);
-  if (!volume || !storage->ReadData(volume))
+  const bool read = volume && storage->ReadData(volume);
+  // The read's warnings for the user, and on failure its reasons.
+  vtkKivoMessageCollection* messages = storage->GetUserMessages();
+  if (userMessages)
   {
-    vtkKivoMessageCollection* messages = storage->GetUserMessages();
+    userMessages->AddMessages(messages);
+  }
+  if (!read)
+  {
     std::string reason;
     for (int i = 0; i < messages->GetNumberOfMessages(); ++i)
     {
-      reason += (reason.empty() ? "" : "; ") + messages->GetNthMessageText(i);
+      if (messages->GetNthMessageType(i) == vtkCommand::ErrorEvent)
+      {
+        reason += (reason.empty() ? "" : "; ") + messages->GetNthMessageText(i);
+      }
     }
     if (reason.empty())
     {
-      reason = std::string("cannot load ") + fileName;
+      return fail(std::string("cannot load ") + fileName);
     }
     vtkErrorMacro("AddArchetypeVolume: " << reason);
     return nullptr;
@@ -198,10 +215,8 @@ vtkKivoVolumeNode* vtkOrvexVolumesLogic::AddArchetypeVolume(const char* fileName
   const bool scalarVolume = std::string(volume->GetClassName()) == "vtkKivoScalarVolumeNode";
   if ((labelMap || scalarVolume) && !display)
   {
-    vtkErrorMacro("AddArchetypeVolume: cannot load " << fileName
-                                                     << ": the volume got no display node");
     scene->RemoveNode(volume);
-    return nullptr;
+    return fail(std::string("cannot load ") + fileName + ": the volume got no display node");
   }
   if (display)
   {

@@ -31,6 +31,7 @@
 #include <vector> // For std::vector
 
 class vtkKivoLabelMapVolumeNode;
+class vtkKivoMessageCollection;
 class vtkKivoScalarVolumeNode;
 class vtkKivoScene;
 class vtkKivoVolumeDisplayNode;
@@ -62,10 +63,12 @@ public:
   /// extension, made unique in the scene. Scalar volumes show with the colour logic's default
   /// volume colour node and automatic window/level, label maps with its default label map
   /// colour node. On failure the scene is left as it was, a VTK error names the file and
-  /// null is returned.
+  /// null is returned. The reading's warnings (slices skipped or filled, gantry tilt) and, on
+  /// failure, its reasons are added to userMessages when given.
   virtual vtkKivoVolumeNode* AddArchetypeVolume(const char* fileName, const char* volumeName,
                                                 int loadingOptions = 0,
-                                                vtkStringArray* fileList = nullptr);
+                                                vtkStringArray* fileList = nullptr,
+                                                vtkKivoMessageCollection* userMessages = nullptr);
 
   /// Fills outputVolume with the input's voxels as labels (integers copied as they are,
   /// floating-point values rounded: see vtkKivoVolumeArchetypeStorageNode::NewLabelArray), its

@@ -3,11 +3,13 @@
 #include "qOrvexVolumesIOOptionsWidget.h"
 #include "qOrvexVolumesTesting.h"
 
+#include "ctkDICOMTestingUtilities.h" // DICOM slices written with DCMTK
 #include "halvaneVTKEventCounter.h"
 #include "halvaneWarningCollector.h"
 #include "qOrvexTestingApplications.h"
 
 #include <vtkKivoLabelMapVolumeNode.h>
+#include <vtkKivoMessageCollection.h>
 #include <vtkKivoScalarVolumeNode.h>
 #include <vtkKivoSelectionNode.h>
 #include <vtkKivoVolumeDisplayNode.h>
@@ -74,6 +76,8 @@ private slots:
   void load_data();
   void load();
   void loadWithoutLogicFails();
+  void loadPassesOnWhatTheReadingTells_data();
+  void loadPassesOnWhatTheReadingTells();
   void examineFileInfoList_data();
   void examineFileInfoList();
 
@@ -290,6 +294,69 @@ void qOrvexVolumesReaderTest::loadWithoutLogicFails()
   QVERIFY(warnings.warnings()[0].contains("no Volumes logic"));
   QCOMPARE(reader.loadedNodes(), QStringList());
   QCOMPARE(this->Logics->Scene->GetNumberOfNodesByClass("vtkKivoVolumeNode"), 0);
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexVolumesReaderTest::loadPassesOnWhatTheReadingTells_data()
+{
+  QTest::addColumn<QString>("fileName");
+  QTest::addColumn<bool>("loaded");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<QStringList>("told"); // parts of the one message of that type
+
+  QTest::newRow("a series with a missing slice loads with a warning")
+    << "series/slice0.dcm" << true << int(vtkCommand::WarningEvent)
+    << QStringList{ "1 slice is missing from the series", "at 6 mm from the first slice" };
+  QTest::newRow("a damaged file is refused with its reason")
+    << "damaged.dcm" << false << int(vtkCommand::ErrorEvent)
+    << QStringList{ "damaged.dcm", "the file is not a readable DICOM image: " };
+  QTest::newRow("an unreadable NRRD file is refused with its reason")
+    << "broken.nrrd" << false << int(vtkCommand::ErrorEvent) << QStringList{ "broken.nrrd" };
+}
+
+void qOrvexVolumesReaderTest::loadPassesOnWhatTheReadingTells()
+{
+  QFETCH(QString, fileName);
+  QFETCH(bool, loaded);
+  QFETCH(int, type);
+  QFETCH(QStringList, told);
+  using namespace ctkDICOMTesting;
+  const QDir folder(this->Folder.path());
+  QVERIFY(folder.mkpath("series"));
+  // Slices at 0, 2, 4 and 8 mm: the one at 6 mm is missing.
+  for (int instance : { 0, 1, 2, 4 })
+  {
+    QVERIFY(writeSlice(folder.filePath(QString("series/slice%1.dcm").arg(instance)),
+                       seriesSlice("1.2.3.92", instance), Uint16(10 * instance)));
+  }
+  QVERIFY(writeSlice(folder.filePath("damaged.dcm"), seriesSlice("1.2.3.93", 1)));
+  QVERIFY(
+    writeText(folder.filePath("damaged.dcm"), contents(folder.filePath("damaged.dcm")).left(200)));
+
+  this->Reader->userMessages()->ClearMessages();
+  QCOMPARE(this->Reader->load({ { "fileName", folder.filePath(fileName) } }), loaded);
+  vtkKivoMessageCollection* messages = this->Reader->userMessages();
+  QStringList ofType;
+  for (int i = 0; i < messages->GetNumberOfMessages(); ++i)
+  {
+    if (int(messages->GetNthMessageType(i)) == type)
+    {
+      ofType << QString::fromStdString(messages->GetNthMessageText(i));
+    }
+  }
+  QVERIFY2(!ofType.isEmpty(), messages->GetAllMessagesAsText().c_str());
+  for (const QString& part : told)
+  {
+    QVERIFY2(ofType.filter(part).size() == 1, qPrintable(ofType.join('\n')));
+  }
+  if (loaded)
+  {
+    QCOMPARE(messages->GetNumberOfMessagesOfType(vtkCommand::ErrorEvent), 0);
+    auto* volume = vtkKivoVolumeNode::SafeDownCast(
+      this->Logics->Scene->GetNodeByID(this->Reader->loadedNodes().value(0).toUtf8().constData()));
+    QVERIFY(volume);
+    QCOMPARE(volume->GetImageData()->GetDimensions()[2], 5);
+  }
 }
 
 //-----------------------------------------------------------------------------

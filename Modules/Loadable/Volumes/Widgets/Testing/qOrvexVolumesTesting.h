@@ -54,7 +54,8 @@ public:
   std::vector<Call> Calls;
 
   vtkKivoVolumeNode* AddArchetypeVolume(const char* fileName, const char* volumeName,
-                                        int loadingOptions, vtkStringArray* fileList) override
+                                        int loadingOptions, vtkStringArray* fileList,
+                                        vtkKivoMessageCollection* userMessages = nullptr) override
   {
     Call call;
     call.FileName = fileName ? fileName : "";
@@ -66,7 +67,8 @@ public:
       call.List.push_back(fileList->GetValue(i));
     }
     this->Calls.push_back(call);
-    return this->Superclass::AddArchetypeVolume(fileName, volumeName, loadingOptions, fileList);
+    return this->Superclass::AddArchetypeVolume(fileName, volumeName, loadingOptions, fileList,
+                                                userMessages);
   }
 
 protected:

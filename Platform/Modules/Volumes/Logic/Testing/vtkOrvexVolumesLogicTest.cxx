@@ -5,6 +5,7 @@
 #include "vtkKivoLabelMapVolumeDisplayNode.h"
 #include "vtkKivoLabelMapVolumeNode.h"
 #include "vtkKivoLinearTransformNode.h"
+#include "vtkKivoMessageCollection.h"
 #include "vtkKivoScalarVolumeDisplayNode.h"
 #include "vtkKivoScalarVolumeNode.h"
 #include "vtkKivoScene.h"
@@ -432,10 +433,15 @@ void vtkOrvexVolumesLogicTest::failedLoadsLeaveTheSceneAsItWas()
   vtkKivoEventRecorder recorder;
   recorder.Observe(this->Scene, vtkKivoScene::NodeAddedEvent);
   vtkKivoErrorCounter errors(this->Logic);
+  vtkNew<vtkKivoMessageCollection> userMessages;
   QVERIFY(!this->Logic->AddArchetypeVolume(Path(*this->Folder, fileName).toUtf8().constData(), "",
-                                           options));
+                                           options, nullptr, userMessages));
   QCOMPARE(errors.Messages.size(), size_t(1));
   QVERIFY2(QString::fromStdString(errors.Messages[0]).contains(named), errors.Messages[0].c_str());
+  // The user is told the reason too.
+  QVERIFY(userMessages->GetNumberOfMessagesOfType(vtkCommand::ErrorEvent) >= 1);
+  QVERIFY2(QString::fromStdString(userMessages->GetAllMessagesAsText()).contains(named),
+           userMessages->GetAllMessagesAsText().c_str());
   QCOMPARE(this->Scene->GetNumberOfNodes(), nodes);
   QVERIFY(recorder.Records.empty());
 }

@@ -553,14 +553,35 @@ QString qOrvexCoreIOManager::forceFileNameValidCharacters(const QString& filenam
 {
   QRegExp regExp = qOrvexCoreIOManager::fileNameRegExp();
   QString validFilename;
-  for (const QChar& character : filename)
+  for (const uint code : filename.toUcs4())
   {
-    if (regExp.exactMatch(QString(character)))
+    const QString character = QString::fromUcs4(&code, 1);
+    // Names are written in every script; of ASCII only what every file system takes.
+    const bool valid = code < 0x80 ? regExp.exactMatch(character)
+                                   : QChar::isLetterOrNumber(code) || QChar::isMark(code);
+    if (valid)
     {
       validFilename += character;
     }
   }
   return validFilename.trimmed();
+}
+
+QString qOrvexCoreIOManager::fileNameStemFromNodeName(const QString& nodeName)
+{
+  QString stem;
+  int bytes = 0;
+  for (const uint code : qOrvexCoreIOManager::forceFileNameValidCharacters(nodeName).toUcs4())
+  {
+    const QString character = QString::fromUcs4(&code, 1);
+    bytes += character.toUtf8().size();
+    if (bytes > static_cast<int>(vtkKivoStorageNode::MaximumFileStemBytes))
+    {
+      break;
+    }
+    stem += character;
+  }
+  return stem.trimmed();
 }
 
 //-----------------------------------------------------------------------------

@@ -101,8 +101,13 @@ public:
   /// 1 to 255 of the letters A-Z and a-z, digits, space and - _ . ( ) $ ! ~ # ' % ^ { },
   /// followed by \a extension (a regular expression).
   Q_INVOKABLE static QRegExp fileNameRegExp(const QString& extension = QString());
-  /// Keeps the characters that `fileNameRegExp()` accepts, then trims blanks from both ends.
+  /// Keeps the letters, digits and marks of every script and the ASCII characters that
+  /// `fileNameRegExp()` accepts, then trims blanks from both ends.
   Q_INVOKABLE static QString forceFileNameValidCharacters(const QString& filename);
+  /// The stem of a data file named after a node: its valid characters, cut at a character to
+  /// at most 120 bytes of UTF-8, so that with an extension and a number added for uniqueness
+  /// every common file system takes the name.
+  Q_INVOKABLE static QString fileNameStemFromNodeName(const QString& nodeName);
 
   // Default storage nodes.
   /// Gives the node its default storage node; null (with a message) when that fails.

@@ -233,7 +233,7 @@ bool qOrvexSceneWriter::writeScene(const QString& sceneFileName, const QString& 
     QString path = currentFile;
     if (!ownFile)
     {
-      QString stem = qOrvexCoreIOManager::forceFileNameValidCharacters(
+      QString stem = qOrvexCoreIOManager::fileNameStemFromNodeName(
         QString::fromUtf8(node->GetName() ? node->GetName() : ""));
       if (stem.isEmpty())
       {

@@ -780,7 +780,7 @@ QString qOrvexExportNodeDialogPrivate::defaultFilename(vtkKivoNode* node, QStrin
     qCritical() << Q_FUNC_INFO << "failed: Core IO manager not found.";
     return QString();
   }
-  return forceFileNameExtension(qOrvexCoreIOManager::forceFileNameValidCharacters(name), extension,
+  return forceFileNameExtension(qOrvexCoreIOManager::fileNameStemFromNodeName(name), extension,
                                 node);
 }
 

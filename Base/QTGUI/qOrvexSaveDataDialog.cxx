@@ -461,7 +461,7 @@ vtkKivoStorageNode* qOrvexSaveDataDialogPrivate::storageNodeOf(vtkKivoStorableNo
 QFileInfo qOrvexSaveDataDialogPrivate::nodeFileInfo(vtkKivoStorableNode* node)
 {
   const QString nodeName = QString::fromUtf8(node->GetName() ? node->GetName() : "");
-  const QString safeName = qOrvexCoreIOManager::forceFileNameValidCharacters(nodeName);
+  const QString safeName = qOrvexCoreIOManager::fileNameStemFromNodeName(nodeName);
 
   vtkKivoStorageNode* storageNode = node->GetStorageNode();
   if (!storageNode)

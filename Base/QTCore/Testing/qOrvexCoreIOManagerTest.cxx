@@ -232,6 +232,8 @@ private Q_SLOTS:
   void writerForObject();
   void fileNameValidCharacters_data();
   void fileNameValidCharacters();
+  void fileNameStemFromNodeName_data();
+  void fileNameStemFromNodeName();
   void fileNameRegExp_data();
   void fileNameRegExp();
   void knownExtensions_data();
@@ -445,7 +447,10 @@ void qOrvexCoreIOManagerTest::fileNameValidCharacters_data()
                                           << "scan 1.nrrd";
   QTest::newRow("allowed punctuation stays") << "a-b_c.(1)$!~#'%^{}"
                                              << "a-b_c.(1)$!~#'%^{}";
-  QTest::newRow("non-ASCII letters are dropped") << QString::fromUtf8("Lüngé.nrrd") << "Lng.nrrd";
+  QTest::newRow("letters of every script stay")
+    << QString::fromUtf8("Lüngé Ærø-脳 𠀋.nrrd") << QString::fromUtf8("Lüngé Ærø-脳 𠀋.nrrd");
+  QTest::newRow("non-ASCII symbols and invisible characters are dropped")
+    << QString::fromUtf8("a→b\u200Bc\u00A0d") << "abcd";
   QTest::newRow("only invalid characters") << "*?<>|\"\\"
                                            << "";
 }
@@ -455,6 +460,29 @@ void qOrvexCoreIOManagerTest::fileNameValidCharacters()
   QFETCH(QString, name);
   QFETCH(QString, valid);
   QCOMPARE(qOrvexCoreIOManager::forceFileNameValidCharacters(name), valid);
+}
+
+void qOrvexCoreIOManagerTest::fileNameStemFromNodeName_data()
+{
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("stem");
+  const QString japanese = QString::fromUtf8("脳"); // three bytes of UTF-8
+  QTest::newRow("a short name keeps its letters")
+    << QString::fromUtf8("Ærø-脳 1/2") << QString::fromUtf8("Ærø-脳 12");
+  QTest::newRow("300 letters are cut to 120 bytes") << QString(300, 'a') << QString(120, 'a');
+  QTest::newRow("a cut never splits a character")
+    << japanese.repeated(100) << japanese.repeated(40);
+  QTest::newRow("a cut never splits a surrogate pair")
+    << QString::fromUtf8("a𠀋").repeated(50) << QString::fromUtf8("a𠀋").repeated(24);
+  QTest::newRow("blanks at the cut go") << QString(119, 'a') + "  b" << QString(119, 'a');
+}
+
+void qOrvexCoreIOManagerTest::fileNameStemFromNodeName()
+{
+  QFETCH(QString, name);
+  QFETCH(QString, stem);
+  QCOMPARE(qOrvexCoreIOManager::fileNameStemFromNodeName(name), stem);
+  QVERIFY(stem.toUtf8().size() <= 120);
 }
 
 void qOrvexCoreIOManagerTest::fileNameRegExp_data()

@@ -5,6 +5,7 @@
 #include "qOrvexSceneReader.h"
 #include "qOrvexSceneWriter.h"
 
+#include "vtkArchive.h"
 #include "vtkKivoLinearTransformNode.h"
 #include "vtkKivoMessageCollection.h"
 #include "vtkKivoModelNode.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -177,6 +179,8 @@ private Q_SLOTS:
 
   void sceneRoundTrip_data();
   void sceneRoundTrip();
+  void anyNodeNameSavesAndReloads_data();
+  void anyNodeNameSavesAndReloads();
   void plainSaveLeavesExistingFilesAlone();
   void clearingLoadReportsEveryNodeOfTheFile();
   void sceneWriterOffersSceneFormats();
@@ -315,6 +319,66 @@ void qOrvexSceneIOTest::sceneRoundTrip()
   // Only a bundle makes the bundle the format to save in.
   QCOMPARE(ioManager()->defaultSceneFileType(),
            url.isEmpty() ? QString("Kivo Bundle (.kvb)") : QString("Kivo Scene (.kivo)"));
+}
+
+void qOrvexSceneIOTest::anyNodeNameSavesAndReloads_data()
+{
+  QTest::addColumn<QString>("fileName");
+  QTest::newRow("plain scene file") << "plain/scene.kivo";
+  QTest::newRow("bundle") << "bundle/scene.kvb";
+  QTest::newRow("data folder") << "folder/Study";
+}
+
+void qOrvexSceneIOTest::anyNodeNameSavesAndReloads()
+{
+  // A name longer than a file system takes once made a scene unsaveable, and letters other
+  // than ASCII ones were dropped from data file names.
+  QFETCH(QString, fileName);
+  const QString longName(300, 'a');
+  const QString otherLongName = QString(299, 'a') + "b";
+  const QString nordic = QString::fromUtf8("Ærø-脳");
+  const QMap<QString, QString> structures = { { longName, "long" },
+                                              { otherLongName, "long too" },
+                                              { nordic, "nordic" } };
+  vtkKivoScene* scene = appScene();
+  for (auto it = structures.cbegin(); it != structures.cend(); ++it)
+  {
+    addTable(scene, it.key().toUtf8().constData(), it.value().toUtf8().constData());
+  }
+  vtkNew<vtkKivoMessageCollection> messages;
+  QVERIFY2(ioManager()->saveScene(this->path(fileName), QImage(), messages),
+           qPrintable(allMessages(messages)));
+  const QString url = scene->GetURL() ? scene->GetURL() : "";
+  // The data files written: in the bundle, or where the scene's storage nodes point.
+  QStringList written;
+  if (url.isEmpty())
+  {
+    const QString unpacked = this->path("unpacked");
+    QVERIFY(vtkArchive::UnZip(this->path(fileName).toUtf8().constData(), unpacked.toUtf8()));
+    written = QDir(unpacked + "/scene/Data").entryList(QDir::Files);
+  }
+  else
+  {
+    for (const QString& path : dataFiles(scene))
+    {
+      written << QFileInfo(path).fileName();
+    }
+  }
+  QCOMPARE(written.size(), structures.size());
+  for (const QString& name : written)
+  {
+    // 120 bytes, and "_1" where that stem was taken.
+    QVERIFY2(QFileInfo(name).completeBaseName().toUtf8().size() <= 122, qPrintable(name));
+  }
+  QCOMPARE(written.filter(QRegularExpression("^" + nordic + "\\.")).size(), 1);
+
+  scene->Clear(0);
+  QVERIFY2(ioManager()->loadScene(url.isEmpty() ? this->path(fileName) : url, true, messages),
+           qPrintable(allMessages(messages)));
+  for (auto it = structures.cbegin(); it != structures.cend(); ++it)
+  {
+    QCOMPARE(cellOf(scene, it.key().toUtf8().constData()), it.value());
+  }
 }
 
 void qOrvexSceneIOTest::plainSaveLeavesExistingFilesAlone()

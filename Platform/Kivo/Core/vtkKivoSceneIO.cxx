@@ -100,20 +100,10 @@ struct TemporaryFolder
   }
 };
 
-// A file-name-safe form of a node name.
+// A file-name-safe form of a node name, never empty.
 std::string SafeFileStem(const std::string& name)
 {
-  std::string stem;
-  for (unsigned char c : name)
-  {
-    stem += (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c >= 0x80)
-              ? static_cast<char>(c)
-              : '_';
-  }
-  while (!stem.empty() && stem.front() == '.')
-  {
-    stem.erase(stem.begin());
-  }
+  const std::string stem = vtkKivoStorageNode::GetSafeFileStem(name);
   return stem.empty() ? std::string("data") : stem;
 }
 

@@ -419,6 +419,66 @@ std::string vtkKivoStorageNode::GetLowercaseExtensionFromFileName(const std::str
 }
 
 //----------------------------------------------------------------------------
+std::string vtkKivoStorageNode::GetSafeFileStem(const std::string& name)
+{
+  static const std::string punctuation = " -_.()$!~#'%^{}";
+  std::string stem;
+  size_t i = 0;
+  while (i < name.size())
+  {
+    const auto lead = static_cast<unsigned char>(name[i]);
+    if (lead < 0x80)
+    {
+      stem += std::isalnum(lead) || punctuation.find(static_cast<char>(lead)) != std::string::npos
+                ? static_cast<char>(lead)
+                : '_';
+      ++i;
+      continue;
+    }
+    // One character of several bytes, taken whole or not at all.
+    const size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    unsigned long code = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
+    bool valid = length > 0 && i + length <= name.size();
+    for (size_t k = 1; valid && k < length; ++k)
+    {
+      const auto next = static_cast<unsigned char>(name[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (!valid)
+    {
+      ++i;
+      continue;
+    }
+    // Controls, invisible format characters and direction overrides only hide what a name is.
+    const bool invisible = code < 0xA0 || code == 0xAD || (code >= 0x200B && code <= 0x200F) ||
+                           (code >= 0x2028 && code <= 0x202E) ||
+                           (code >= 0x2060 && code <= 0x206F) || code == 0xFEFF ||
+                           (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF;
+    if (!invisible)
+    {
+      stem += name.substr(i, length);
+    }
+    i += length;
+  }
+  const size_t first = stem.find_first_not_of(". ");
+  stem = first == std::string::npos ? std::string() : stem.substr(first);
+  // Cut at the start of a character.
+  if (stem.size() > MaximumFileStemBytes)
+  {
+    size_t cut = MaximumFileStemBytes;
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+    {
+      --cut;
+    }
+    stem.resize(cut);
+  }
+  const size_t last = stem.find_last_not_of(' ');
+  stem.resize(last == std::string::npos ? 0 : last + 1);
+  return stem;
+}
+
+//----------------------------------------------------------------------------
 void vtkKivoStorageNode::ConfigureForDataExchange() {}
 
 //----------------------------------------------------------------------------

@@ -107,6 +107,16 @@ public:
   /// Last extension, lower-cased, with dot; "" when there is none.
   static std::string GetLowercaseExtensionFromFileName(const std::string& fileName);
 
+  /// Bytes of UTF-8 a data file name stem made from a node name is cut to: with an extension
+  /// and a number that keeps it unique, every common file system takes the name.
+  static constexpr size_t MaximumFileStemBytes = 120;
+  /// A data file name stem made from a node name (UTF-8): characters of any script kept, ASCII
+  /// other than letters, digits and " -_.()$!~#'%^{}" (separators, wildcards, controls)
+  /// replaced by "_", invisible format and control characters and bytes that are no UTF-8
+  /// left out, leading dots and blanks and trailing blanks removed, then cut at a character
+  /// to at most MaximumFileStemBytes bytes. Empty when nothing is left.
+  static std::string GetSafeFileStem(const std::string& name);
+
   /// Prepares a storage node made for exchanging data with a command-line module.
   virtual void ConfigureForDataExchange();
 

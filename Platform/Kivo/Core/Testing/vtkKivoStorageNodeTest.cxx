@@ -33,6 +33,8 @@ private slots:
   void defaultStorageNodeIsAddedOnce();
   void supportedExtensions_data();
   void supportedExtensions();
+  void safeFileStems_data();
+  void safeFileStems();
   void fileNamesInSceneFileAreRelativeToRoot();
   void storageNodesAreHiddenAndCopied();
 };
@@ -262,6 +264,33 @@ void vtkKivoStorageNodeTest::storageNodesAreHiddenAndCopied()
   QCOMPARE(copy->GetWriteFileFormat(), "Number (.num)");
   copy->ResetFileNameList();
   QCOMPARE(copy->GetNumberOfFileNames(), 0);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoStorageNodeTest::safeFileStems_data()
+{
+  QTest::addColumn<QByteArray>("name");
+  QTest::addColumn<QByteArray>("stem");
+  QTest::newRow("letters of every script stay")
+    << QByteArray("Ærø-脳 (2)") << QByteArray("Ærø-脳 (2)");
+  QTest::newRow("separators and wildcards become underscores")
+    << QByteArray("a/b\\c:d*e?\"f") << QByteArray("a_b_c_d_e__f");
+  QTest::newRow("invisible characters and broken UTF-8 are left out") << QByteArray("a\u200Bb\xC3"
+                                                                                    "c\xEF\xBB\xBF")
+                                                                      << QByteArray("abc");
+  QTest::newRow("leading dots and blanks go") << QByteArray(" ..hidden ") << QByteArray("hidden");
+  QTest::newRow("300 letters are cut to 120 bytes") << QByteArray(300, 'a') << QByteArray(120, 'a');
+  QTest::newRow("a cut never splits a character")
+    << QByteArray("a") + QByteArray("脳").repeated(50)
+    << QByteArray("a") + QByteArray("脳").repeated(39);
+}
+
+void vtkKivoStorageNodeTest::safeFileStems()
+{
+  QFETCH(QByteArray, name);
+  QFETCH(QByteArray, stem);
+  QCOMPARE(QByteArray::fromStdString(vtkKivoStorageNode::GetSafeFileStem(name.toStdString())),
+           stem);
 }
 
 QTEST_APPLESS_MAIN(vtkKivoStorageNodeTest)

@@ -27,7 +27,7 @@ public:
   qKivoColorModel* colorModel() const;
   QSortFilterProxyModel* sortFilterProxyModel() const;
 
-  /// Whether entries named "(none)" are hidden.
+  /// Whether entries without a name (or named "(none)") are hidden.
   bool showOnlyNamedColors() const;
 
 public Q_SLOTS:

@@ -66,8 +66,9 @@ inline vtkKivoColorNode* colorNode(const QAbstractItemView* view)
   return model ? model->kivoColorNode() : nullptr;
 }
 
-/// The filter of the colour views that hides the entries named "(none)", the
-/// name colour files give unnamed entries; off shows every row.
+/// The filter of the colour views that hides the entries without a name (the
+/// colour nodes give them no name, colour files may call them "(none)"); off
+/// shows every row.
 inline void setShowOnlyNamedColors(QAbstractItemView* view, bool onlyNamed)
 {
   QSortFilterProxyModel* proxy = proxyModel(view);
@@ -76,7 +77,7 @@ inline void setShowOnlyNamedColors(QAbstractItemView* view, bool onlyNamed)
     return;
   }
   proxy->setFilterRegularExpression(
-    QRegularExpression(onlyNamed ? QString("^(?!\\(none\\))") : QString()));
+    QRegularExpression(onlyNamed ? QString("^(?!\\(none\\)).") : QString()));
 }
 
 inline bool showOnlyNamedColors(const QAbstractItemView* view)

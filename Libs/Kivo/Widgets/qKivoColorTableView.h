@@ -33,7 +33,7 @@ public:
   Q_INVOKABLE int rowFromColorIndex(int colorIndex) const;
   Q_INVOKABLE int rowFromColorName(const QString& colorName) const;
 
-  /// Whether entries named "(none)" are hidden.
+  /// Whether entries without a name (or named "(none)") are hidden.
   bool showOnlyNamedColors() const;
 
 public Q_SLOTS:

@@ -26,6 +26,8 @@
 #include <vtkKivoNode.h>
 #include <vtkKivoScene.h>
 
+#include <functional>
+
 namespace
 {
 QString idOf(vtkKivoNode* node)
@@ -151,6 +153,51 @@ vtkKivoNode* qKivoNodeComboBoxPrivate::kivoNodeFromIndex(const QModelIndex& inde
     return nullptr;
   }
   return scene->GetNodeByID(id.toUtf8().constData());
+}
+
+//----------------------------------------------------------------------------
+bool qKivoNodeComboBoxPrivate::treePopup() const
+{
+  return !qobject_cast<QListView*>(this->ComboBox->view());
+}
+
+//----------------------------------------------------------------------------
+QModelIndexList qKivoNodeComboBoxPrivate::treeNodeIndexes() const
+{
+  QModelIndexList found;
+  QAbstractItemModel* model = this->ComboBox->model();
+  if (!model)
+  {
+    return found;
+  }
+  const int column = this->ComboBox->modelColumn();
+  std::function<void(const QModelIndex&)> visit = [&](const QModelIndex& parent)
+  {
+    for (int row = 0; row < model->rowCount(parent); ++row)
+    {
+      const QModelIndex index = model->index(row, column, parent);
+      if (this->kivoNodeFromIndex(index))
+      {
+        found << index;
+      }
+      visit(model->index(row, 0, parent));
+    }
+  };
+  visit(this->ComboBox->rootModelIndex());
+  return found;
+}
+
+//----------------------------------------------------------------------------
+vtkKivoNode* qKivoNodeComboBoxPrivate::currentKivoNode() const
+{
+  if (!this->treePopup())
+  {
+    return this->kivoNode(this->ComboBox->currentIndex());
+  }
+  Q_Q(const qKivoNodeComboBox);
+  vtkKivoScene* scene = q->kivoScene();
+  const QString id = this->ComboBox->currentData(qKivoSceneModel::NodeIDRole).toString();
+  return scene && !id.isEmpty() ? scene->GetNodeByID(id.toUtf8().constData()) : nullptr;
 }
 
 //----------------------------------------------------------------------------
@@ -281,6 +328,17 @@ void qKivoNodeComboBoxPrivate::updateActionItems()
     }
     items << userTexts;
 
+    if (this->treePopup())
+    {
+      // The current row may lie under a group row: it is found again by its node.
+      const QString currentID = q->currentNodeID();
+      this->SceneModel->setPostItems(items, sceneItem);
+      if (q->currentNodeID() != currentID)
+      {
+        q->setCurrentNodeID(currentID);
+      }
+      return;
+    }
     const int currentIndex = this->ComboBox->currentIndex();
     this->SceneModel->setPostItems(items, sceneItem);
     this->ComboBox->setCurrentIndex(currentIndex);
@@ -499,7 +557,7 @@ void qKivoNodeComboBox::setKivoScene(vtkKivoScene* scene)
 vtkKivoNode* qKivoNodeComboBox::currentNode() const
 {
   Q_D(const qKivoNodeComboBox);
-  return d->kivoNode(d->ComboBox->currentIndex());
+  return d->currentKivoNode();
 }
 
 //----------------------------------------------------------------------------
@@ -562,6 +620,18 @@ void qKivoNodeComboBox::setCurrentNodeID(const QString& nodeID)
     return;
   }
   const QModelIndex index = found.first();
+  // In a tree popup the combo box's row number names a row under its root, not the node's
+  // row under its group: the node's own row is current when the combo box reports its node.
+  if (d->treePopup())
+  {
+    view->setCurrentIndex(index);
+    if (d->currentKivoNode() != d->kivoNodeFromIndex(index))
+    {
+      QKeyEvent confirm(QEvent::ShortcutOverride, Qt::Key_Enter, Qt::NoModifier);
+      QApplication::sendEvent(view, &confirm);
+    }
+    return;
+  }
   // The combo box's current row may differ from its popup's current row
   // (after a keyboard, wheel or index change): the combo box's decides.
   if (index == d->rowIndex(d->ComboBox->currentIndex()))
@@ -586,6 +656,11 @@ void qKivoNodeComboBox::setCurrentNodeIndex(int index)
   if (index >= this->nodeCount())
   {
     index = -1;
+  }
+  if (d->treePopup() && index >= 0)
+  {
+    this->setCurrentNode(this->nodeFromIndex(index));
+    return;
   }
   const bool noneShown = d->NoneEnabled && this->kivoScene();
   d->ComboBox->setCurrentIndex(noneShown ? index + 1 : index);
@@ -879,6 +954,11 @@ int qKivoNodeComboBox::nodeCount() const
   {
     return 0;
   }
+  // In a tree the combo box counts the group rows under its root, not the nodes under them.
+  if (d->treePopup())
+  {
+    return d->treeNodeIndexes().size();
+  }
   const int count = d->ComboBox->count() - d->SceneModel->preItems(sceneItem).count() -
                     d->SceneModel->postItems(sceneItem).count();
   return qMax(0, count);
@@ -892,13 +972,26 @@ vtkKivoNode* qKivoNodeComboBox::nodeFromIndex(int index) const
   {
     return nullptr;
   }
+  if (d->treePopup())
+  {
+    return d->kivoNodeFromIndex(d->treeNodeIndexes().value(index));
+  }
   return d->kivoNode(d->NoneEnabled ? index + 1 : index);
 }
 
 //----------------------------------------------------------------------------
 QList<vtkKivoNode*> qKivoNodeComboBox::nodes() const
 {
+  Q_D(const qKivoNodeComboBox);
   QList<vtkKivoNode*> nodes;
+  if (d->treePopup())
+  {
+    for (const QModelIndex& index : d->treeNodeIndexes())
+    {
+      nodes << d->kivoNodeFromIndex(index);
+    }
+    return nodes;
+  }
   const int count = this->nodeCount();
   for (int index = 0; index < count; ++index)
   {
@@ -1193,7 +1286,7 @@ void qKivoNodeComboBox::emitCurrentNodeChanged()
 {
   Q_D(qKivoNodeComboBox);
   const int currentIndex = d->ComboBox->currentIndex();
-  vtkKivoNode* node = d->kivoNode(currentIndex);
+  vtkKivoNode* node = d->currentKivoNode();
   const bool noneShown = d->NoneEnabled && this->kivoScene();
   if (!node && ((noneShown && currentIndex != 0) || (!noneShown && currentIndex != -1)))
   {
@@ -1214,7 +1307,8 @@ void qKivoNodeComboBox::emitCurrentNodeChanged()
 void qKivoNodeComboBox::emitNodeActivated(int currentIndex)
 {
   Q_D(qKivoNodeComboBox);
-  vtkKivoNode* node = d->kivoNode(currentIndex);
+  // The activated row is the current one.
+  vtkKivoNode* node = d->treePopup() ? d->currentKivoNode() : d->kivoNode(currentIndex);
   const bool noneShown = d->NoneEnabled && this->kivoScene();
   if (node || (noneShown && currentIndex == 0))
   {

@@ -45,6 +45,13 @@ public:
   vtkKivoNode* kivoNode(int row) const;
   /// The first row, at any depth, whose node ID is \a nodeID.
   QModelIndexList indexesFromKivoNodeID(const QString& nodeID) const;
+  /// Whether the popup is a tree, whose node rows may lie under group rows.
+  bool treePopup() const;
+  /// The rows of the nodes in a tree popup, at any depth, in the order they are shown.
+  QModelIndexList treeNodeIndexes() const;
+  /// The node of the combo box's current row. In a tree popup that row may lie under a group
+  /// row, where the combo box's current row number alone names a row under its root.
+  vtkKivoNode* currentKivoNode() const;
 
   void updateDefaultText();
   void updateNoneItem();

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QTreeView>
 #include <QTest>
 
 #include <vtkColorTransferFunction.h>
@@ -70,6 +71,7 @@ class qKivoColorComboBoxTest : public QObject
 
 private Q_SLOTS:
   void tableComboListsColorNodesByCategory();
+  void tableComboShowsTheChosenTablesName();
 
   void labelComboItems();
   void labelComboBlackEntriesAreOpaque();
@@ -133,6 +135,81 @@ void qKivoColorComboBoxTest::tableComboListsColorNodesByCategory()
   box.show();
   QVERIFY(QTest::qWaitForWindowExposed(&box));
   box.grab().save("qKivoColorTableComboBox.png");
+}
+
+//----------------------------------------------------------------------------
+void qKivoColorComboBoxTest::tableComboShowsTheChosenTablesName()
+{
+  // The box showed the chosen table's category ("Continuous", "Discrete") instead of its name,
+  // and listed no nodes.
+  vtkNew<vtkKivoScene> scene;
+  vtkNew<vtkKivoColorLogic> logic;
+  logic->SetKivoScene(scene);
+  qKivoColorTableComboBox box;
+  box.setKivoScene(scene);
+  box.resize(300, 40);
+  box.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+  QCOMPARE(box.nodeCount(), 3);
+  QStringList names;
+  for (vtkKivoNode* node : box.nodes())
+  {
+    names << QString::fromUtf8(node->GetName());
+  }
+  names.sort();
+  QCOMPARE(names, QStringList({ "Grey", "Labels", "Viridis" }));
+  QCOMPARE(box.nodeFromIndex(3), static_cast<vtkKivoNode*>(nullptr));
+
+  // Chosen in the pop-up with the mouse: the category unfolds, the table is chosen.
+  auto* tree = qobject_cast<ctkTreeComboBox*>(box.comboBox());
+  QSignalSpy changed(&box, SIGNAL(currentNodeIDChanged(QString)));
+  tree->showPopup();
+  QTRY_VERIFY(tree->treeView()->isVisible());
+  QAbstractItemModel* model = tree->model();
+  auto row = [&](const QString& text)
+  {
+    return model
+      ->match(model->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive)
+      .value(0);
+  };
+  const QModelIndex continuous = row("Continuous");
+  QTest::mouseClick(tree->treeView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    tree->treeView()->visualRect(continuous).center());
+  QTRY_VERIFY(tree->treeView()->isExpanded(continuous));
+  const QModelIndex viridis = row("Viridis");
+  QTRY_VERIFY(tree->treeView()->visualRect(viridis).isValid());
+  QTest::mouseClick(tree->treeView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    tree->treeView()->visualRect(viridis).center());
+  QTRY_VERIFY(!tree->treeView()->isVisible());
+  QVERIFY(box.currentNode());
+  QCOMPARE(QString(box.currentNode()->GetName()), QString("Viridis"));
+  QCOMPARE(tree->currentText(), QString("Viridis"));
+  QCOMPARE(changed.count(), 1);
+  box.grab().save("qKivoColorTableComboBoxViridis.png");
+
+  // Set from code.
+  box.setCurrentNodeID("vtkKivoColorTableNodeLabels");
+  QCOMPARE(box.currentNodeID(), QString("vtkKivoColorTableNodeLabels"));
+  QCOMPARE(tree->currentText(), QString("Labels"));
+  QVERIFY(box.nodes().contains(box.currentNode()));
+  box.grab().save("qKivoColorTableComboBoxLabels.png");
+
+  // Chosen again, and after the scene's colour nodes change, it stays shown by its name.
+  box.setCurrentNodeID("vtkKivoColorTableNodeLabels");
+  QCOMPARE(tree->currentText(), QString("Labels"));
+  addUserTable(scene, "Organs", OrganNames)->SetAttribute("Category", "Discrete");
+  QCOMPARE(tree->currentText(), QString("Labels"));
+  QCOMPARE(box.nodeCount(), 4);
+  box.currentNode()->Modified();
+  QCOMPARE(tree->currentText(), QString("Labels"));
+
+  // Asked for before the box has a scene.
+  qKivoColorTableComboBox later;
+  later.setCurrentNodeID("vtkKivoColorTableNodeLabels");
+  later.setKivoScene(scene);
+  QCOMPARE(later.currentNodeID(), QString("vtkKivoColorTableNodeLabels"));
+  QCOMPARE(later.comboBox()->currentText(), QString("Labels"));
 }
 
 //----------------------------------------------------------------------------

@@ -304,9 +304,9 @@ void qKivoColorModelTest::listViewNoneRowReportsNoEntry()
 void qKivoColorModelTest::namedColorsFilter()
 {
   auto table = userTable(5);
-  // Colour files name their unnamed entries "(none)".
+  // Colour nodes leave unnamed entries without a name; some colour files call them "(none)".
   table->SetColorName(1, "(none)");
-  table->SetColorName(3, "(none)");
+  table->SetColorName(3, nullptr);
   qKivoColorListView list;
   qKivoColorTableView tableView;
   list.setKivoColorNode(table);
@@ -322,7 +322,7 @@ void qKivoColorModelTest::namedColorsFilter()
   QCOMPARE(list.model()->index(0, 0).data().toString(), QString("None"));
 
   // The filter survives a node change.
-  table->SetColorName(4, "(none)");
+  table->SetColorName(4, "");
   tableView.setKivoColorNode(table);
   QCOMPARE(tableView.model()->rowCount(), 2);
 

@@ -7,13 +7,17 @@
  * node maps to colours: a scalar volume's window/level (what its slices show), else the display
  * node's scalar range (the colour node's own range when the display node takes it from the
  * colour node). With colour names as labels it shows the named entries of the colour node as
- * swatches. Orientation, position, size, title, label format, label and colour counts and both
- * text properties come from the legend node. Position and size are fractions of the view: the
- * legend's box lies at the same fraction of the room left beside it, so (0.95, 0.5) puts it at
- * the right edge, centred vertically.
+ * swatches; a label map's legend only those of the labels its voxels hold that are not
+ * transparent, at most 30, then "...". Orientation, position, size, title, label format, label
+ * and colour counts and both text properties come from the legend node. Position and size are
+ * fractions of the view: the legend's box lies at the same fraction of the room left beside
+ * it, so (0.95, 0.5) puts it at the right edge, centred vertically. Texts go on the side of the
+ * bar with the more room; a vertical bar of names grows, up to 90 % of the view, to give each
+ * name a row and the widest name its width, and makes the names smaller where that is not
+ * enough, so that they stay inside the view.
  *
- * The bars follow the legend nodes, their primary display nodes and the colour nodes of those,
- * and the scene's nodes coming and going.
+ * The bars follow the legend nodes, their primary display nodes, the colour nodes of those and
+ * the voxels of label maps, and the scene's nodes coming and going.
  */
 
 #ifndef vtkKivoColorLegendDisplayableManager_h

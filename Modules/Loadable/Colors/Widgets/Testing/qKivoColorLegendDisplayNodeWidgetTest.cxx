@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <ctkCheckBox.h>
 #include <ctkDoubleSlider.h>
 #include <ctkVTKTextPropertyWidget.h>
 
@@ -70,6 +71,7 @@ private slots:
   void init();
   void cleanup();
   void showingANodeWritesNothing();
+  void visibilityEyeIsOpenWhileShown();
   void labelTextModeWritesTheDefaultFormat();
   void equalTitleIsNotRewritten();
   void oneSliderWritesBothPositionsAtOnce();
@@ -134,6 +136,26 @@ void qKivoColorLegendDisplayNodeWidgetTest::showingANodeWritesNothing()
   widget.setKivoColorLegendDisplayNode(static_cast<vtkKivoNode*>(table.Get()));
   QVERIFY(!widget.isEnabled());
   QCOMPARE(modified.Count, 1);
+}
+
+void qKivoColorLegendDisplayNodeWidgetTest::visibilityEyeIsOpenWhileShown()
+{
+  // The form named the two icons the wrong way round: a shown legend had a crossed-out eye.
+  auto* box = Child<ctkCheckBox>(*this->Widget, "ColorLegendVisibilityCheckBox");
+  QVERIFY(box);
+  this->Widget->setKivoColorLegendDisplayNode(this->Legend.Get());
+  const QSize size = box->indicatorIconSize();
+  for (const bool visible : { true, false })
+  {
+    this->Legend->SetVisibility(visible);
+    QCOMPARE(box->isChecked(), visible);
+    const QImage shown =
+      box->indicatorIcon().pixmap(size, QIcon::Normal, visible ? QIcon::On : QIcon::Off).toImage();
+    const QImage eye =
+      QIcon(visible ? ":/Icons/VisibleOn.png" : ":/Icons/VisibleOff.png").pixmap(size).toImage();
+    QVERIFY(!eye.isNull());
+    QCOMPARE(shown, eye);
+  }
 }
 
 void qKivoColorLegendDisplayNodeWidgetTest::labelTextModeWritesTheDefaultFormat()

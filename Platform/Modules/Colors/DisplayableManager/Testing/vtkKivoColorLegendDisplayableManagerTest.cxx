@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <vtkKivoColorNode.h>
+#include <vtkKivoLabelMapVolumeNode.h>
 #include <vtkLookupTable.h>
 #include <vtkScalarBarActor.h>
 #include <vtkTextProperty.h>
@@ -100,6 +102,8 @@ private slots:
   void barSpansTheWindowLevel();
   void textPropertyEditRedrawsTheLegend();
   void deletedLegendLeavesTheView();
+  void labelMapLegendListsItsLabelsInsideTheView_data();
+  void labelMapLegendListsItsLabelsInsideTheView();
 };
 
 //----------------------------------------------------------------------------
@@ -223,6 +227,92 @@ void vtkKivoColorLegendDisplayableManagerTest::deletedLegendLeavesTheView()
   QVERIFY(halvaneFindRamp(scene.Grab("shown"), true).Values.size() >= 20);
   scene.Slice->Scene->RemoveNode(scene.Legend);
   QVERIFY(halvaneFindRamp(scene.Grab("removed"), true).Values.size() < 5);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoColorLegendDisplayableManagerTest::labelMapLegendListsItsLabelsInsideTheView_data()
+{
+  QTest::addColumn<int>("labels");
+  QTest::addColumn<int>("rows");
+  QTest::newRow("4 labels give 4 rows") << 4 << 4;
+  QTest::newRow("40 labels give 30 rows and one for the others") << 40 << 31;
+}
+
+void vtkKivoColorLegendDisplayableManagerTest::labelMapLegendListsItsLabelsInsideTheView()
+{
+  // A label map's legend listed all 255 names of its table, and the names ran out of the view.
+  QFETCH(int, labels);
+  QFETCH(int, rows);
+  LegendScene scene(false);
+  scene.Slice->Scene->RemoveNode(scene.Legend);
+  // Background (0) and labels 1 to n along i; the background is transparent and not listed.
+  auto* labelMap = vtkKivoTestingAddVolume(
+    scene.Slice->Scene, { 2 * labels + 2, 4, 2 }, { 1.0, 1.0, 1.0 },
+    [](int i, int, int) { return i / 2; }, true, "Labels");
+  QVERIFY(vtkKivoLabelMapVolumeNode::SafeDownCast(labelMap));
+  vtkKivoColorNode* colors = labelMap->GetDisplayNode()->GetColorNode();
+  QVERIFY(colors);
+  vtkKivoColorLegendDisplayNode* legend =
+    vtkOrvexColorLogic::AddDefaultColorLegendDisplayNode(labelMap);
+  QVERIFY(legend && legend->GetUseColorNamesForLabels());
+  QVERIFY(scene.Show());
+  vtkScalarBarActor* actor = scene.Manager()->GetColorLegendActor(legend);
+  QVERIFY(actor);
+  auto* table = vtkLookupTable::SafeDownCast(actor->GetLookupTable());
+  QCOMPARE(int(table->GetNumberOfAnnotatedValues()), rows);
+  for (int row = 0; row < std::min(labels, 30); ++row)
+  {
+    QCOMPARE(QString::fromStdString(table->GetAnnotation(row)),
+             QString::fromUtf8(colors->GetColorName(row + 1)));
+  }
+  if (rows > labels)
+  {
+    QCOMPARE(QString::fromStdString(table->GetAnnotation(rows - 1)), QString("..."));
+  }
+
+  const QImage image = scene.Grab(QString("%1 labels").arg(labels));
+  // Each listed label's swatch is drawn, one below the other.
+  int lastRow = -1;
+  for (int label = 1; label <= std::min(labels, 4); ++label)
+  {
+    double rgba[4];
+    QVERIFY(colors->GetColor(label, rgba));
+    const QColor swatch = QColor::fromRgbF(rgba[0], rgba[1], rgba[2]);
+    int found = 0;
+    int top = image.height();
+    for (int y = 0; y < image.height(); ++y)
+    {
+      for (int x = 0; x < image.width(); ++x)
+      {
+        const QColor pixel = image.pixelColor(x, y);
+        if (qAbs(pixel.red() - swatch.red()) <= 3 && qAbs(pixel.green() - swatch.green()) <= 3 &&
+            qAbs(pixel.blue() - swatch.blue()) <= 3)
+        {
+          ++found;
+          top = std::min(top, y);
+        }
+      }
+    }
+    QVERIFY2(found >= 10, qPrintable(QString("label %1 has no swatch").arg(label)));
+    QVERIFY2(top > lastRow,
+             qPrintable(QString("label %1 is not below label %2").arg(label).arg(label - 1)));
+    lastRow = top;
+  }
+  // The names stay inside the view: no text touches its border.
+  auto bright = [&image](int x, int y)
+  {
+    const QColor pixel = image.pixelColor(x, y);
+    return pixel.red() > 200 && pixel.green() > 200 && pixel.blue() > 200;
+  };
+  for (int y = 0; y < image.height(); ++y)
+  {
+    QVERIFY2(!bright(0, y) && !bright(image.width() - 1, y), qPrintable(QString("row %1").arg(y)));
+  }
+  for (int x = 0; x < image.width(); ++x)
+  {
+    QVERIFY2(!bright(x, 0) && !bright(x, image.height() - 1),
+             qPrintable(QString("column %1").arg(x)));
+  }
 }
 
 QTEST_MAIN(vtkKivoColorLegendDisplayableManagerTest)

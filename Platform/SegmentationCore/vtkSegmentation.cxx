@@ -3,12 +3,17 @@
 #include "vtkOrientedImageData.h"
 #include "vtkOrientedImageDataResample.h"
 #include "vtkSegment.h"
+#include "vtkSegmentationConversionParameters.h"
+#include "vtkSegmentationConversionPath.h"
+#include "vtkSegmentationConversionPaths.h"
 #include "vtkSegmentationConverter.h"
+#include "vtkSegmentationConverterRule.h"
 
 #include "vtkCallbackCommand.h"
 #include "vtkCommand.h"
 #include "vtkDataArray.h"
 #include "vtkImageThreshold.h"
+#include "vtkMath.h"
 #include "vtkMatrix4x4.h"
 #include "vtkNew.h"
 #include "vtkObjectFactory.h"
@@ -565,12 +570,21 @@ bool vtkSegmentation::CanAcceptSegment(vtkSegment* segment)
   {
     return true;
   }
-  vtkDataObject* source = segment->GetRepresentation(this->Internals->SourceRepresentationName);
-  if (this->Internals->SourceRepresentationName == BinaryLabelmapName)
+  const std::string& sourceName = this->Internals->SourceRepresentationName;
+  if (vtkDataObject* source = segment->GetRepresentation(sourceName))
   {
-    return vtkOrientedImageData::SafeDownCast(source) != nullptr;
+    return sourceName != BinaryLabelmapName || vtkOrientedImageData::SafeDownCast(source);
   }
-  return source != nullptr;
+  vtkNew<vtkSegmentationConversionPaths> paths;
+  for (const std::string& name : names)
+  {
+    this->Internals->Converter->GetPossibleConversions(name, sourceName, paths);
+    if (paths->GetNumberOfPaths() > 0)
+    {
+      return true;
+    }
+  }
+  return false;
 }
 
 //----------------------------------------------------------------------------
@@ -595,6 +609,31 @@ bool vtkSegmentation::AddSegment(vtkSegment* segment, const std::string& segment
                   << " representation and cannot be converted to it");
     return false;
   }
+  // A segment without the source representation gets it from the cheapest path.
+  std::vector<std::string> names;
+  segment->GetContainedRepresentationNames(names);
+  if (!names.empty() && !segment->GetRepresentation(this->Internals->SourceRepresentationName))
+  {
+    vtkSmartPointer<vtkSegmentationConversionPath> cheapest;
+    vtkNew<vtkSegmentationConversionPaths> paths;
+    for (const std::string& name : names)
+    {
+      this->Internals->Converter->GetPossibleConversions(
+        name, this->Internals->SourceRepresentationName, paths);
+      vtkSegmentationConversionPath* path = paths->GetPath(0);
+      if (path && (!cheapest || path->GetCost() < cheapest->GetCost()))
+      {
+        cheapest = path;
+      }
+    }
+    if (!this->ConvertSegments(cheapest, { segment }))
+    {
+      vtkErrorMacro("AddSegment: the segment could not be converted to "
+                    << this->Internals->SourceRepresentationName);
+      return false;
+    }
+  }
+
   std::string id;
   if (segmentId.empty())
   {
@@ -760,6 +799,260 @@ void vtkSegmentation::SetSourceRepresentationName(const std::string& representat
   this->Internals->IgnoreSegmentEvents = false;
   this->InvokeEvent(SourceRepresentationModified, nullptr);
   this->Modified();
+}
+
+//----------------------------------------------------------------------------
+std::string vtkSegmentation::GetMasterRepresentationName()
+{
+  vtkWarningMacro("GetMasterRepresentationName method is deprecated, please use "
+                  "GetSourceRepresentationName instead");
+  return this->GetSourceRepresentationName();
+}
+
+//----------------------------------------------------------------------------
+void vtkSegmentation::SetMasterRepresentationName(const std::string& representationName)
+{
+  vtkWarningMacro("SetMasterRepresentationName method is deprecated, please use "
+                  "SetSourceRepresentationName instead");
+  this->SetSourceRepresentationName(representationName);
+}
+
+//----------------------------------------------------------------------------
+bool vtkSegmentation::ContainsRepresentation(const std::string& representationName)
+{
+  if (representationName.empty())
+  {
+    return false;
+  }
+  if (this->Internals->Segments.empty())
+  {
+    return representationName == this->Internals->SourceRepresentationName;
+  }
+  return std::all_of(this->Internals->Segments.begin(), this->Internals->Segments.end(),
+                     [&representationName](const vtkInternals::Entry& entry)
+                     { return entry.Segment->GetRepresentation(representationName) != nullptr; });
+}
+
+//----------------------------------------------------------------------------
+void vtkSegmentation::GetContainedRepresentationNames(std::vector<std::string>& representationNames)
+{
+  representationNames.clear();
+  if (this->Internals->Segments.empty())
+  {
+    representationNames.push_back(this->Internals->SourceRepresentationName);
+    return;
+  }
+  std::vector<std::string> candidates;
+  this->Internals->Segments.front().Segment->GetContainedRepresentationNames(candidates);
+  for (const std::string& name : candidates)
+  {
+    if (this->ContainsRepresentation(name))
+    {
+      representationNames.push_back(name);
+    }
+  }
+}
+
+//----------------------------------------------------------------------------
+bool vtkSegmentation::ConvertSegments(vtkSegmentationConversionPath* path,
+                                      const std::vector<vtkSegment*>& segments)
+{
+  if (!path || path->GetNumberOfRules() == 0)
+  {
+    return false;
+  }
+  // The rules work on stand-ins holding the same data objects, so that a failure anywhere
+  // leaves every segment as it was.
+  std::vector<vtkSmartPointer<vtkSegment>> working;
+  for (vtkSegment* segment : segments)
+  {
+    auto standIn = vtkSmartPointer<vtkSegment>::New();
+    standIn->ShallowCopy(segment);
+    working.push_back(standIn);
+  }
+  for (int i = 0; i < path->GetNumberOfRules(); ++i)
+  {
+    vtkSegmentationConverterRule* rule = path->GetRule(i);
+    bool converted = rule->PreConvert(this);
+    for (size_t s = 0; converted && s < working.size(); ++s)
+    {
+      converted = rule->Convert(working[s]);
+    }
+    // Always called, so that the rule lets go of what it held for the run.
+    converted = rule->PostConvert(this) && converted;
+    if (!converted)
+    {
+      vtkErrorMacro("Conversion by rule \"" << rule->GetName() << "\" failed; no segment was "
+                                            << "changed");
+      return false;
+    }
+  }
+
+  const bool ignoring = this->Internals->IgnoreSegmentEvents;
+  this->Internals->IgnoreSegmentEvents = true;
+  for (size_t s = 0; s < segments.size(); ++s)
+  {
+    for (int i = 0; i < path->GetNumberOfRules(); ++i)
+    {
+      const std::string made = path->GetRule(i)->GetTargetRepresentationName();
+      segments[s]->AddRepresentation(made, working[s]->GetRepresentation(made));
+      if (made == BinaryLabelmapName)
+      {
+        segments[s]->SetLabelValue(working[s]->GetLabelValue());
+      }
+    }
+  }
+  this->Internals->IgnoreSegmentEvents = ignoring;
+  return true;
+}
+
+//----------------------------------------------------------------------------
+bool vtkSegmentation::CreateRepresentationAlongPath(vtkSegmentationConversionPath* path)
+{
+  std::vector<std::string> namesBefore;
+  this->GetContainedRepresentationNames(namesBefore);
+  std::vector<vtkSegment*> segments;
+  for (const auto& entry : this->Internals->Segments)
+  {
+    segments.push_back(entry.Segment);
+  }
+  if (segments.empty())
+  {
+    return true;
+  }
+  if (!this->ConvertSegments(path, segments))
+  {
+    return false;
+  }
+  std::vector<std::string> namesAfter;
+  this->GetContainedRepresentationNames(namesAfter);
+  if (namesAfter != namesBefore)
+  {
+    this->InvokeEvent(ContainedRepresentationNamesModified, nullptr);
+  }
+  this->InvokeEvent(RepresentationModified, nullptr);
+  this->Modified();
+  return this->ContainsRepresentation(
+    path->GetRule(path->GetNumberOfRules() - 1)->GetTargetRepresentationName());
+}
+
+//----------------------------------------------------------------------------
+bool vtkSegmentation::CreateRepresentation(const std::string& targetRepresentationName,
+                                           bool alwaysConvert)
+{
+  if (targetRepresentationName == this->Internals->SourceRepresentationName ||
+      (!alwaysConvert && this->ContainsRepresentation(targetRepresentationName)))
+  {
+    return true;
+  }
+  vtkNew<vtkSegmentationConversionPaths> paths;
+  this->GetPossibleConversions(targetRepresentationName, paths);
+  if (paths->GetNumberOfPaths() == 0)
+  {
+    vtkWarningMacro("CreateRepresentation: no conversion path from "
+                    << this->Internals->SourceRepresentationName << " to "
+                    << targetRepresentationName);
+    return false;
+  }
+  return this->CreateRepresentationAlongPath(paths->GetPath(0));
+}
+
+//----------------------------------------------------------------------------
+bool vtkSegmentation::CreateRepresentation(vtkSegmentationConversionPath* path,
+                                           vtkSegmentationConversionParameters* parameters)
+{
+  if (!path || path->GetNumberOfRules() == 0)
+  {
+    vtkWarningMacro("CreateRepresentation: no conversion path given");
+    return false;
+  }
+  if (parameters)
+  {
+    this->Internals->Converter->SetConversionParameters(parameters);
+  }
+  // The path is run with our converter's own rules, which read our parameters: find ours
+  // taking the same steps.
+  const int steps = path->GetNumberOfRules();
+  vtkNew<vtkSegmentationConversionPaths> ours;
+  this->Internals->Converter->GetPossibleConversions(
+    path->GetRule(0)->GetSourceRepresentationName(),
+    path->GetRule(steps - 1)->GetTargetRepresentationName(), ours);
+  for (int p = 0; p < ours->GetNumberOfPaths(); ++p)
+  {
+    vtkSegmentationConversionPath* candidate = ours->GetPath(p);
+    bool same = candidate->GetNumberOfRules() == steps;
+    for (int i = 0; same && i < steps; ++i)
+    {
+      vtkSegmentationConverterRule* mine = candidate->GetRule(i);
+      vtkSegmentationConverterRule* given = path->GetRule(i);
+      same =
+        std::string(mine->GetClassName()) == given->GetClassName() &&
+        std::string(mine->GetSourceRepresentationName()) == given->GetSourceRepresentationName() &&
+        std::string(mine->GetTargetRepresentationName()) == given->GetTargetRepresentationName();
+    }
+    if (same)
+    {
+      return this->CreateRepresentationAlongPath(candidate);
+    }
+  }
+  vtkWarningMacro("CreateRepresentation: the given path is not one of this segmentation's "
+                  "conversion paths");
+  return false;
+}
+
+//----------------------------------------------------------------------------
+bool vtkSegmentation::RemoveRepresentation(const std::string& representationName)
+{
+  if (representationName == this->Internals->SourceRepresentationName)
+  {
+    vtkWarningMacro("RemoveRepresentation: the source representation " << representationName
+                                                                       << " cannot be removed");
+    return false;
+  }
+  bool removed = false;
+  const bool ignoring = this->Internals->IgnoreSegmentEvents;
+  this->Internals->IgnoreSegmentEvents = true;
+  for (const auto& entry : this->Internals->Segments)
+  {
+    removed = entry.Segment->RemoveRepresentation(representationName) || removed;
+  }
+  this->Internals->IgnoreSegmentEvents = ignoring;
+  if (removed)
+  {
+    this->InvokeEvent(ContainedRepresentationNamesModified, nullptr);
+    this->Modified();
+  }
+  return true;
+}
+
+//----------------------------------------------------------------------------
+void vtkSegmentation::GetPossibleConversions(const std::string& targetRepresentationName,
+                                             vtkSegmentationConversionPaths* paths)
+{
+  this->Internals->Converter->GetPossibleConversions(this->Internals->SourceRepresentationName,
+                                                     targetRepresentationName, paths);
+}
+
+//----------------------------------------------------------------------------
+void vtkSegmentation::GetBounds(double bounds[6])
+{
+  vtkMath::UninitializeBounds(bounds);
+  for (const auto& entry : this->Internals->Segments)
+  {
+    double own[6];
+    entry.Segment->GetBounds(own);
+    if (!vtkMath::AreBoundsInitialized(own))
+    {
+      continue;
+    }
+    const bool first = !vtkMath::AreBoundsInitialized(bounds);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+      bounds[2 * axis] = first ? own[2 * axis] : std::min(bounds[2 * axis], own[2 * axis]);
+      bounds[2 * axis + 1] =
+        first ? own[2 * axis + 1] : std::max(bounds[2 * axis + 1], own[2 * axis + 1]);
+    }
+  }
 }
 
 //----------------------------------------------------------------------------

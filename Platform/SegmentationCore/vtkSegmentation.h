@@ -30,6 +30,9 @@
 class vtkDataObject;
 class vtkOrientedImageData;
 class vtkSegment;
+class vtkSegmentationConversionParameters;
+class vtkSegmentationConversionPath;
+class vtkSegmentationConversionPaths;
 class vtkSegmentationConverter;
 class vtkStringArray;
 
@@ -112,15 +115,17 @@ public:
 
   /// Adds the segment object (not a copy) under the ID (generated when empty, made unique when
   /// in use), before the segment insertBeforeSegmentId or at the end. False for a null
-  /// segment, one already held, or one that cannot be held (see CanAcceptSegment). A binary
-  /// labelmap that is not yet a layer of this segmentation becomes a new layer; when it is not
-  /// on the reference geometry, the segment gets a copy resampled onto it instead (the given
-  /// image is left as it is).
+  /// segment, one already held, or one that cannot be held (see CanAcceptSegment). A segment
+  /// without the source representation gets it by the cheapest conversion from one it has,
+  /// with this segmentation's conversion parameters. A binary labelmap that is not yet a layer
+  /// of this segmentation becomes a new layer; when it is not on the reference geometry, the
+  /// segment gets a copy resampled onto it instead (the given image is left as it is).
   bool AddSegment(vtkSegment* segment, const std::string& segmentId = "",
                   const std::string& insertBeforeSegmentId = "");
 
   /// True when the segment has the source representation (a binary labelmap being an oriented
-  /// image) or has no representation yet.
+  /// image), has no representation yet, or has one that the converter's rules turn into the
+  /// source representation.
   bool CanAcceptSegment(vtkSegment* segment);
 
   ///@{
@@ -134,8 +139,9 @@ public:
 
   /// Adds a copy of the segment of the other segmentation under the same ID (made unique on a
   /// clash): its metadata, label value and representations, of a shared layer only its own
-  /// voxels, in a new layer. With \a removeFromSource the original is then removed. False when
-  /// the segment is absent or cannot be held here.
+  /// voxels, in a new layer; converted to this segmentation's source representation when it
+  /// lacks it. With \a removeFromSource the original is then removed. False when the segment
+  /// is absent or cannot be held here.
   bool CopySegmentFromSegmentation(vtkSegmentation* fromSegmentation, const std::string& segmentId,
                                    bool removeFromSource = false);
 
@@ -217,6 +223,46 @@ public:
   void SetSourceRepresentationName(const std::string& representationName);
   ///@}
 
+  ///@{
+  /// Old names of the source representation calls: they warn and forward.
+  std::string GetMasterRepresentationName();
+  void SetMasterRepresentationName(const std::string& representationName);
+  ///@}
+
+  /// With segments, whether every segment has the representation; without, true exactly for
+  /// the source representation.
+  bool ContainsRepresentation(const std::string& representationName);
+  /// The names ContainsRepresentation is true for, ascending.
+  void GetContainedRepresentationNames(std::vector<std::string>& representationNames);
+
+  /// Gives every segment the representation: true at once for the source representation, and
+  /// for one every segment has unless \a alwaysConvert; otherwise every segment is converted
+  /// along the cheapest path from the source representation with the converter's current
+  /// parameters. A conversion changes all segments or, when it fails for any, none. Fires
+  /// ContainedRepresentationNamesModified when the contained names changed, then
+  /// RepresentationModified, then ModifiedEvent. True when every segment then has it.
+  bool CreateRepresentation(const std::string& targetRepresentationName,
+                            bool alwaysConvert = false);
+
+  /// Converts every segment along the path (from GetPossibleConversions), after writing the
+  /// parameters, when given, into the converter. Otherwise as above. False with a warning for a
+  /// null or empty path and for a path the converter's rules do not make.
+  bool CreateRepresentation(vtkSegmentationConversionPath* path,
+                            vtkSegmentationConversionParameters* parameters);
+
+  /// Removes the representation from every segment and fires
+  /// ContainedRepresentationNamesModified when any had it. The source representation is not
+  /// removed (false, with a warning).
+  bool RemoveRepresentation(const std::string& representationName);
+
+  /// The conversion paths from the source representation to the target, cheapest first.
+  void GetPossibleConversions(const std::string& targetRepresentationName,
+                              vtkSegmentationConversionPaths* paths);
+
+  /// World bounds over all segments' representations; uninitialised (min > max) when none has
+  /// any.
+  void GetBounds(double bounds[6]);
+
 protected:
   vtkSegmentation();
   ~vtkSegmentation() override;
@@ -237,6 +283,12 @@ private:
   bool GetReferenceGeometry(vtkOrientedImageData* geometry);
   /// Merges the layer into the target layer, renumbering its segments where needed.
   void MergeLayer(vtkOrientedImageData* layer, vtkOrientedImageData* target);
+  /// Runs the path's rules over the segments and, when every conversion succeeded, gives each
+  /// segment the representations made; when any failed, no segment changes.
+  bool ConvertSegments(vtkSegmentationConversionPath* path,
+                       const std::vector<vtkSegment*>& segments);
+  /// Converts every segment along the path (ours, not checked) and tells about it.
+  bool CreateRepresentationAlongPath(vtkSegmentationConversionPath* path);
 
   class vtkInternals;
   std::unique_ptr<vtkInternals> Internals;

@@ -1,6 +1,11 @@
 #include "vtkSegmentationConverter.h"
 
 #include "vtkOrientedImageData.h"
+#include "vtkSegmentationConversionParameters.h"
+#include "vtkSegmentationConversionPath.h"
+#include "vtkSegmentationConversionPaths.h"
+#include "vtkSegmentationConverterFactory.h"
+#include "vtkSegmentationConverterRule.h"
 
 #include "vtkDataArray.h"
 #include "vtkMath.h"
@@ -9,7 +14,9 @@
 #include "vtkObjectFactory.h"
 #include "vtkPointData.h"
 #include "vtkSmartPointer.h"
+#include "vtkStringArray.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -181,18 +188,49 @@ bool IsKnownScalarType(int type)
 class vtkSegmentationConverter::vtkInternals
 {
 public:
-  struct Parameter
+  using Chain = std::vector<vtkSegmentationConverterRule*>;
+
+  /// Extends \a chain by every rule leaving \a current for a representation not yet passed,
+  /// collecting the chains that reach \a target.
+  void Search(const std::string& current, const std::string& target, std::set<std::string>& passed,
+              Chain& chain, std::vector<Chain>& found)
   {
-    std::string Value;
-    std::string Description;
-  };
-  std::map<std::string, Parameter> Parameters;
+    for (const auto& rule : this->Rules)
+    {
+      const std::string next = rule->GetTargetRepresentationName();
+      if (current != rule->GetSourceRepresentationName() || passed.count(next))
+      {
+        continue;
+      }
+      chain.push_back(rule);
+      if (next == target)
+      {
+        found.push_back(chain);
+      }
+      else
+      {
+        passed.insert(next);
+        this->Search(next, target, passed, chain, found);
+        passed.erase(next);
+      }
+      chain.pop_back();
+    }
+  }
+
+  vtkSegmentationConverterFactory::RuleList Rules;
+  vtkNew<vtkSegmentationConversionParameters> Parameters;
 };
 
 //----------------------------------------------------------------------------
 vtkSegmentationConverter::vtkSegmentationConverter()
   : Internals(new vtkInternals)
 {
+  vtkSegmentationConverterFactory::GetInstance()->CopyConverterRules(this->Internals->Rules);
+  for (const auto& rule : this->Internals->Rules)
+  {
+    rule->SetConversionParameters(this->Internals->Parameters);
+    rule->GetRuleConversionParameters(this->Internals->Parameters);
+  }
 }
 
 //----------------------------------------------------------------------------
@@ -202,11 +240,19 @@ vtkSegmentationConverter::~vtkSegmentationConverter() = default;
 void vtkSegmentationConverter::PrintSelf(ostream& os, vtkIndent indent)
 {
   this->Superclass::PrintSelf(os, indent);
-  os << indent << "ConversionParameters:\n";
-  for (const auto& parameter : this->Internals->Parameters)
+  os << indent << "Rules:\n";
+  for (const auto& rule : this->Internals->Rules)
   {
-    os << indent.GetNextIndent() << parameter.first << " = " << parameter.second.Value << " ("
-       << parameter.second.Description << ")\n";
+    os << indent.GetNextIndent() << rule->GetName() << ": " << rule->GetSourceRepresentationName()
+       << " -> " << rule->GetTargetRepresentationName() << " (cost " << rule->GetConversionCost()
+       << ")\n";
+  }
+  os << indent << "ConversionParameters:\n";
+  vtkSegmentationConversionParameters* parameters = this->Internals->Parameters;
+  for (int i = 0; i < parameters->GetNumberOfParameters(); ++i)
+  {
+    os << indent.GetNextIndent() << parameters->GetName(i) << " = " << parameters->GetValue(i)
+       << " (" << parameters->GetDescription(i) << ")\n";
   }
 }
 
@@ -231,8 +277,7 @@ const char* vtkSegmentationConverter::GetReferenceImageGeometryParameterName()
 //----------------------------------------------------------------------------
 std::string vtkSegmentationConverter::GetConversionParameter(const std::string& name)
 {
-  auto it = this->Internals->Parameters.find(name);
-  return it == this->Internals->Parameters.end() ? std::string() : it->second.Value;
+  return this->Internals->Parameters->GetValue(name);
 }
 
 //----------------------------------------------------------------------------
@@ -240,15 +285,10 @@ void vtkSegmentationConverter::SetConversionParameter(const std::string& name,
                                                       const std::string& value,
                                                       const std::string& description)
 {
-  vtkInternals::Parameter& parameter = this->Internals->Parameters[name];
-  bool changed = parameter.Value != value;
-  parameter.Value = value;
-  if (!description.empty() && parameter.Description != description)
-  {
-    parameter.Description = description;
-    changed = true;
-  }
-  if (changed)
+  vtkSegmentationConversionParameters* parameters = this->Internals->Parameters;
+  const vtkMTimeType before = parameters->GetMTime();
+  parameters->SetParameter(name, value, description);
+  if (parameters->GetMTime() != before)
   {
     this->Modified();
   }
@@ -257,17 +297,49 @@ void vtkSegmentationConverter::SetConversionParameter(const std::string& name,
 //----------------------------------------------------------------------------
 std::string vtkSegmentationConverter::GetConversionParameterDescription(const std::string& name)
 {
-  auto it = this->Internals->Parameters.find(name);
-  return it == this->Internals->Parameters.end() ? std::string() : it->second.Description;
+  return this->Internals->Parameters->GetDescription(name);
 }
 
 //----------------------------------------------------------------------------
 void vtkSegmentationConverter::GetConversionParameterNames(std::vector<std::string>& names)
 {
   names.clear();
-  for (const auto& parameter : this->Internals->Parameters)
+  vtkSegmentationConversionParameters* parameters = this->Internals->Parameters;
+  for (int i = 0; i < parameters->GetNumberOfParameters(); ++i)
   {
-    names.push_back(parameter.first);
+    names.push_back(parameters->GetName(i));
+  }
+  std::sort(names.begin(), names.end());
+}
+
+//----------------------------------------------------------------------------
+void vtkSegmentationConverter::GetConversionParameters(
+  vtkSegmentationConversionParameters* parameters)
+{
+  if (parameters)
+  {
+    parameters->DeepCopy(this->Internals->Parameters);
+  }
+}
+
+//----------------------------------------------------------------------------
+void vtkSegmentationConverter::SetConversionParameters(
+  vtkSegmentationConversionParameters* parameters)
+{
+  if (!parameters)
+  {
+    return;
+  }
+  vtkSegmentationConversionParameters* own = this->Internals->Parameters;
+  const vtkMTimeType before = own->GetMTime();
+  for (int i = 0; i < parameters->GetNumberOfParameters(); ++i)
+  {
+    own->SetParameter(parameters->GetName(i), parameters->GetValue(i),
+                      parameters->GetDescription(i));
+  }
+  if (own->GetMTime() != before)
+  {
+    this->Modified();
   }
 }
 
@@ -278,29 +350,108 @@ void vtkSegmentationConverter::DeepCopy(vtkSegmentationConverter* source)
   {
     return;
   }
-  bool changed = false;
-  for (const auto& parameter : source->Internals->Parameters)
-  {
-    vtkInternals::Parameter& own = this->Internals->Parameters[parameter.first];
-    changed = changed || own.Value != parameter.second.Value ||
-              own.Description != parameter.second.Description;
-    own = parameter.second;
-  }
-  for (auto it = this->Internals->Parameters.begin(); it != this->Internals->Parameters.end();)
-  {
-    if (source->Internals->Parameters.count(it->first) == 0)
-    {
-      it = this->Internals->Parameters.erase(it);
-      changed = true;
-    }
-    else
-    {
-      ++it;
-    }
-  }
-  if (changed)
+  vtkSegmentationConversionParameters* own = this->Internals->Parameters;
+  const vtkMTimeType before = own->GetMTime();
+  own->DeepCopy(source->Internals->Parameters);
+  if (own->GetMTime() != before)
   {
     this->Modified();
+  }
+}
+
+//----------------------------------------------------------------------------
+void vtkSegmentationConverter::GetAvailableRepresentationNames(std::set<std::string>& names)
+{
+  names.clear();
+  for (const auto& rule : this->Internals->Rules)
+  {
+    names.insert(rule->GetSourceRepresentationName());
+    names.insert(rule->GetTargetRepresentationName());
+  }
+}
+
+//----------------------------------------------------------------------------
+void vtkSegmentationConverter::GetAvailableRepresentationNames(vtkStringArray* names)
+{
+  if (!names)
+  {
+    return;
+  }
+  std::set<std::string> available;
+  this->GetAvailableRepresentationNames(available);
+  names->Initialize();
+  for (const std::string& name : available)
+  {
+    names->InsertNextValue(name);
+  }
+}
+
+//----------------------------------------------------------------------------
+void vtkSegmentationConverter::GetPossibleConversions(const std::string& sourceRepresentationName,
+                                                      const std::string& targetRepresentationName,
+                                                      vtkSegmentationConversionPaths* paths)
+{
+  if (!paths)
+  {
+    return;
+  }
+  paths->RemoveAllPaths();
+  if (sourceRepresentationName == targetRepresentationName)
+  {
+    return;
+  }
+  std::set<std::string> passed{ sourceRepresentationName };
+  vtkInternals::Chain chain;
+  std::vector<vtkInternals::Chain> found;
+  this->Internals->Search(sourceRepresentationName, targetRepresentationName, passed, chain, found);
+  std::vector<vtkSmartPointer<vtkSegmentationConversionPath>> sorted;
+  for (const auto& rules : found)
+  {
+    auto path = vtkSmartPointer<vtkSegmentationConversionPath>::New();
+    for (vtkSegmentationConverterRule* rule : rules)
+    {
+      path->AddRule(rule);
+    }
+    sorted.push_back(path);
+  }
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](vtkSegmentationConversionPath* a, vtkSegmentationConversionPath* b)
+                   {
+                     return a->GetCost() != b->GetCost()
+                              ? a->GetCost() < b->GetCost()
+                              : a->GetNumberOfRules() < b->GetNumberOfRules();
+                   });
+  for (const auto& path : sorted)
+  {
+    paths->AddPath(path);
+  }
+}
+
+//----------------------------------------------------------------------------
+void vtkSegmentationConverter::GetConversionParametersForPath(
+  vtkSegmentationConversionParameters* parameters, vtkSegmentationConversionPath* path)
+{
+  if (!parameters)
+  {
+    return;
+  }
+  parameters->RemoveAllParameters();
+  vtkSegmentationConversionParameters* own = this->Internals->Parameters;
+  for (int i = 0; path && i < path->GetNumberOfRules(); ++i)
+  {
+    vtkSegmentationConverterRule::ConversionParameterMap defaults;
+    path->GetRule(i)->GetRuleConversionParameters(defaults);
+    for (const auto& parameter : defaults)
+    {
+      const std::string& name = parameter.first;
+      if (parameters->GetIndexFromName(name) >= 0)
+      {
+        continue;
+      }
+      const bool held = own->GetIndexFromName(name) >= 0;
+      parameters->SetParameter(name, held ? own->GetValue(name) : parameter.second.first,
+                               held ? own->GetDescription(name) : parameter.second.second);
+    }
   }
 }
 

@@ -1,7 +1,11 @@
 /**
  * @class vtkSegmentationConverter
- * @brief Conversion parameters of a segmentation, the fixed representation names, and the
- * text form of an image geometry.
+ * @brief Conversion rules and parameters of a segmentation, the fixed representation names,
+ * and the text form of an image geometry.
+ *
+ * At construction the converter takes its own instance of every rule registered with
+ * vtkSegmentationConverterFactory, and the rules' parameters with their default values. The
+ * rules read the converter's current values when they convert.
  *
  * Parameters are text values under a name, each with a description; an unknown parameter
  * reads as "". "Reference image geometry" holds the grid every labelmap layer of the
@@ -19,11 +23,16 @@
 #include "vtkSegmentationCoreModule.h" // For export macro
 
 #include <memory> // For std::unique_ptr
+#include <set>    // For std::set
 #include <string> // For std::string
 #include <vector> // For std::vector
 
 class vtkMatrix4x4;
 class vtkOrientedImageData;
+class vtkSegmentationConversionParameters;
+class vtkSegmentationConversionPath;
+class vtkSegmentationConversionPaths;
+class vtkStringArray;
 
 class VTKSEGMENTATIONCORE_EXPORT vtkSegmentationConverter : public vtkObject
 {
@@ -50,8 +59,33 @@ public:
   void GetConversionParameterNames(std::vector<std::string>& names);
   ///@}
 
+  ///@{
+  /// All parameters into \a parameters (replacing what it held); and the other way, every
+  /// parameter of \a parameters written into the converter (with one ModifiedEvent).
+  void GetConversionParameters(vtkSegmentationConversionParameters* parameters);
+  void SetConversionParameters(vtkSegmentationConversionParameters* parameters);
+  ///@}
+
   /// Takes the source's conversion parameters.
   void DeepCopy(vtkSegmentationConverter* source);
+
+  ///@{
+  /// Source and target representation names of the rules, in ascending order.
+  VTK_WRAPEXCLUDE void GetAvailableRepresentationNames(std::set<std::string>& names);
+  void GetAvailableRepresentationNames(vtkStringArray* names);
+  ///@}
+
+  /// Every path of rules from the source to the target representation that passes no
+  /// representation twice, cheapest first (fewer rules first at equal cost). None when the
+  /// names are equal or no rule chain joins them.
+  void GetPossibleConversions(const std::string& sourceRepresentationName,
+                              const std::string& targetRepresentationName,
+                              vtkSegmentationConversionPaths* paths);
+
+  /// The parameters the path's rules read, in rule order, with the converter's current values
+  /// and descriptions (the rule's defaults for any the converter does not hold).
+  void GetConversionParametersForPath(vtkSegmentationConversionParameters* parameters,
+                                      vtkSegmentationConversionPath* path);
 
   ///@{
   /// The geometry text of the image (its image-to-world matrix and extent), or of a matrix and

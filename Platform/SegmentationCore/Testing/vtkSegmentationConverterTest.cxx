@@ -1,8 +1,13 @@
-// Conversion parameters and the text form of image geometries.
+// Conversion rules, paths and parameters, and the text form of image geometries.
 
 #include "vtkSegmentationConverter.h"
 
+#include "vtkBinaryLabelmapToClosedSurfaceConversionRule.h"
 #include "vtkOrientedImageData.h"
+#include "vtkPointCloudTestRule.h"
+#include "vtkSegmentationConversionParameters.h"
+#include "vtkSegmentationConversionPath.h"
+#include "vtkSegmentationConversionPaths.h"
 #include "vtkSegmentationCoreTesting.h"
 
 #include <vtkCallbackCommand.h>
@@ -11,6 +16,7 @@
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkPointData.h>
+#include <vtkStringArray.h>
 #include <vtkTransform.h>
 
 #include <QString>
@@ -19,6 +25,7 @@
 
 #include <locale>
 #include <cmath>
+#include <set>
 #include <string>
 
 using namespace vtkSegmentationCoreTesting;
@@ -38,6 +45,45 @@ std::string RotatedGeometry(vtkMatrix4x4* matrix)
   return vtkSegmentationConverter::SerializeImageGeometry(matrix, extent);
 }
 
+/// A second way to a point cloud, straight from the labelmap and dearer than through the surface.
+class vtkDirectPointCloudTestRule : public vtkPointCloudTestRule
+{
+public:
+  static vtkDirectPointCloudTestRule* New() { VTK_STANDARD_NEW_BODY(vtkDirectPointCloudTestRule); }
+  vtkTypeMacro(vtkDirectPointCloudTestRule, vtkPointCloudTestRule);
+  vtkSegmentationConverterRule* CreateRuleInstance() override
+  {
+    return vtkDirectPointCloudTestRule::New();
+  }
+  const char* GetName() override { return "Binary labelmap to point cloud"; }
+  const char* GetSourceRepresentationName() override { return "Binary labelmap"; }
+  unsigned int GetConversionCost(vtkDataObject* = nullptr, vtkDataObject* = nullptr) override
+  {
+    return 900;
+  }
+};
+
+/// A path as its representation names joined by " -> ", with its cost.
+QString Describe(vtkSegmentationConversionPath* path)
+{
+  QString text = path->GetRule(0)->GetSourceRepresentationName();
+  for (int i = 0; i < path->GetNumberOfRules(); ++i)
+  {
+    text += QString(" -> ") + path->GetRule(i)->GetTargetRepresentationName();
+  }
+  return text + QString(" (%1)").arg(path->GetCost());
+}
+
+QStringList Describe(vtkSegmentationConversionPaths* paths)
+{
+  QStringList described;
+  for (int i = 0; i < paths->GetNumberOfPaths(); ++i)
+  {
+    described << Describe(paths->GetPath(i));
+  }
+  return described;
+}
+
 /// The rotated geometry's text with field \a index (0-21) replaced by \a text.
 QString WithField(int index, const QString& text)
 {
@@ -53,7 +99,13 @@ class vtkSegmentationConverterTest : public QObject
   Q_OBJECT
 private Q_SLOTS:
   void fixedNames();
+  void parametersStartAtTheRulesDefaults_data();
+  void parametersStartAtTheRulesDefaults();
   void parameters();
+  void representationNamesComeFromTheRules();
+  void possibleConversions_data();
+  void possibleConversions();
+  void parametersOfAPathShowTheCurrentValues();
   void geometryTextRoundTripsExactly();
   void geometryTextIgnoresTheLocale();
   void unusableGeometryTextIsRefused_data();
@@ -71,10 +123,44 @@ void vtkSegmentationConverterTest::fixedNames()
            std::string("Reference image geometry"));
 }
 
+void vtkSegmentationConverterTest::parametersStartAtTheRulesDefaults_data()
+{
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("value");
+  QTest::newRow("no reference geometry") << "Reference image geometry"
+                                         << "";
+  QTest::newRow("no oversampling") << "Oversampling factor"
+                                   << "1";
+  QTest::newRow("no cropping") << "Crop to reference image geometry"
+                               << "0";
+  QTest::newRow("half smoothing") << "Smoothing factor"
+                                  << "0.5";
+  QTest::newRow("no decimation") << "Decimation factor"
+                                 << "0.0";
+  QTest::newRow("normals") << "Compute surface normals"
+                           << "1";
+  QTest::newRow("flying edges") << "Conversion method"
+                                << "FlyingEdges";
+  QTest::newRow("surface nets smoothing") << "SurfaceNets smoothing"
+                                          << "1";
+}
+
+void vtkSegmentationConverterTest::parametersStartAtTheRulesDefaults()
+{
+  QFETCH(QString, name);
+  QFETCH(QString, value);
+  vtkNew<vtkSegmentationConverter> converter;
+  QCOMPARE(QString::fromStdString(converter->GetConversionParameter(name.toStdString())), value);
+  QVERIFY(!converter->GetConversionParameterDescription(name.toStdString()).empty());
+  QCOMPARE(
+    std::string(vtkBinaryLabelmapToClosedSurfaceConversionRule::CONVERSION_METHOD_SURFACE_NETS),
+    std::string("SurfaceNets"));
+}
+
 void vtkSegmentationConverterTest::parameters()
 {
   vtkNew<vtkSegmentationConverter> converter;
-  QCOMPARE(converter->GetConversionParameter("Smoothing factor"), std::string());
+  QCOMPARE(converter->GetConversionParameter("No such parameter"), std::string());
   int modifications = 0;
   vtkNew<vtkCallbackCommand> counter;
   counter->SetClientData(&modifications);
@@ -95,9 +181,118 @@ void vtkSegmentationConverterTest::parameters()
   copy->DeepCopy(converter);
   std::vector<std::string> names;
   copy->GetConversionParameterNames(names);
-  QCOMPARE(names, std::vector<std::string>{ "Smoothing factor" });
+  std::vector<std::string> sourceNames;
+  converter->GetConversionParameterNames(sourceNames);
+  QCOMPARE(names, sourceNames);
+  QVERIFY(std::is_sorted(names.begin(), names.end()));
+  QCOMPARE(copy->GetConversionParameter("Only in the copy"), std::string());
+  QCOMPARE(copy->GetConversionParameter("Smoothing factor"), std::string("0.7"));
   QCOMPARE(copy->GetConversionParameterDescription("Smoothing factor"),
            std::string("How much to smooth"));
+
+  // Written back as a set, with one modification.
+  vtkNew<vtkSegmentationConversionParameters> edited;
+  converter->GetConversionParameters(edited);
+  QCOMPARE(edited->GetNumberOfParameters(), int(sourceNames.size()));
+  edited->SetValue("Decimation factor", "0.25");
+  edited->SetValue("Oversampling factor", "2");
+  modifications = 0;
+  converter->SetConversionParameters(edited);
+  QCOMPARE(modifications, 1);
+  QCOMPARE(converter->GetConversionParameter("Decimation factor"), std::string("0.25"));
+  QCOMPARE(converter->GetConversionParameter("Oversampling factor"), std::string("2"));
+}
+
+void vtkSegmentationConverterTest::representationNamesComeFromTheRules()
+{
+  std::set<std::string> names;
+  {
+    PointCloudRuleRegistration registration;
+    vtkNew<vtkSegmentationConverter> converter;
+    converter->GetAvailableRepresentationNames(names);
+    QCOMPARE(names, (std::set<std::string>{ "Binary labelmap", "Closed surface", "Point cloud" }));
+    vtkNew<vtkStringArray> listed;
+    converter->GetAvailableRepresentationNames(listed);
+    QCOMPARE(listed->GetNumberOfValues(), vtkIdType(3));
+    QCOMPARE(listed->GetValue(2), vtkStdString("Point cloud"));
+    // The rule's own parameter joins the converter's.
+    QCOMPARE(converter->GetConversionParameter("Point spacing"), std::string("2"));
+  }
+  // A converter made after the rule left knows only the library's own rules.
+  vtkNew<vtkSegmentationConverter> converter;
+  converter->GetAvailableRepresentationNames(names);
+  QCOMPARE(names, (std::set<std::string>{ "Binary labelmap", "Closed surface" }));
+}
+
+void vtkSegmentationConverterTest::possibleConversions_data()
+{
+  QTest::addColumn<QString>("source");
+  QTest::addColumn<QString>("target");
+  QTest::addColumn<QStringList>("paths");
+  QTest::newRow("labelmap to surface")
+    << "Binary labelmap"
+    << "Closed surface" << QStringList{ "Binary labelmap -> Closed surface (500)" };
+  QTest::newRow("surface to labelmap")
+    << "Closed surface"
+    << "Binary labelmap" << QStringList{ "Closed surface -> Binary labelmap (500)" };
+  QTest::newRow("two ways to a point cloud, cheapest first")
+    << "Binary labelmap"
+    << "Point cloud"
+    << QStringList{ "Binary labelmap -> Closed surface -> Point cloud (570)",
+                    "Binary labelmap -> Point cloud (900)" };
+  QTest::newRow("no rule leaves a point cloud") << "Point cloud"
+                                                << "Binary labelmap" << QStringList{};
+  QTest::newRow("a name no rule knows") << "Binary labelmap"
+                                        << "Planar contour" << QStringList{};
+  QTest::newRow("no conversion to itself") << "Binary labelmap"
+                                           << "Binary labelmap" << QStringList{};
+}
+
+void vtkSegmentationConverterTest::possibleConversions()
+{
+  QFETCH(QString, source);
+  QFETCH(QString, target);
+  QFETCH(QStringList, paths);
+  PointCloudRuleRegistration registration;
+  vtkNew<vtkDirectPointCloudTestRule> direct;
+  vtkSegmentationConverterFactory::GetInstance()->RegisterConverterRule(direct);
+  vtkNew<vtkSegmentationConverter> converter;
+  vtkSegmentationConverterFactory::GetInstance()->UnregisterConverterRule(direct);
+
+  vtkNew<vtkSegmentationConversionPaths> found;
+  found->AddPath(vtkNew<vtkSegmentationConversionPath>()); // replaced, not added to
+  converter->GetPossibleConversions(source.toStdString(), target.toStdString(), found);
+  QCOMPARE(Describe(found), paths);
+}
+
+void vtkSegmentationConverterTest::parametersOfAPathShowTheCurrentValues()
+{
+  PointCloudRuleRegistration registration;
+  vtkNew<vtkSegmentationConverter> converter;
+  converter->SetConversionParameter("Smoothing factor", "0.3");
+  vtkNew<vtkSegmentationConversionPaths> paths;
+  converter->GetPossibleConversions("Binary labelmap", "Point cloud", paths);
+  QCOMPARE(paths->GetNumberOfPaths(), 1);
+
+  vtkNew<vtkSegmentationConversionParameters> parameters;
+  parameters->SetParameter("Left over", "1");
+  converter->GetConversionParametersForPath(parameters, paths->GetPath(0));
+  QStringList names;
+  for (int i = 0; i < parameters->GetNumberOfParameters(); ++i)
+  {
+    names << QString::fromStdString(parameters->GetName(i));
+  }
+  // The first rule's parameters, then the second's.
+  QCOMPARE(names, (QStringList{ "Compute surface normals", "Conversion method", "Decimation factor",
+                                "Smoothing factor", "SurfaceNets smoothing", "Point spacing" }));
+  QCOMPARE(parameters->GetValue("Smoothing factor"), std::string("0.3"));
+  QCOMPARE(parameters->GetDescription("Smoothing factor"),
+           converter->GetConversionParameterDescription("Smoothing factor"));
+  QCOMPARE(parameters->GetIndexFromName("Reference image geometry"), -1);
+
+  // Edits of the listed values stay in the list until written back.
+  parameters->SetValue(parameters->GetIndexFromName("Decimation factor"), "0.5");
+  QCOMPARE(converter->GetConversionParameter("Decimation factor"), std::string("0.0"));
 }
 
 void vtkSegmentationConverterTest::geometryTextRoundTripsExactly()

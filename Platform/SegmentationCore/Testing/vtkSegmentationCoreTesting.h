@@ -5,6 +5,8 @@
 
 #include "vtkOrientedImageData.h"
 
+#include <vtkCallbackCommand.h>
+#include <vtkCommand.h>
 #include <vtkLogger.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
@@ -71,6 +73,55 @@ inline std::vector<int> Extent(vtkImageData* image)
 {
   return std::vector<int>(image->GetExtent(), image->GetExtent() + 6);
 }
+
+/// The events an object fires while this lives, ModifiedEvent included. Warnings and errors
+/// of the object come here instead of the output (VTK hands them to an object's observers),
+/// kept as texts.
+class EventRecorder
+{
+public:
+  explicit EventRecorder(vtkObject* object)
+    : Object(object)
+  {
+    this->Command->SetClientData(this);
+    this->Command->SetCallback(
+      [](vtkObject*, unsigned long event, void* clientData, void* callData)
+      {
+        auto* self = static_cast<EventRecorder*>(clientData);
+        if (event == vtkCommand::WarningEvent || event == vtkCommand::ErrorEvent)
+        {
+          self->Messages.emplace_back(callData ? static_cast<const char*>(callData) : "");
+          return;
+        }
+        self->Events.push_back(event);
+      });
+    this->Tag = object->AddObserver(vtkCommand::AnyEvent, this->Command);
+  }
+  ~EventRecorder() { this->Object->RemoveObserver(this->Tag); }
+  EventRecorder(const EventRecorder&) = delete;
+  EventRecorder& operator=(const EventRecorder&) = delete;
+
+  /// True when some warning or error contains \a part.
+  bool Said(const std::string& part) const
+  {
+    for (const std::string& text : this->Messages)
+    {
+      if (text.find(part) != std::string::npos)
+      {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::vector<unsigned long> Events;
+  std::vector<std::string> Messages;
+
+private:
+  vtkObject* Object;
+  unsigned long Tag = 0;
+  vtkNew<vtkCallbackCommand> Command;
+};
 
 /// Collects what VTK would print while it lives, so that expected warnings stay out of the
 /// test output and can be checked.

@@ -312,9 +312,10 @@ void vtkSegmentationTest::segmentsThatCannotBeHeldAreRefused()
   segmentation->AddObserver(vtkCommand::ErrorEvent, silence);
   QVERIFY(!segmentation->AddSegment(nullptr));
   QVERIFY(!segmentation->AddSegment(held, "again"));
-  vtkSmartPointer<vtkSegment> surfaceOnly = SegmentWith("Closed surface");
-  QVERIFY(!segmentation->CanAcceptSegment(surfaceOnly));
-  QVERIFY(!segmentation->AddSegment(surfaceOnly));
+  // No rule makes a labelmap of this representation.
+  vtkSmartPointer<vtkSegment> cloudOnly = SegmentWith("Point cloud");
+  QVERIFY(!segmentation->CanAcceptSegment(cloudOnly));
+  QVERIFY(!segmentation->AddSegment(cloudOnly));
   QVERIFY(log.Entries.empty());
   QCOMPARE(segmentation->GetNumberOfSegments(), 1);
 

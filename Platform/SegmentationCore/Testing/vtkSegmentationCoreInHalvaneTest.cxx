@@ -1,6 +1,7 @@
 // The segmentation core classes from the running program's own Python: build/bin/Halvane, started
-// as a user starts it with a home of its own, runs a script that builds a layer of two segments
-// from numpy arrays and reads it back voxel for voxel.
+// as a user starts it with a home of its own, runs scripts that build a layer of two segments
+// from numpy arrays and read it back voxel for voxel, and that convert a sphere to voxels and
+// back and undo an edit.
 
 #include "halvaneChildRun.h"
 
@@ -85,6 +86,74 @@ assert copy.CopySegmentFromSegmentation(segmentation, kidney)
 copied = copy.GetSegment(kidney).GetRepresentation('Binary labelmap')
 print('copied=%s' % numpy.array_equal(voxels(copied), kidneyMask * 2))
 )";
+
+/// A sphere of radius 20 as a closed surface filled on a 1 mm grid, then its voxels made a
+/// surface again; an edit that empties the voxels and renames the segment is undone.
+const char ConversionScript[] = R"(
+import math
+import numpy
+from vtkmodules.util import numpy_support
+from vtkmodules.vtkCommonMath import vtkMatrix4x4
+from vtkmodules.vtkFiltersCore import vtkFeatureEdges, vtkMassProperties
+from vtkmodules.vtkFiltersSources import vtkSphereSource
+import halvane.vtkSegmentationCore as core
+
+sphere = vtkSphereSource()
+sphere.SetRadius(20)
+sphere.SetThetaResolution(64)
+sphere.SetPhiResolution(64)
+sphere.Update()
+expected = 4.0 / 3.0 * math.pi * 20 ** 3
+
+segmentation = core.vtkSegmentation()
+segmentation.SetSourceRepresentationName('Closed surface')
+segmentation.SetConversionParameter(
+    'Reference image geometry',
+    core.vtkSegmentationConverter.SerializeImageGeometry(vtkMatrix4x4(), [-30, 30] * 3))
+segment = core.vtkSegment()
+segment.SetName('sphere')
+segment.AddRepresentation('Closed surface', sphere.GetOutput())
+assert segmentation.AddSegment(segment, 'sphere')
+
+def voxelCount():
+    labelmap = segment.GetRepresentation('Binary labelmap')
+    scalars = numpy_support.vtk_to_numpy(labelmap.GetPointData().GetScalars())
+    return int(numpy.count_nonzero(scalars == segment.GetLabelValue()))
+
+print('labelmap=%s' % segmentation.CreateRepresentation('Binary labelmap'))
+voxels = voxelCount()
+print('voxelsWithin3Percent=%s' % (abs(voxels - expected) < 0.03 * expected))
+
+segmentation.SetSourceRepresentationName('Binary labelmap')
+print('surface=%s' % segmentation.CreateRepresentation('Closed surface'))
+surface = segment.GetRepresentation('Closed surface')
+mass = vtkMassProperties()
+mass.SetInputData(surface)
+mass.Update()
+print('volumeWithin5Percent=%s' % (abs(mass.GetVolume() - expected) < 0.05 * expected))
+edges = vtkFeatureEdges()
+edges.SetInputData(surface)
+edges.BoundaryEdgesOn()
+edges.FeatureEdgesOff()
+edges.NonManifoldEdgesOff()
+edges.ManifoldEdgesOff()
+edges.Update()
+print('boundaryEdges=%d' % edges.GetOutput().GetNumberOfCells())
+
+history = core.vtkSegmentationHistory()
+history.SetSegmentation(segmentation)
+assert history.SaveState()
+labelmap = segment.GetRepresentation('Binary labelmap')
+numpy_support.vtk_to_numpy(labelmap.GetPointData().GetScalars())[:] = 0
+labelmap.Modified()
+segment.SetName('emptied')
+print('emptied=%d' % voxelCount())
+print('undo=%s' % history.RestorePreviousState())
+print('restored=%s' % (voxelCount() == voxels))
+print('name=%s' % segment.GetName())
+print('surfaceKept=%s' % segmentation.ContainsRepresentation('Closed surface'))
+print('redoAvailable=%s' % history.IsRestoreNextStateAvailable())
+)";
 } // namespace
 
 class vtkSegmentationCoreInHalvaneTest : public QObject
@@ -93,6 +162,7 @@ class vtkSegmentationCoreInHalvaneTest : public QObject
 
 private Q_SLOTS:
   void layerBuiltFromNumpyReadsBack();
+  void sphereRoundTripAndUndo();
 };
 
 void vtkSegmentationCoreInHalvaneTest::layerBuiltFromNumpyReadsBack()
@@ -110,6 +180,27 @@ void vtkSegmentationCoreInHalvaneTest::layerBuiltFromNumpyReadsBack()
   // Liver i 0..1, j 1..3, k 1..2; kidney i 3..5, j 2..4, k 0..1 and (5, 4, 3).
   QCOMPARE(run.value("common"), QString("0 5 1 4 0 3"));
   QCOMPARE(run.value("copied"), QString("True"));
+}
+
+void vtkSegmentationCoreInHalvaneTest::sphereRoundTripAndUndo()
+{
+  QTemporaryDir root;
+  QVERIFY(QDir(root.path()).mkpath("tmp"));
+  const halvaneChildRun run =
+    halvaneRunChild(halvaneProgramPath(),
+                    { "--exit-after-startup", "--python-code", ConversionScript }, root.path());
+  QVERIFY2(run.ExitCode == 0, qPrintable(run.Out + run.Err));
+  QCOMPARE(run.value("labelmap"), QString("True"));
+  QCOMPARE(run.value("voxelsWithin3Percent"), QString("True"));
+  QCOMPARE(run.value("surface"), QString("True"));
+  QCOMPARE(run.value("volumeWithin5Percent"), QString("True"));
+  QCOMPARE(run.value("boundaryEdges"), QString("0"));
+  QCOMPARE(run.value("emptied"), QString("0"));
+  QCOMPARE(run.value("undo"), QString("True"));
+  QCOMPARE(run.value("restored"), QString("True"));
+  QCOMPARE(run.value("name"), QString("sphere"));
+  QCOMPARE(run.value("surfaceKept"), QString("True"));
+  QCOMPARE(run.value("redoAvailable"), QString("True"));
 }
 
 QTEST_GUILESS_MAIN(vtkSegmentationCoreInHalvaneTest)

@@ -294,22 +294,25 @@ bool vtkBinaryLabelmapToClosedSurfaceConversionRule::Convert(vtkSegment* segment
 
   double smoothingFactor = 0;
   double decimationFactor = 0;
-  int computeNormals = 0;
-  int surfaceNetsSmoothing = 0;
   if (!this->GetConversionParameterAsDouble(SmoothingFactorName, smoothingFactor) ||
-      !this->GetConversionParameterAsDouble(DecimationFactorName, decimationFactor) ||
-      !this->GetConversionParameterAsInt(ComputeNormalsName, computeNormals) ||
-      !this->GetConversionParameterAsInt(SurfaceNetsSmoothingName, surfaceNetsSmoothing))
+      !this->GetConversionParameterAsDouble(DecimationFactorName, decimationFactor))
   {
     return false;
   }
+  const bool computeNormals = this->IsConversionParameterOn(ComputeNormalsName);
+  const bool surfaceNetsSmoothing = this->IsConversionParameterOn(SurfaceNetsSmoothingName);
   if (decimationFactor < 0 || decimationFactor > 1)
   {
     vtkErrorMacro("Convert: the decimation factor " << decimationFactor
                                                     << " is not between 0 and 1");
     return false;
   }
-  const std::string method = this->GetConversionParameter(ConversionMethodName);
+  // Nothing chosen means the default.
+  std::string method = this->GetConversionParameter(ConversionMethodName);
+  if (method.empty())
+  {
+    method = CONVERSION_METHOD_FLYING_EDGES;
+  }
   if (method != CONVERSION_METHOD_FLYING_EDGES && method != CONVERSION_METHOD_SURFACE_NETS)
   {
     vtkErrorMacro("Convert: unknown conversion method \"" << method << "\"");
@@ -357,7 +360,7 @@ bool vtkBinaryLabelmapToClosedSurfaceConversionRule::Convert(vtkSegment* segment
   vtkSmartPointer<vtkPolyData> mesh = contour->GetOutput();
 
   const bool smoothing = smoothingFactor > 0;
-  if (smoothing && method == CONVERSION_METHOD_SURFACE_NETS && surfaceNetsSmoothing == 1)
+  if (smoothing && method == CONVERSION_METHOD_SURFACE_NETS && surfaceNetsSmoothing)
   {
     auto relaxed = vtkSmartPointer<vtkPolyData>::New();
     relaxed->ShallowCopy(mesh);
@@ -392,7 +395,7 @@ bool vtkBinaryLabelmapToClosedSurfaceConversionRule::Convert(vtkSegment* segment
     mesh = decimate->GetOutput();
   }
 
-  if (computeNormals == 1)
+  if (computeNormals)
   {
     vtkNew<vtkPolyDataNormals> normals;
     normals->SetInputData(mesh);

@@ -9,7 +9,8 @@
  * Parameters (defaults): "Smoothing factor" ("0.5"; 0 is none, 1 strong, a negative value
  * turns smoothing off and keeps its magnitude for turning it on again), "Decimation factor"
  * ("0.0", the share of triangles to remove), "Compute surface normals" ("1"), "Conversion
- * method" (CONVERSION_METHOD_FLYING_EDGES) and "SurfaceNets smoothing" ("1"; only "1" is on).
+ * method" (CONVERSION_METHOD_FLYING_EDGES, also when empty) and "SurfaceNets smoothing" ("1").
+ * The two switches are on for "1" only.
  *
  * VTK 9.1 has no surface-nets filter, so CONVERSION_METHOD_SURFACE_NETS contours with the same
  * discrete flying edges; what differs is the smoothing: with "SurfaceNets smoothing" on, points

@@ -167,14 +167,13 @@ bool vtkClosedSurfaceToBinaryLabelmapConversionRule::Convert(vtkSegment* segment
   int referenceExtent[6] = { 0, -1, 0, -1, 0, -1 };
   const std::string reference = this->GetConversionParameter(ReferenceGeometryName);
   const bool hasReference = !reference.empty();
-  int crop = 0;
+  const bool crop = hasReference && this->IsConversionParameterOn(CropName);
   if (hasReference)
   {
     double factor = 1;
     if (!vtkSegmentationConverter::DeserializeImageGeometry(reference, imageToWorld,
                                                             referenceExtent) ||
-        !this->GetConversionParameterAsDouble(OversamplingFactorName, factor) ||
-        !this->GetConversionParameterAsInt(CropName, crop))
+        !this->GetConversionParameterAsDouble(OversamplingFactorName, factor))
     {
       vtkErrorMacro("Convert: unusable conversion parameters");
       return false;
@@ -201,7 +200,7 @@ bool vtkClosedSurfaceToBinaryLabelmapConversionRule::Convert(vtkSegment* segment
       FitGrid(bounds, imageToWorld);
     }
     ExtentCoveringBounds(imageToWorld, bounds, extent);
-    if (crop == 1)
+    if (crop)
     {
       for (int axis = 0; axis < 3; ++axis)
       {

@@ -171,14 +171,10 @@ bool vtkSegmentationConverterRule::GetConversionParameterAsDouble(const std::str
 }
 
 //----------------------------------------------------------------------------
-bool vtkSegmentationConverterRule::GetConversionParameterAsInt(const std::string& name, int& value)
+bool vtkSegmentationConverterRule::IsConversionParameterOn(const std::string& name)
 {
   const std::string text = this->GetConversionParameter(name);
-  if (!ReadNumber(text, value))
-  {
-    vtkErrorMacro("The value \"" << text << "\" of conversion parameter \"" << name
-                                 << "\" is not an integer");
-    return false;
-  }
-  return true;
+  const size_t first = text.find_first_not_of(" \t");
+  return first != std::string::npos &&
+         text.compare(first, text.find_last_not_of(" \t") - first + 1, "1") == 0;
 }

@@ -91,12 +91,12 @@ protected:
   void AddDefaultParameter(const std::string& name, const std::string& value,
                            const std::string& description);
 
-  ///@{
   /// The current value of a parameter read as a number (in any locale); false, with an error
   /// naming the parameter, when the text is not one.
   bool GetConversionParameterAsDouble(const std::string& name, double& value);
-  bool GetConversionParameterAsInt(const std::string& name, int& value);
-  ///@}
+
+  /// Whether a switch parameter is on: its current value is "1" (blanks around aside).
+  bool IsConversionParameterOn(const std::string& name);
 
   vtkSmartPointer<vtkSegmentationConversionParameters> DefaultParameters;
   vtkSmartPointer<vtkSegmentationConversionParameters> ConversionParameters;

@@ -966,17 +966,12 @@ bool vtkSegmentation::CreateRepresentation(vtkSegmentationConversionPath* path,
     vtkWarningMacro("CreateRepresentation: no conversion path given");
     return false;
   }
-  if (parameters)
-  {
-    this->Internals->Converter->SetConversionParameters(parameters);
-  }
   // The path is run with our converter's own rules, which read our parameters: find ours
-  // taking the same steps.
+  // taking the same steps. Only paths from the source representation count: one from another
+  // representation would overwrite the source data with a converted copy.
   const int steps = path->GetNumberOfRules();
   vtkNew<vtkSegmentationConversionPaths> ours;
-  this->Internals->Converter->GetPossibleConversions(
-    path->GetRule(0)->GetSourceRepresentationName(),
-    path->GetRule(steps - 1)->GetTargetRepresentationName(), ours);
+  this->GetPossibleConversions(path->GetRule(steps - 1)->GetTargetRepresentationName(), ours);
   for (int p = 0; p < ours->GetNumberOfPaths(); ++p)
   {
     vtkSegmentationConversionPath* candidate = ours->GetPath(p);
@@ -992,6 +987,10 @@ bool vtkSegmentation::CreateRepresentation(vtkSegmentationConversionPath* path,
     }
     if (same)
     {
+      if (parameters)
+      {
+        this->Internals->Converter->SetConversionParameters(parameters);
+      }
       return this->CreateRepresentationAlongPath(candidate);
     }
   }

@@ -245,8 +245,9 @@ public:
                             bool alwaysConvert = false);
 
   /// Converts every segment along the path (from GetPossibleConversions), after writing the
-  /// parameters, when given, into the converter. Otherwise as above. False with a warning for a
-  /// null or empty path and for a path the converter's rules do not make.
+  /// parameters, when given, into the converter. Otherwise as above. False with a warning, and
+  /// nothing written, for a null or empty path and for a path the converter's rules do not make
+  /// from the source representation.
   bool CreateRepresentation(vtkSegmentationConversionPath* path,
                             vtkSegmentationConversionParameters* parameters);
 

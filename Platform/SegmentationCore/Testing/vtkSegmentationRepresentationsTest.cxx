@@ -265,6 +265,24 @@ void vtkSegmentationRepresentationsTest::nullOrForeignPathIsRefused()
   QVERIFY(recorder.Said("not one of this segmentation's conversion paths"));
   QVERIFY(recorder.Events.empty());
   QVERIFY(!segmentation->ContainsRepresentation(Surface));
+
+  // A path from another representation than the source would replace the source voxels with
+  // ones made from the surfaces; refused, and its parameters are not taken either.
+  QVERIFY(segmentation->CreateRepresentation(Surface));
+  vtkDataObject* layer = RepresentationOf(segmentation, "a", Labelmap);
+  vtkNew<vtkSegmentationConversionPaths> backwards;
+  segmentation->GetConverter()->GetPossibleConversions(Surface, Labelmap, backwards);
+  QCOMPARE(backwards->GetNumberOfPaths(), 1);
+  segmentation->GetConverter()->GetConversionParametersForPath(parameters, backwards->GetPath(0));
+  parameters->SetValue("Oversampling factor", "2");
+  recorder.Events.clear();
+  recorder.Messages.clear();
+  QVERIFY(!segmentation->CreateRepresentation(backwards->GetPath(0), parameters));
+  QVERIFY(recorder.Said("not one of this segmentation's conversion paths"));
+  QVERIFY(recorder.Events.empty());
+  QCOMPARE(RepresentationOf(segmentation, "a", Labelmap), layer);
+  QCOMPARE(RepresentationOf(segmentation, "b", Labelmap), layer);
+  QCOMPARE(segmentation->GetConversionParameter("Oversampling factor"), std::string("1"));
 }
 
 void vtkSegmentationRepresentationsTest::failedConversionChangesNoSegment()

@@ -20,6 +20,7 @@
 
 #include "ctkMessageBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -39,6 +40,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineDownloadItem>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -393,6 +395,8 @@ private Q_SLOTS:
 
   void pageAsksOnceThenRunsPython();
   void refusedPythonIsAskedAgain();
+  void consentAnsweredByClick_data();
+  void consentAnsweredByClick();
   void disabledPythonNeitherAsksNorRuns();
   void consentIsNeverStoredAsAllow_data();
   void consentIsNeverStoredAsAllow();
@@ -532,6 +536,49 @@ void qOrvexWebWidgetTest::refusedPythonIsAskedAgain()
   QVERIFY(callPythonFromPage(widget, "webValue = 'asked again'"));
   QCOMPARE(evaluatePython("webValue").toString(), QString("asked again"));
   QCOMPARE(boxes.Boxes.size(), 2);
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexWebWidgetTest::consentAnsweredByClick_data()
+{
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<bool>("runs");
+  QTest::newRow("a click on Allow runs the code") << "Allow" << true;
+  QTest::newRow("a click on Reject runs nothing") << "Reject" << false;
+}
+
+void qOrvexWebWidgetTest::consentAnsweredByClick()
+{
+  // The shown box deleted itself on close and was read afterwards: a click crashed.
+  QFETCH(QString, button);
+  QFETCH(bool, runs);
+  qOrvexWebWidget widget;
+  QVERIFY(loadPage(widget, [&]() { widget.setHtml("<html><body>Python</body></html>"); }));
+  QVERIFY(waitForChannel(widget));
+
+  bool clicked = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout,
+                   [&]()
+                   {
+                     auto* box = qobject_cast<ctkMessageBox*>(QApplication::activeModalWidget());
+                     if (clicked || !box || !box->isVisible())
+                     {
+                       return;
+                     }
+                     for (QAbstractButton* candidate : box->buttons())
+                     {
+                       if (candidate->text() == button)
+                       {
+                         clicked = true;
+                         QTest::mouseClick(candidate, Qt::LeftButton);
+                       }
+                     }
+                   });
+  poll.start(20);
+  QVERIFY(callPythonFromPage(widget, "webValue = 'clicked'"));
+  QVERIFY(clicked);
+  QCOMPARE(evaluatePython("webValue").toString(), runs ? QString("clicked") : QString());
 }
 
 //-----------------------------------------------------------------------------

@@ -260,10 +260,20 @@ int ctkMessageBox::exec()
     d->storeAnswer(button);
     return result;
   }
+  // QDialog::exec deletes a delete-on-close box before it returns, and the answer is read from
+  // the box afterwards: the box goes only once it has been read.
+  const bool deleteOnClose = this->testAttribute(Qt::WA_DeleteOnClose);
+  this->setAttribute(Qt::WA_DeleteOnClose, false);
   const int qtResult = QMessageBox::exec();
   QAbstractButton* clicked = this->clickedButton();
   d->storeAnswer(clicked);
-  return clicked && d->isOwnButton(clicked) ? d->resultFor(clicked) : qtResult;
+  const int result = clicked && d->isOwnButton(clicked) ? d->resultFor(clicked) : qtResult;
+  if (deleteOnClose)
+  {
+    // Later, as a delete-on-close box that closes: its caller may still read it.
+    this->deleteLater();
+  }
+  return result;
 }
 
 void ctkMessageBox::keyPressEvent(QKeyEvent* event)

@@ -57,7 +57,8 @@ public:
 public Q_SLOTS:
   /// The stored answer when there is one for the key (nothing is shown),
   /// else the box's own answer: the standard button clicked, or the index of
-  /// the custom button clicked.
+  /// the custom button clicked. A box with Qt::WA_DeleteOnClose is deleted later (deferred), so
+  /// that the box stays readable until control returns to the event loop.
   int exec() override;
 
 protected:

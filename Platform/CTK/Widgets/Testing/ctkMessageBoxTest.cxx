@@ -24,6 +24,8 @@ private Q_SLOTS:
   void tickedAnswerIsStored();
   void userAnswersTheShownBox();
   void storedAnswerDeletesABoxThatDeletesItselfOnClose();
+  void clickedBoxThatDeletesItselfOnCloseIsReadFirst_data();
+  void clickedBoxThatDeletesItselfOnCloseIsReadFirst();
   void boxWithoutButtonsAnswersFromItsKey();
   void confirmExit();
 };
@@ -197,6 +199,56 @@ void ctkMessageBoxTest::storedAnswerDeletesABoxThatDeletesItselfOnClose()
   box->addButton("Reject", QMessageBox::RejectRole);
   box->setDontShowAgainSettingsKey("WebEngine/AllowPythonExecution");
   QCOMPARE(box->exec(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(box.isNull());
+}
+
+void ctkMessageBoxTest::clickedBoxThatDeletesItselfOnCloseIsReadFirst_data()
+{
+  QTest::addColumn<QString>("buttons");
+  QTest::addColumn<QString>("clicked");
+  QTest::addColumn<int>("answer");
+  QTest::newRow("discard of the scene close question")
+    << "scene close"
+    << "Close scene (discard modifications)" << 0;
+  QTest::newRow("save of the scene close question") << "scene close"
+                                                    << "Save scene" << 1;
+  QTest::newRow("cancel of the scene close question") << "scene close"
+                                                      << "Cancel" << int(QMessageBox::Cancel);
+  QTest::newRow("ok of a standard box") << "ok cancel"
+                                        << "OK" << int(QMessageBox::Ok);
+}
+
+void ctkMessageBoxTest::clickedBoxThatDeletesItselfOnCloseIsReadFirst()
+{
+  // The answer of a shown box was read from a box QDialog::exec had already deleted.
+  QFETCH(QString, buttons);
+  QFETCH(QString, clicked);
+  QFETCH(int, answer);
+  QPointer<ctkMessageBox> box = new ctkMessageBox;
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  addButtons(*box, buttons);
+  box->setDontShowAgainSettingsKey(Key);
+  QTimer::singleShot(0,
+                     [box, clicked]()
+                     {
+                       QVERIFY(box && box->isVisible());
+                       QCheckBox* checkBox = box->findChild<QCheckBox*>("DontShowAgainCheckBox");
+                       QTest::mouseClick(checkBox, Qt::LeftButton);
+                       for (QAbstractButton* button : box->buttons())
+                       {
+                         if (button->text().remove('&') == clicked)
+                         {
+                           QTest::mouseClick(button, Qt::LeftButton);
+                           return;
+                         }
+                       }
+                       QFAIL(qPrintable("no button " + clicked));
+                     });
+  QCOMPARE(box->exec(), answer);
+  // Still there for its caller, and gone once control is back in the event loop.
+  QVERIFY(!box.isNull());
+  QVERIFY(!box->isVisible());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(box.isNull());
 }

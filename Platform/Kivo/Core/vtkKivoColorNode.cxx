@@ -120,6 +120,7 @@ int vtkKivoColorNode::SetColorName(int entry, const char* name)
   }
   if (changed)
   {
+    this->StorableModified();
     this->Modified();
   }
   return 1;
@@ -167,7 +168,10 @@ vtkScalarsToColors* vtkKivoColorNode::GetScalarsToColors()
 //----------------------------------------------------------------------------
 void vtkKivoColorNode::OnColorsModified(vtkObject*, unsigned long, void* clientData, void*)
 {
-  static_cast<vtkKivoColorNode*>(clientData)->Modified();
+  // The colours are the data the node's file holds.
+  auto* self = static_cast<vtkKivoColorNode*>(clientData);
+  self->StorableModified();
+  self->Modified();
 }
 
 //----------------------------------------------------------------------------
@@ -182,6 +186,7 @@ void vtkKivoColorNode::CopyContent(vtkKivoNode* anode, bool deepCopy)
     if (this->Internals->Names != source->Internals->Names)
     {
       this->Internals->Names = source->Internals->Names;
+      this->StorableModified();
       this->Modified();
     }
     this->SetNamesInitialised(source->Internals->NamesInitialised);

@@ -57,6 +57,7 @@ void vtkKivoColorTableNode::SetAndObserveLookupTable(vtkLookupTable* table)
     command->SetCallback(&vtkKivoColorNode::OnColorsModified);
     this->LookupTableObserverTag = table->AddObserver(vtkCommand::ModifiedEvent, command);
   }
+  this->StorableModified();
 }
 
 vtkLookupTable* vtkKivoColorTableNode::GetLookupTable()

@@ -65,6 +65,7 @@ public:
   int ModifiedPending = 0;
   std::vector<std::pair<int, void*>> PendingCustomEvents;
   vtkTimeStamp StoredTime;
+  vtkTimeStamp ContentTime;
 
   static void OnReferencedNodeEvent(vtkObject* caller, unsigned long event, void* clientData,
                                     void* callData)
@@ -210,6 +211,7 @@ void vtkKivoNode::SetName(const char* name)
   {
     return;
   }
+  this->ContentModified();
   if (vtkKivoScene* scene = this->GetScene())
   {
     scene->NodeNameOrTagChanged(this);
@@ -868,13 +870,19 @@ void vtkKivoNode::ReplaceNodeReferences(vtkKivoNode* source)
 //----------------------------------------------------------------------------
 bool vtkKivoNode::GetModifiedSinceRead()
 {
-  return this->GetMTime() > this->Internals->StoredTime.GetMTime();
+  return this->Internals->ContentTime > this->Internals->StoredTime;
 }
 
 //----------------------------------------------------------------------------
 void vtkKivoNode::StoredTimeModified()
 {
   this->Internals->StoredTime.Modified();
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoNode::ContentModified()
+{
+  this->Internals->ContentTime.Modified();
 }
 
 //----------------------------------------------------------------------------

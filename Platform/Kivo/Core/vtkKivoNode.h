@@ -175,10 +175,15 @@ public:
   bool HasNodeReferenceToID(const char* id);
   ///@}
 
-  /// True when the node changed after it was last read or committed.
+  /// True when the node's content changed after it was last read or committed, or after it
+  /// entered its scene. Content is what the user would lose by not saving: the name, and what
+  /// subclasses mark with ContentModified (a transform, data). Changes of views, cameras,
+  /// displays and of references the application keeps up do not count.
   virtual bool GetModifiedSinceRead();
   /// Records that the node's current state has been read or written.
   void StoredTimeModified();
+  /// Records a change of the node's content (see GetModifiedSinceRead).
+  void ContentModified();
 
   ///@{
   /// Scene file serialisation: every class writes and reads all its own properties.

@@ -70,6 +70,7 @@ void vtkKivoProceduralColorNode::SetAndObserveColorTransferFunction(
     this->ColorTransferFunctionObserverTag =
       function->AddObserver(vtkCommand::ModifiedEvent, command);
   }
+  this->StorableModified();
   this->Modified();
 }
 

@@ -299,9 +299,6 @@ public:
   int StateCounts[NumberOfStateBits] = { 0, 0, 0, 0, 0 };
   int AnticipatedMaxProgress = 0;
 
-  vtkTimeStamp StoredTime;
-  vtkTimeStamp NodesChangedTime;
-
   using NodeSnapshot = std::vector<vtkSmartPointer<vtkKivoNode>>;
   std::deque<NodeSnapshot> UndoStack;
   std::deque<NodeSnapshot> RedoStack;
@@ -1217,7 +1214,8 @@ vtkKivoNode* vtkKivoScene::AddNode(vtkKivoNode* node)
     this->Internals->Add(node);
     referencing = this->Internals->ReferencingNodes(node->GetID(), node);
   }
-  this->Internals->NodesChangedTime.Modified();
+  // A node enters as it was read or made; its later changes are the user's.
+  node->StoredTimeModified();
 
   // Observed references now resolve: the new node's own, and those naming its ID.
   node->UpdateNodeReferenceObservations();
@@ -1290,7 +1288,6 @@ void vtkKivoScene::RemoveNode(vtkKivoNode* node)
     this->Internals->Remove(node); // releases the scene's reference; hold keeps it
     referencing = this->Internals->ReferencingNodes(node->GetID(), node);
   }
-  this->Internals->NodesChangedTime.Modified();
   node->UpdateNodeReferenceObservations();
   for (const auto& other : referencing)
   {
@@ -1813,6 +1810,8 @@ void vtkKivoScene::Clear(int removeSingletons)
       (*it)->Reset(this->GetDefaultNodeByClass((*it)->GetClassName()));
     }
   }
+  // What is left is the new scene as it starts: nothing in it needs saving.
+  this->ResetStoredTime();
   this->ClearUndoStack();
   this->ClearRedoStack();
   this->EndState(CloseState);
@@ -1822,7 +1821,6 @@ void vtkKivoScene::Clear(int removeSingletons)
 //----------------------------------------------------------------------------
 void vtkKivoScene::ResetStoredTime()
 {
-  this->Internals->StoredTime.Modified();
   for (const auto& node : this->Internals->Snapshot())
   {
     node->StoredTimeModified();
@@ -1832,10 +1830,8 @@ void vtkKivoScene::ResetStoredTime()
 //----------------------------------------------------------------------------
 bool vtkKivoScene::GetModifiedSinceRead()
 {
-  if (this->Internals->NodesChangedTime > this->Internals->StoredTime)
-  {
-    return true;
-  }
+  // Nodes added or removed change nothing the user would lose: what was loaded is still in its
+  // file, and nodes of their own making count by their content.
   for (const auto& node : this->Internals->Snapshot())
   {
     if (node->GetSaveWithScene() && node->vtkKivoNode::GetModifiedSinceRead())

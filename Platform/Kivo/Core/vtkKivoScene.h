@@ -245,8 +245,11 @@ public:
   ///@}
 
   ///@{
-  /// Whether nodes were added, removed or changed since the last read or commit; whether a
-  /// storable node saved with the scene has data that changed since it was read or written.
+  /// Whether the content of a node saved with the scene (its name, its transform: see
+  /// vtkKivoNode::GetModifiedSinceRead) changed since the last read or commit, or since the
+  /// node was added; whether a storable node saved with the scene has data that changed since
+  /// it was read or written. Adding and removing nodes, and changes of views, cameras and
+  /// displays, do not count.
   bool GetModifiedSinceRead();
   bool GetStorableNodesModifiedSinceRead();
   ///@}

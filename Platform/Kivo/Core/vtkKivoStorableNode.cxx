@@ -5,8 +5,6 @@
 
 #include "vtkSmartPointer.h"
 
-#include <algorithm>
-
 //----------------------------------------------------------------------------
 vtkKivoStorableNode::vtkKivoStorableNode()
 {
@@ -134,8 +132,15 @@ std::string vtkKivoStorableNode::GetUnwrittenDataWarning()
 //----------------------------------------------------------------------------
 bool vtkKivoStorableNode::GetModifiedSinceRead()
 {
-  vtkMTimeType changed = std::max(this->GetMTime(), this->StorableModifiedTime.GetMTime());
-  return changed > this->DataStoredTime.GetMTime();
+  // Only the data: the node's other changes (display, references, a new storage node) leave
+  // its files as good as they were.
+  if (this->StorableModifiedTime > this->DataStoredTime)
+  {
+    return true;
+  }
+  // Data never read nor written is unsaved, unless the class keeps no data in files (a camera).
+  return this->DataStoredTime.GetMTime() == 0 &&
+         (this->GetStorageNode() || !this->GetDefaultStorageNodeClassName().empty());
 }
 
 //----------------------------------------------------------------------------

@@ -3,8 +3,9 @@
  * @brief A node whose data is read from and written to files by storage nodes.
  *
  * Storage nodes are referenced under the role "storage". A storable node reports
- * GetModifiedSinceRead() true when it or its data changed after a storage node last read or
- * wrote it (a node never read or written reports true).
+ * GetModifiedSinceRead() true when its data changed (StorableModified) after a storage node last
+ * read or wrote it; a node never read or written reports true, unless its class keeps no data
+ * in files.
  */
 
 #ifndef vtkKivoStorableNode_h

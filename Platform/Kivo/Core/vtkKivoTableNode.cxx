@@ -78,7 +78,10 @@ void vtkKivoTableNode::PrintSelf(ostream& os, vtkIndent indent)
 //----------------------------------------------------------------------------
 void vtkKivoTableNode::OnTableModified(vtkObject*, unsigned long, void* clientData, void*)
 {
-  static_cast<vtkKivoTableNode*>(clientData)->Modified();
+  // The table is the data the node's file holds.
+  auto* self = static_cast<vtkKivoTableNode*>(clientData);
+  self->StorableModified();
+  self->Modified();
 }
 
 vtkTable* vtkKivoTableNode::GetTable()
@@ -107,6 +110,7 @@ void vtkKivoTableNode::SetAndObserveTable(vtkTable* table)
     command->SetCallback(&vtkKivoTableNode::OnTableModified);
     internals.TableObserverTag = table->AddObserver(vtkCommand::ModifiedEvent, command);
   }
+  this->StorableModified();
   this->Modified();
 }
 
@@ -187,6 +191,8 @@ void vtkKivoTableNode::SetColumnProperty(const std::string& columnName, const st
   {
     columns[columnName][property] = value;
   }
+  // Column properties are written with the table.
+  this->StorableModified();
   this->Modified();
 }
 

@@ -79,6 +79,8 @@ bool vtkKivoTransformableNode::SetAndObserveTransformNodeID(const char* transfor
   this->SetAndObserveNodeReferenceID(GetTransformNodeReferenceRole(),
                                      (transformNodeID && *transformNodeID) ? transformNodeID
                                                                            : nullptr);
+  // Where the node lies is the user's work a save keeps.
+  this->ContentModified();
   this->EndModify(wasModifying);
   return true;
 }

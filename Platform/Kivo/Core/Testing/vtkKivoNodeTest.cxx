@@ -417,11 +417,26 @@ void vtkKivoNodeTest::xmlRoundTripKeepsProperties()
 void vtkKivoNodeTest::modifiedSinceRead()
 {
   vtkNew<vtkKivoTestingNode> node;
+  node->SetName("read");
   QVERIFY(node->GetModifiedSinceRead());
   node->StoredTimeModified();
   QVERIFY(!node->GetModifiedSinceRead());
+  // Properties of views, displays and the like are no content the user would lose.
   node->SetValue(1);
+  QVERIFY(!node->GetModifiedSinceRead());
+  node->SetName("renamed");
   QVERIFY(node->GetModifiedSinceRead());
+  node->StoredTimeModified();
+  node->ContentModified();
+  QVERIFY(node->GetModifiedSinceRead());
+
+  // A node enters its scene as it was read or made.
+  vtkNew<vtkKivoScene> scene;
+  scene->AddNode(node);
+  QVERIFY(!node->GetModifiedSinceRead());
+  QVERIFY(!scene->GetModifiedSinceRead());
+  node->SetName("renamed in the scene");
+  QVERIFY(scene->GetModifiedSinceRead());
 }
 
 QTEST_APPLESS_MAIN(vtkKivoNodeTest)

@@ -98,7 +98,17 @@ public:
   void CreateDefaultDisplayNodes() override;
 
   vtkGetMacro(Data, double);
-  vtkSetMacro(Data, double);
+  /// A change of the data, as a data node's setters report it.
+  void SetData(double data)
+  {
+    if (this->Data == data)
+    {
+      return;
+    }
+    this->Data = data;
+    this->StorableModified();
+    this->Modified();
+  }
 
   void CopyContent(vtkKivoNode* source, bool deepCopy) override
   {

@@ -220,6 +220,25 @@ void vtkKivoAbstractViewNode::CopyContent(vtkKivoNode* anode, bool deepCopy)
 }
 
 //----------------------------------------------------------------------------
+void vtkKivoAbstractViewNode::Reset(vtkKivoNode* defaultNode)
+{
+  const std::string label = this->LayoutLabel ? this->LayoutLabel : "";
+  const bool hadLabel = this->LayoutLabel != nullptr;
+  double color[3];
+  this->GetLayoutColor(color);
+  const int viewGroup = this->ViewGroup;
+  const int mapped = this->MappedInLayout;
+  // One modification at the end, with the view as it will stay.
+  const int wasModifying = this->StartModify();
+  this->Superclass::Reset(defaultNode);
+  this->SetLayoutLabel(hadLabel ? label.c_str() : nullptr);
+  this->SetLayoutColor(color);
+  this->SetViewGroup(viewGroup);
+  this->SetMappedInLayout(mapped);
+  this->EndModify(wasModifying);
+}
+
+//----------------------------------------------------------------------------
 void vtkKivoAbstractViewNode::WriteXML(vtkXMLDataElement* element)
 {
   this->Superclass::WriteXML(element);

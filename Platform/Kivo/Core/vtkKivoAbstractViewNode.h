@@ -122,6 +122,9 @@ public:
   std::string GetDirectionLabel(double direction[3], bool positive, double toleranceDeg);
 
   void CopyContent(vtkKivoNode* source, bool deepCopy = true) override;
+  /// Keeps what makes the view the one of its place in the layout: its label, colour, view
+  /// group and whether it is mapped in the layout. A scene clear resets kept views this way.
+  void Reset(vtkKivoNode* defaultNode) override;
   void WriteXML(vtkXMLDataElement* element) override;
   void ReadXMLAttributes(vtkXMLDataElement* element) override;
 

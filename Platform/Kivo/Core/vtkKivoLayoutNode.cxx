@@ -154,6 +154,27 @@ void vtkKivoLayoutNode::CopyContent(vtkKivoNode* anode, bool deepCopy)
   this->EndModify(wasModifying);
 }
 
+//----------------------------------------------------------------------------
+void vtkKivoLayoutNode::Reset(vtkKivoNode* defaultNode)
+{
+  const int arrangement = this->ViewArrangement;
+  const int rows = this->NumberOfCompareViewRows;
+  const int columns = this->NumberOfCompareViewColumns;
+  const std::map<int, std::string> descriptions = this->LayoutDescriptions;
+  // One modification at the end: observers never see the layout without its arrangement.
+  const int wasModifying = this->StartModify();
+  this->Superclass::Reset(defaultNode);
+  this->SetNumberOfCompareViewRows(rows);
+  this->SetNumberOfCompareViewColumns(columns);
+  if (this->LayoutDescriptions != descriptions)
+  {
+    this->LayoutDescriptions = descriptions;
+    this->Modified();
+  }
+  this->SetViewArrangement(arrangement);
+  this->EndModify(wasModifying);
+}
+
 void vtkKivoLayoutNode::WriteXML(vtkXMLDataElement* element)
 {
   this->Superclass::WriteXML(element);

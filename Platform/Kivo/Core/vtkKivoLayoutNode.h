@@ -99,6 +99,9 @@ public:
   ///@}
 
   void CopyContent(vtkKivoNode* source, bool deepCopy = true) override;
+  /// Keeps the arrangement, the compare grid and the descriptions, which the application and
+  /// its modules set up: a scene clear resets the kept layout node this way.
+  void Reset(vtkKivoNode* defaultNode) override;
   void WriteXML(vtkXMLDataElement* element) override;
   void ReadXMLAttributes(vtkXMLDataElement* element) override;
 

@@ -478,6 +478,23 @@ void vtkKivoSliceNode::CopyContent(vtkKivoNode* anode, bool deepCopy)
 }
 
 //----------------------------------------------------------------------------
+void vtkKivoSliceNode::Reset(vtkKivoNode* defaultNode)
+{
+  const std::string orientation = this->GetOrientation();
+  // The size of the view in pixels belongs to the view widget, which sets it only on resizes.
+  int dimensions[3];
+  this->GetDimensions(dimensions);
+  const int wasModifying = this->StartModify();
+  this->Superclass::Reset(defaultNode);
+  if (orientation == "Reformat" || !this->SetOrientation(orientation.c_str()))
+  {
+    this->SetOrientationToDefault();
+  }
+  this->SetDimensions(dimensions[0], dimensions[1], dimensions[2]);
+  this->EndModify(wasModifying);
+}
+
+//----------------------------------------------------------------------------
 void vtkKivoSliceNode::WriteXML(vtkXMLDataElement* element)
 {
   this->Superclass::WriteXML(element);

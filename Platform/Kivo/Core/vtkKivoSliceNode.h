@@ -154,6 +154,8 @@ public:
   ///@}
 
   void CopyContent(vtkKivoNode* source, bool deepCopy = true) override;
+  /// Also keeps the orientation preset (a reformatted view takes its layout name's default).
+  void Reset(vtkKivoNode* defaultNode) override;
   void WriteXML(vtkXMLDataElement* element) override;
   void ReadXMLAttributes(vtkXMLDataElement* element) override;
 

@@ -74,11 +74,66 @@ private slots:
   void interactionNodeOfViewDefaultsToSingleton();
   void threeDViewDefaultsAndCopy();
   void compositeNodeFollowsIDChanges();
+  void sceneClearKeepsWhatPlacesTheViews();
   void cameraRotatesToSides_data();
   void cameraRotatesToSides();
   void cameraResetFitsVisibleProps();
   void cameraEventsAndTransform();
 };
+
+//----------------------------------------------------------------------------
+void vtkKivoViewNodesTest::sceneClearKeepsWhatPlacesTheViews()
+{
+  // Close Scene made every slice view Axial without label in grey, took the 3D view's label
+  // and fell back to the conventional arrangement.
+  vtkNew<vtkKivoScene> scene;
+  vtkKivoSliceNode* yellow = AddSliceNode(scene, "Yellow");
+  yellow->SetLayoutLabel("Y");
+  yellow->SetLayoutColor(0.9, 0.8, 0.1);
+  yellow->SetViewGroup(2);
+  yellow->SetMappedInLayout(1);
+  yellow->SetDimensions(420, 300, 1);
+  yellow->SetFieldOfView(80, 60, 1);
+  yellow->SetSliceVisible(1);
+  vtkKivoSliceNode* reformatted = AddSliceNode(scene, "Green");
+  vtkMatrix4x4* sliceToRAS = reformatted->GetSliceToRAS();
+  sliceToRAS->Identity();
+  sliceToRAS->SetElement(0, 0, std::cos(0.3));
+  sliceToRAS->SetElement(0, 1, -std::sin(0.3));
+  sliceToRAS->SetElement(1, 0, std::sin(0.3));
+  sliceToRAS->SetElement(1, 1, std::cos(0.3));
+  reformatted->UpdateMatrices();
+  QCOMPARE(reformatted->GetOrientation(), std::string("Reformat"));
+  vtkNew<vtkKivoViewNode> threeD;
+  threeD->SetLayoutName("1");
+  threeD->SetLayoutLabel("1");
+  scene->AddNode(threeD);
+  vtkNew<vtkKivoLayoutNode> layout;
+  layout->SetSingletonTag("Singleton");
+  layout->AddLayoutDescription(6, "<layout type=\"horizontal\"></layout>");
+  layout->SetViewArrangement(6);
+  layout->SetNumberOfCompareViewRows(3);
+  scene->AddNode(layout);
+
+  scene->Clear(0);
+  QCOMPARE(yellow->GetOrientation(), std::string("Sagittal"));
+  QCOMPARE(yellow->GetLayoutLabel(), "Y");
+  QVERIFY(Near(yellow->GetLayoutColor(), { 0.9, 0.8, 0.1 }));
+  QCOMPARE(yellow->GetViewGroup(), 2);
+  QCOMPARE(yellow->GetMappedInLayout(), 1);
+  QCOMPARE(yellow->GetDimensions()[0], 420);
+  QCOMPARE(yellow->GetDimensions()[1], 300);
+  // What the user did in the view is reset.
+  QCOMPARE(yellow->GetFieldOfView()[0], 250.0);
+  QCOMPARE(yellow->GetSliceVisible(), 0);
+  QCOMPARE(reformatted->GetOrientation(), std::string("Coronal"));
+  QCOMPARE(threeD->GetLayoutLabel(), "1");
+  QCOMPARE(layout->GetViewArrangement(), 6);
+  QCOMPARE(layout->GetNumberOfCompareViewRows(), 3);
+  QVERIFY(layout->IsLayoutDescription(6));
+  // A cleared scene holds nothing to save.
+  QVERIFY(!scene->GetModifiedSinceRead());
+}
 
 //----------------------------------------------------------------------------
 void vtkKivoViewNodesTest::viewNodeIDsFollowLayoutNames()

@@ -536,17 +536,16 @@ void vtkKivoLayoutLogicTest::closeAndImportKeepTheLayout()
     node->SetLayoutDescription(6, own.c_str());
     node->SetNumberOfCompareViewRows(4);
 
-    // Closing keeps the singleton node, reset and described again.
+    // Closing keeps the singleton node with the arrangement, the compare grid and the
+    // descriptions the user and the modules chose: the arrangement fell back to 2.
     scene->Clear(0);
     QCOMPARE(logic->GetLayoutNode(), node);
     QCOMPARE(scene->GetNodeByID("vtkKivoLayoutNodeSingleton"), node);
-    QCOMPARE(node->GetViewArrangement(), 2);
+    QCOMPARE(node->GetViewArrangement(), 6);
+    QCOMPARE(node->GetLayoutDescription(6), own);
+    QCOMPARE(node->GetNumberOfCompareViewRows(), 4);
     QCOMPARE(node->GetLayoutIndices().size(), size_t(31));
-    QVERIFY(node->GetLayoutDescription(12).find("Compare3") == std::string::npos);
-
-    node->SetViewArrangement(6);
-    node->SetLayoutDescription(6, own.c_str());
-    node->SetNumberOfCompareViewRows(4);
+    QVERIFY(node->GetLayoutDescription(12).find("Compare4") != std::string::npos);
     QVERIFY(scene->Commit(file.c_str()));
   }
   vtkNew<vtkKivoScene> scene;

@@ -40,6 +40,7 @@ void qOrvexPythonCppAPI::declareMethod(int id, const char* name)
 PyObject* qOrvexPythonCppAPI::instantiateClass(QObject* object, const QString& className,
                                                PyObject* classToInstantiate)
 {
+  const PythonQtGILScope lock;
   PythonQtObjectPtr wrapper;
   if (object && PythonQt::priv())
   {
@@ -103,6 +104,7 @@ PyObject* qOrvexPythonCppAPI::instantiateClass(QObject* object, const QString& c
 //-----------------------------------------------------------------------------
 PyObject* qOrvexPythonCppAPI::callMethod(int id, PyObject* arguments)
 {
+  const PythonQtGILScope lock;
   const auto bound = this->BoundMethods.constFind(id);
   if (bound == this->BoundMethods.cend())
   {
@@ -127,6 +129,7 @@ PyObject* qOrvexPythonCppAPI::callMethod(int id, PyObject* arguments)
 //-----------------------------------------------------------------------------
 PyObject* qOrvexPythonCppAPI::pythonSelf() const
 {
+  const PythonQtGILScope lock;
   PyObject* instance = this->Instance.object();
   Py_XINCREF(instance);
   return instance;

@@ -19,6 +19,7 @@ namespace
 /// its replacement characters and leaves no Python error behind.
 QString textOf(PyObject* text)
 {
+  const PythonQtGILScope lock;
   Py_ssize_t size = 0;
   const char* utf8 = PyUnicode_AsUTF8AndSize(text, &size);
   if (!utf8)
@@ -43,6 +44,7 @@ namespace
 /// none yet); null when it has no such attribute.
 PythonQtObjectPtr findClass(const QString& moduleName, const QByteArray& attribute)
 {
+  const PythonQtGILScope lock;
   PythonQtObjectPtr found;
   PyObject* module = PyImport_AddModule(moduleName.toUtf8().constData());
   if (module && PyObject_HasAttrString(module, attribute.constData()))
@@ -56,6 +58,7 @@ PythonQtObjectPtr findClass(const QString& moduleName, const QByteArray& attribu
 /// empty by the interpreter, "built-in" or the like for modules without file.
 QString moduleOrigin(PyObject* module)
 {
+  const PythonQtGILScope lock;
   PythonQtObjectPtr spec;
   spec.setNewRef(PyObject_GetAttrString(module, "__spec__"));
   if (spec.isNull() || spec.object() == Py_None)
@@ -79,6 +82,7 @@ QString moduleOrigin(PyObject* module)
 /// importer of it would see the file's definitions instead.
 bool loadModule(const QString& moduleName, const QString& path)
 {
+  const PythonQtGILScope lock;
   PyObject* existing =
     PyDict_GetItemString(PyImport_GetModuleDict(), moduleName.toUtf8().constData());
   if (existing)
@@ -114,6 +118,7 @@ bool setPythonSource(Source& source, QObject* owner, const QString& newPythonSou
                      const QString& className, const QString& suffix, bool missingClassIsExpected,
                      const char* missingClassText, bool loadSource)
 {
+  const PythonQtGILScope lock;
   PythonQt* python = PythonQt::self();
   if (!Py_IsInitialized() || !python)
   {
@@ -175,6 +180,7 @@ void warnUnexpectedResult(const Source& source, const char* function, const char
 //-----------------------------------------------------------------------------
 QString toString(PyObject* result, bool& returned, const Source& source, const char* function)
 {
+  const PythonQtGILScope lock;
   PythonQtObjectPtr value;
   value.setNewRef(result);
   returned = !value.isNull();
@@ -194,6 +200,7 @@ QString toString(PyObject* result, bool& returned, const Source& source, const c
 QStringList toStringList(PyObject* result, bool& returned, const Source& source,
                          const char* function)
 {
+  const PythonQtGILScope lock;
   PythonQtObjectPtr value;
   value.setNewRef(result);
   returned = !value.isNull();
@@ -227,6 +234,7 @@ QStringList toStringList(PyObject* result, bool& returned, const Source& source,
 bool toBool(PyObject* result, bool& returned, const Source& source, const char* function,
             const char* expectation)
 {
+  const PythonQtGILScope lock;
   PythonQtObjectPtr value;
   value.setNewRef(result);
   returned = !value.isNull();
@@ -245,6 +253,7 @@ bool toBool(PyObject* result, bool& returned, const Source& source, const char* 
 //-----------------------------------------------------------------------------
 double toDouble(PyObject* result, bool& returned, const Source& source, const char* function)
 {
+  const PythonQtGILScope lock;
   PythonQtObjectPtr value;
   value.setNewRef(result);
   returned = !value.isNull();
@@ -266,6 +275,7 @@ namespace
 /// A tuple of one item; takes over the reference of \a item.
 PyObject* tupleOf(PyObject* item)
 {
+  const PythonQtGILScope lock;
   if (!item)
   {
     return nullptr;

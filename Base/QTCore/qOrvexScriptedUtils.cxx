@@ -60,6 +60,7 @@ const char* const ImportQtClassesScript =
 
 void reportPythonError()
 {
+  const PythonQtGILScope lock;
   if (PythonQt::self())
   {
     PythonQt::self()->handleError();
@@ -75,6 +76,7 @@ void reportPythonError()
 bool qOrvexScriptedUtils::loadSourceAsModule(const QString& moduleName, const QString& fileName,
                                              PyObject* globalDict, PyObject* localDict)
 {
+  const PythonQtGILScope lock;
   const bool source = fileName.endsWith(".py");
   const bool compiled = !source && fileName.endsWith(".pyc");
   if ((source || compiled) && globalDict && localDict)
@@ -101,6 +103,7 @@ bool qOrvexScriptedUtils::loadSourceAsModule(const QString& moduleName, const QS
 bool qOrvexScriptedUtils::setModuleAttribute(const QString& moduleName,
                                              const QString& attributeName, PyObject* attributeValue)
 {
+  const PythonQtGILScope lock;
   if (!attributeValue)
   {
     return false;

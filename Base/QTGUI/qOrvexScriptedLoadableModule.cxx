@@ -13,6 +13,8 @@
 
 #include "vtkOrvexScriptedLoadableModuleLogic.h"
 
+#include "PythonQt.h"
+
 #include <QDebug>
 #include <QFileInfo>
 
@@ -76,6 +78,7 @@ QString qOrvexScriptedLoadableModule::pythonSource() const
 bool qOrvexScriptedLoadableModule::setPythonSource(const QString& filePath)
 {
   Q_D(qOrvexScriptedLoadableModule);
+  const PythonQtGILScope lock;
   if (!Py_IsInitialized() || (!filePath.endsWith(".py") && !filePath.endsWith(".pyc")))
   {
     return false;

@@ -7,6 +7,7 @@
 
 #include "vtkKivoNode.h"
 
+#include "PythonQt.h"
 #include "PythonQtConv.h"
 
 #include <QDebug>
@@ -139,6 +140,7 @@ bool qOrvexScriptedLoadableModuleWidget::setEditedNode(vtkKivoNode* node, QStrin
                                                        QString context)
 {
   Q_D(qOrvexScriptedLoadableModuleWidget);
+  const PythonQtGILScope lock;
   PyObject* arguments = PyTuple_New(3);
   PyTuple_SET_ITEM(arguments, 0,
                    PythonQtConv::QVariantToPyObject(QVariant::fromValue<vtkObject*>(node)));
@@ -162,6 +164,7 @@ bool qOrvexScriptedLoadableModuleWidget::setEditedNode(vtkKivoNode* node, QStrin
 double qOrvexScriptedLoadableModuleWidget::nodeEditable(vtkKivoNode* node)
 {
   Q_D(qOrvexScriptedLoadableModuleWidget);
+  const PythonQtGILScope lock;
   PythonQtObjectPtr result;
   result.setNewRef(d->Python.call(NodeEditableMethod, qOrvexScriptedFileIO::objectArguments(node)));
   if (result.isNull())

@@ -325,6 +325,25 @@ void reportError()
 using namespace PythonQtInternal;
 
 //----------------------------------------------------------------------------
+PythonQtGILScope::PythonQtGILScope()
+{
+  if (Py_IsInitialized())
+  {
+    this->State = static_cast<int>(PyGILState_Ensure());
+    this->Held = true;
+  }
+}
+
+//----------------------------------------------------------------------------
+PythonQtGILScope::~PythonQtGILScope()
+{
+  if (this->Held)
+  {
+    PyGILState_Release(static_cast<PyGILState_STATE>(this->State));
+  }
+}
+
+//----------------------------------------------------------------------------
 PythonQtForeignWrapperFactory::~PythonQtForeignWrapperFactory() = default;
 
 //----------------------------------------------------------------------------
@@ -361,11 +380,15 @@ void PythonQt::init(int flags, const QByteArray& pythonQtModuleName)
       return;
     }
   }
-  else if (!PySys_GetObject("argv"))
+  else
   {
-    PyObject* argv = Py_BuildValue("[s]", "");
-    PySys_SetObject("argv", argv);
-    Py_XDECREF(argv);
+    const PythonQtGILScope lock;
+    if (!PySys_GetObject("argv"))
+    {
+      PyObject* argv = Py_BuildValue("[s]", "");
+      PySys_SetObject("argv", argv);
+      Py_XDECREF(argv);
+    }
   }
   Priv = new PythonQtPrivate;
   Self = new PythonQt(flags, pythonQtModuleName);
@@ -374,6 +397,7 @@ void PythonQt::init(int flags, const QByteArray& pythonQtModuleName)
 //----------------------------------------------------------------------------
 PythonQt::PythonQt(int flags, const QByteArray& pythonQtModuleName)
 {
+  const PythonQtGILScope lock;
   State& s = state();
   s.Flags = flags;
   s.ModuleName = pythonQtModuleName.isEmpty() ? QByteArray("PythonQt") : pythonQtModuleName;
@@ -409,6 +433,7 @@ PythonQtPrivate* PythonQt::priv()
 //----------------------------------------------------------------------------
 void PythonQt::cleanup()
 {
+  const PythonQtGILScope lock;
   if (!Self || !Py_IsInitialized())
   {
     return;
@@ -428,12 +453,14 @@ void PythonQt::cleanup()
 //----------------------------------------------------------------------------
 PythonQtObjectPtr PythonQt::getMainModule()
 {
+  const PythonQtGILScope lock;
   return PythonQtObjectPtr(PyImport_AddModule("__main__"));
 }
 
 //----------------------------------------------------------------------------
 PythonQtObjectPtr PythonQt::importModule(const QString& name)
 {
+  const PythonQtGILScope lock;
   PythonQtObjectPtr module;
   module.setNewRef(PyImport_ImportModule(name.toUtf8().constData()));
   if (module.isNull())
@@ -446,6 +473,7 @@ PythonQtObjectPtr PythonQt::importModule(const QString& name)
 //----------------------------------------------------------------------------
 QVariant PythonQt::evalScript(PyObject* object, const QString& script, int start)
 {
+  const PythonQtGILScope lock;
   PyObject* dict = dictOf(object);
   if (!dict)
   {
@@ -466,6 +494,7 @@ QVariant PythonQt::evalScript(PyObject* object, const QString& script, int start
 //----------------------------------------------------------------------------
 QVariant PythonQt::evalFile(PyObject* module, const QString& filename)
 {
+  const PythonQtGILScope lock;
   PyObject* dict = dictOf(module);
   if (!dict)
   {
@@ -521,6 +550,7 @@ QVariant PythonQt::evalFile(PyObject* module, const QString& filename)
 //----------------------------------------------------------------------------
 QVariant PythonQt::getVariable(PyObject* object, const QString& name)
 {
+  const PythonQtGILScope lock;
   PythonQtObjectPtr value =
     name.contains('.') ? this->lookupObject(object, name) : PythonQtObjectPtr();
   if (value.isNull() && object)
@@ -537,6 +567,7 @@ QVariant PythonQt::getVariable(PyObject* object, const QString& name)
 //----------------------------------------------------------------------------
 void PythonQt::addVariable(PyObject* object, const QString& name, const QVariant& v)
 {
+  const PythonQtGILScope lock;
   if (!object)
   {
     return;
@@ -552,6 +583,7 @@ void PythonQt::addVariable(PyObject* object, const QString& name, const QVariant
 //----------------------------------------------------------------------------
 void PythonQt::addObject(PyObject* object, const QString& name, QObject* qObject)
 {
+  const PythonQtGILScope lock;
   if (!object)
   {
     return;
@@ -567,6 +599,7 @@ void PythonQt::addObject(PyObject* object, const QString& name, QObject* qObject
 //----------------------------------------------------------------------------
 void PythonQt::removeVariable(PyObject* object, const QString& name)
 {
+  const PythonQtGILScope lock;
   if (!object)
   {
     return;
@@ -583,6 +616,7 @@ void PythonQt::removeVariable(PyObject* object, const QString& name)
 //----------------------------------------------------------------------------
 PythonQtObjectPtr PythonQt::lookupObject(PyObject* module, const QString& dottedName)
 {
+  const PythonQtGILScope lock;
   const QStringList parts = dottedName.split('.', Qt::SkipEmptyParts);
   PythonQtObjectPtr current(module);
   QString path;
@@ -614,6 +648,7 @@ PythonQtObjectPtr PythonQt::lookupObject(PyObject* module, const QString& dotted
 //----------------------------------------------------------------------------
 void PythonQt::addSysPath(const QString& path)
 {
+  const PythonQtGILScope lock;
   PyObject* sysPath = PySys_GetObject("path");
   if (!sysPath || !PyList_Check(sysPath))
   {
@@ -636,6 +671,7 @@ void PythonQt::addSysPath(const QString& path)
 QStringList PythonQt::attributeNames(PyObject* module, const QString& objectName,
                                      bool appendParenthesis)
 {
+  const PythonQtGILScope lock;
   QStringList names;
   PyObject* dict = dictOf(module);
   if (!dict)
@@ -667,6 +703,7 @@ QStringList PythonQt::attributeNames(PyObject* module, const QString& objectName
 //----------------------------------------------------------------------------
 PythonQtObjectPtr PythonQt::evaluateDottedExpression(PyObject* module, const QString& expression)
 {
+  const PythonQtGILScope lock;
   PythonQtObjectPtr object;
   PyObject* dict = dictOf(module);
   if (!dict)
@@ -717,6 +754,7 @@ PythonQtObjectPtr PythonQt::evaluateDottedExpression(PyObject* module, const QSt
 //----------------------------------------------------------------------------
 bool PythonQt::handleError()
 {
+  const PythonQtGILScope lock;
   if (!PyErr_Occurred())
   {
     return false;
@@ -803,6 +841,7 @@ void PythonQt::registerClass(const QMetaObject* metaObject, const char* package,
                              std::function<QObject*()> creator,
                              const QList<QByteArray>& staticMethods)
 {
+  const PythonQtGILScope lock;
   if (!metaObject)
   {
     return;
@@ -839,6 +878,7 @@ void PythonQt::registerClass(const QMetaObject* metaObject, const char* package,
 //----------------------------------------------------------------------------
 PyObject* PythonQtPrivate::wrapQObject(QObject* obj)
 {
+  const PythonQtGILScope lock;
   return PythonQtInternal::wrapQObject(obj);
 }
 

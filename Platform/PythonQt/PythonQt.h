@@ -100,6 +100,21 @@ private:
   Q_DISABLE_COPY(PythonQt);
 };
 
+/// Holds the interpreter lock while it lives; scopes nest. C++ code takes one before it calls
+/// into Python: it may run inside Python code that let the lock go around a call into Qt (PySide
+/// does), and Python must never run without the lock. Does nothing while no interpreter runs.
+class PYTHONQT_EXPORT PythonQtGILScope
+{
+public:
+  PythonQtGILScope();
+  ~PythonQtGILScope();
+
+private:
+  int State = 0; // a PyGILState_STATE, kept without Python.h
+  bool Held = false;
+  Q_DISABLE_COPY(PythonQtGILScope);
+};
+
 /// The binding's inner side; its public part wraps objects for the
 /// scripting bridge.
 class PYTHONQT_EXPORT PythonQtPrivate

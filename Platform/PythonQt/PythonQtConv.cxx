@@ -1,5 +1,6 @@
 #include "PythonQtInternals_p.h"
 
+#include "PythonQt.h"
 #include "PythonQtConv.h"
 #include "PythonQtForeignWrapperFactory.h"
 #include "PythonQtObjectPtr.h"
@@ -989,6 +990,7 @@ PyObject* rawToPython(Value::Kind kind, int typeId, const QByteArray& typeName, 
 //----------------------------------------------------------------------------
 PyObject* PythonQtConv::QVariantToPyObject(const QVariant& v)
 {
+  const PythonQtGILScope lock;
   if (!v.isValid())
   {
     Py_RETURN_NONE;
@@ -1119,6 +1121,7 @@ PyObject* PythonQtConv::QVariantToPyObject(const QVariant& v)
 //----------------------------------------------------------------------------
 PyObject* PythonQtConv::QVariantMapToPyObject(const QVariantMap& map)
 {
+  const PythonQtGILScope lock;
   PyObject* result = PyDict_New();
   for (auto it = map.constBegin(); it != map.constEnd(); ++it)
   {
@@ -1134,6 +1137,7 @@ PyObject* PythonQtConv::QVariantMapToPyObject(const QVariantMap& map)
 //----------------------------------------------------------------------------
 PyObject* PythonQtConv::QStringToPyObject(const QString& text)
 {
+  const PythonQtGILScope lock;
   const QByteArray utf8 = text.toUtf8();
   PyObject* result = PyUnicode_DecodeUTF8(utf8.constData(), utf8.size(), "surrogatepass");
   if (!result)
@@ -1147,6 +1151,7 @@ PyObject* PythonQtConv::QStringToPyObject(const QString& text)
 //----------------------------------------------------------------------------
 PyObject* PythonQtConv::QStringListToPyObject(const QStringList& list)
 {
+  const PythonQtGILScope lock;
   PyObject* result = PyList_New(list.size());
   for (int i = 0; i < list.size(); ++i)
   {
@@ -1158,6 +1163,7 @@ PyObject* PythonQtConv::QStringListToPyObject(const QStringList& list)
 //----------------------------------------------------------------------------
 QVariant PythonQtConv::PyObjToQVariant(PyObject* obj, int type)
 {
+  const PythonQtGILScope lock;
   if (!obj)
   {
     return QVariant();
@@ -1179,6 +1185,7 @@ QVariant PythonQtConv::PyObjToQVariant(PyObject* obj, int type)
 //----------------------------------------------------------------------------
 QString PythonQtConv::PyObjGetString(PyObject* obj, bool strict, bool& ok)
 {
+  const PythonQtGILScope lock;
   ok = false;
   if (!obj)
   {
@@ -1242,6 +1249,7 @@ QString PythonQtConv::PyObjGetString(PyObject* obj, bool strict, bool& ok)
 //----------------------------------------------------------------------------
 qint64 PythonQtConv::PyObjGetLongLong(PyObject* obj, bool strict, bool& ok)
 {
+  const PythonQtGILScope lock;
   ok = false;
   if (!obj)
   {
@@ -1294,6 +1302,7 @@ qint64 PythonQtConv::PyObjGetLongLong(PyObject* obj, bool strict, bool& ok)
 //----------------------------------------------------------------------------
 double PythonQtConv::PyObjGetDouble(PyObject* obj, bool strict, bool& ok)
 {
+  const PythonQtGILScope lock;
   ok = false;
   if (!obj)
   {
@@ -1325,6 +1334,7 @@ double PythonQtConv::PyObjGetDouble(PyObject* obj, bool strict, bool& ok)
 //----------------------------------------------------------------------------
 bool PythonQtConv::PyObjGetBool(PyObject* obj, bool strict, bool& ok)
 {
+  const PythonQtGILScope lock;
   ok = false;
   if (!obj)
   {

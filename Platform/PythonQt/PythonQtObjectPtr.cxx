@@ -10,6 +10,7 @@
 PythonQtObjectPtr::PythonQtObjectPtr(PyObject* object)
   : Object(object)
 {
+  const PythonQtGILScope lock;
   Py_XINCREF(this->Object);
 }
 
@@ -17,6 +18,7 @@ PythonQtObjectPtr::PythonQtObjectPtr(PyObject* object)
 PythonQtObjectPtr::PythonQtObjectPtr(const PythonQtObjectPtr& other)
   : Object(other.Object)
 {
+  const PythonQtGILScope lock;
   Py_XINCREF(this->Object);
 }
 
@@ -33,6 +35,7 @@ PythonQtObjectPtr::~PythonQtObjectPtr()
   // A holder may outlive the interpreter in a static; do not touch it then.
   if (this->Object && Py_IsInitialized())
   {
+    const PythonQtGILScope lock;
     Py_DECREF(this->Object);
   }
 }
@@ -52,7 +55,11 @@ PythonQtObjectPtr& PythonQtObjectPtr::operator=(PythonQtObjectPtr&& other) noexc
     PyObject* old = this->Object;
     this->Object = other.Object;
     other.Object = nullptr;
-    Py_XDECREF(old);
+    if (old)
+    {
+      const PythonQtGILScope lock;
+      Py_DECREF(old);
+    }
   }
   return *this;
 }
@@ -67,6 +74,7 @@ PythonQtObjectPtr& PythonQtObjectPtr::operator=(PyObject* object)
 //----------------------------------------------------------------------------
 void PythonQtObjectPtr::setNewRef(PyObject* object)
 {
+  const PythonQtGILScope lock;
   PyObject* old = this->Object;
   this->Object = object;
   Py_XDECREF(old);
@@ -75,6 +83,7 @@ void PythonQtObjectPtr::setNewRef(PyObject* object)
 //----------------------------------------------------------------------------
 void PythonQtObjectPtr::setObject(PyObject* object)
 {
+  const PythonQtGILScope lock;
   Py_XINCREF(object);
   this->setNewRef(object);
 }
@@ -131,6 +140,7 @@ QVariant PythonQtObjectPtr::call(const QString& callable, const QVariantList& ar
     qWarning() << Q_FUNC_INFO << "failed: no object or PythonQt is not initialised";
     return QVariant();
   }
+  const PythonQtGILScope lock;
   const QByteArray name = callable.toUtf8();
   PythonQtObjectPtr function;
   if (PyDict_Check(this->Object))

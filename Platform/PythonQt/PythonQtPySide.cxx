@@ -3,6 +3,8 @@
 // views of wrapped QObjects for the Qt API the dynamic wrapper lacks.
 #include "PythonQtInternals_p.h"
 
+#include "PythonQt.h"
+
 #include <QDebug>
 #include <QObject>
 
@@ -274,6 +276,8 @@ void forgetQtView(QObject* object)
   PyObject* view = state().QtViews.take(object);
   if (view && Py_IsInitialized())
   {
+    // Objects are deleted in C++, also inside Python code that let the lock go.
+    const PythonQtGILScope lock;
     PyObject* done = PyObject_CallOneArg(state().Invalidate, view);
     Py_XDECREF(done);
     PyErr_Clear();
@@ -321,6 +325,7 @@ void keepForCpp(PyObject* pySideObject, QObject* object)
                      {
                        return;
                      }
+                     const PythonQtGILScope lock;
                      // Deleted in C++ (possibly while Python code runs): the Python object
                      // must not delete it again, nor disturb an error being raised.
                      PyObject *type, *value, *traceback;

@@ -64,6 +64,8 @@ public:
 
   ~PythonQtSignalReceiver() override
   {
+    // Also run when the sender is deleted in C++, whoever holds the lock then.
+    const PythonQtGILScope lock;
     for (const Connection& connection : this->Connections)
     {
       QObject::disconnect(connection.Handle);
@@ -76,6 +78,7 @@ public:
 
   bool add(int signalIndex, PyObject* callable)
   {
+    const PythonQtGILScope lock;
     const int slot = this->NextSlot++;
     QMetaObject::Connection handle =
       QMetaObject::connect(this->Sender, signalIndex, this,
@@ -93,6 +96,7 @@ public:
   /// them for a null callable).
   bool remove(int signalIndex, PyObject* callable)
   {
+    const PythonQtGILScope lock;
     bool removed = false;
     for (int i = this->Connections.size() - 1; i >= 0; --i)
     {
@@ -155,6 +159,8 @@ private:
     {
       return;
     }
+    // Signals are emitted from C++, also inside Python code that let the lock go.
+    const PythonQtGILScope lock;
     const QMetaObject* metaObject = this->Sender->metaObject();
     const QMetaMethod signal = metaObject->method(connection.SignalIndex);
     int count = signal.parameterCount();

@@ -146,6 +146,7 @@ PythonQtObjectPtr ctkAbstractPythonManager::mainContext()
 //----------------------------------------------------------------------------
 QVariant ctkAbstractPythonManager::executeString(const QString& code, ExecuteStringMode mode)
 {
+  const PythonQtGILScope lock;
   PythonQtObjectPtr main = this->mainContext();
   if (main.isNull())
   {
@@ -166,6 +167,7 @@ QVariant ctkAbstractPythonManager::executeString(const QString& code, ExecuteStr
 //----------------------------------------------------------------------------
 void ctkAbstractPythonManager::executeFile(const QString& filename)
 {
+  const PythonQtGILScope lock;
   PythonQtObjectPtr main = this->mainContext();
   if (main.isNull())
   {
@@ -183,6 +185,7 @@ void ctkAbstractPythonManager::executeFile(const QString& filename)
 //----------------------------------------------------------------------------
 void ctkAbstractPythonManager::addObjectToPythonMain(const QString& name, QObject* obj)
 {
+  const PythonQtGILScope lock;
   PythonQtObjectPtr main = this->mainContext();
   if (!main.isNull())
   {
@@ -301,6 +304,7 @@ QStringList ctkAbstractPythonManager::pythonAttributes(const QString& pythonVari
   {
     return QStringList();
   }
+  const PythonQtGILScope lock;
   PythonQtObjectPtr context;
   if (module.isEmpty() || module == QLatin1String("__main__"))
   {

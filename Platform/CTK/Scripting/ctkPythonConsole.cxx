@@ -30,23 +30,6 @@ public:
 
 namespace
 {
-/// Holds the interpreter lock for the console's calls into Python: keys can reach the console
-/// from Python code that let the lock go around its call (PySide's sendEvent does), and the
-/// console's own use of the interpreter must not run without it.
-class InterpreterLock
-{
-public:
-  InterpreterLock()
-    : State(PyGILState_Ensure())
-  {
-  }
-  ~InterpreterLock() { PyGILState_Release(this->State); }
-
-private:
-  PyGILState_STATE State;
-  Q_DISABLE_COPY(InterpreterLock);
-};
-
 enum class Completeness
 {
   Complete,
@@ -174,7 +157,8 @@ void ctkPythonConsole::executeCommand(const QString& command)
   {
     return;
   }
-  const InterpreterLock lock;
+  // Keys reach the console also from Python code that let the lock go (PySide's sendEvent).
+  const PythonQtGILScope lock;
   d->Buffer << command;
   const QString source = d->Buffer.join('\n');
   if (statementCompleteness(source) == Completeness::Incomplete)
@@ -204,7 +188,8 @@ ctkPythonConsoleCompleter::~ctkPythonConsoleCompleter() = default;
 void ctkPythonConsoleCompleter::updateCompletionModel(const QString& completion)
 {
   Q_D(ctkPythonConsoleCompleter);
-  const InterpreterLock lock;
+  // Keys reach the console also from Python code that let the lock go (PySide's sendEvent).
+  const PythonQtGILScope lock;
   const int dot = completion.lastIndexOf('.');
   d->Expression = dot >= 0 ? completion.left(dot) : QString();
   const QString prefix = completion.mid(dot + 1);

@@ -2,6 +2,8 @@
 
 #include "ctkVTKPythonQtWrapperFactory.h"
 
+#include "PythonQt.h"
+
 #include <vtkObjectBase.h>
 #include <vtkPythonUtil.h>
 #include <vtkType.h>
@@ -49,6 +51,7 @@ PyObject* ctkVTKPythonQtWrapperFactory::wrap(const QByteArray& classname, void* 
   {
     return nullptr;
   }
+  const PythonQtGILScope lock;
   if (!this->ModulesImported)
   {
     this->ModulesImported = true;
@@ -69,6 +72,7 @@ void* ctkVTKPythonQtWrapperFactory::unwrap(const QByteArray& classname, PyObject
   {
     return nullptr;
   }
+  const PythonQtGILScope lock;
   vtkObjectBase* pointer = vtkPythonUtil::GetPointerFromObject(object, classname.constData());
   if (!pointer)
   {

@@ -73,12 +73,14 @@ namespace
 /// A tuple of one item ID.
 PyObject* itemArguments(vtkIdType itemID)
 {
+  const PythonQtGILScope lock;
   return Py_BuildValue("(L)", static_cast<long long>(itemID));
 }
 
 /// A tuple of an item ID and a parent item ID.
 PyObject* itemParentArguments(vtkIdType itemID, vtkIdType parentItemID)
 {
+  const PythonQtGILScope lock;
   return Py_BuildValue("(LL)", static_cast<long long>(itemID),
                        static_cast<long long>(parentItemID));
 }
@@ -86,18 +88,22 @@ PyObject* itemParentArguments(vtkIdType itemID, vtkIdType parentItemID)
 // The type checks as functions (the Python ones are macros).
 int isFloat(PyObject* object)
 {
+  const PythonQtGILScope lock;
   return PyFloat_Check(object);
 }
 int isText(PyObject* object)
 {
+  const PythonQtGILScope lock;
   return PyUnicode_Check(object);
 }
 int isInteger(PyObject* object)
 {
+  const PythonQtGILScope lock;
   return PyLong_Check(object);
 }
 int isBool(PyObject* object)
 {
+  const PythonQtGILScope lock;
   return PyBool_Check(object);
 }
 } // namespace
@@ -161,6 +167,7 @@ double qOrvexSubjectHierarchyScriptedPluginPrivate::confidence(
   int id, PyObject* arguments, const char* signature, const char* function,
   const std::function<double()>& fallback) const
 {
+  const PythonQtGILScope lock;
   const PythonQtObjectPtr result = this->call(id, arguments);
   if (!this->accepts(result, isFloat, signature, function, "a floating point number"))
   {
@@ -174,6 +181,7 @@ QString qOrvexSubjectHierarchyScriptedPluginPrivate::text(
   int id, PyObject* arguments, const char* signature, const char* function,
   const std::function<QString()>& fallback) const
 {
+  const PythonQtGILScope lock;
   const PythonQtObjectPtr result = this->call(id, arguments);
   if (!this->accepts(result, isText, signature, function, "a string"))
   {
@@ -187,6 +195,7 @@ QString qOrvexSubjectHierarchyScriptedPluginPrivate::text(
 //-----------------------------------------------------------------------------
 QIcon qOrvexSubjectHierarchyScriptedPluginPrivate::icon(int id, PyObject* arguments) const
 {
+  const PythonQtGILScope lock;
   const PythonQtObjectPtr result = this->call(id, arguments);
   if (result.isNull())
   {
@@ -199,6 +208,7 @@ QIcon qOrvexSubjectHierarchyScriptedPluginPrivate::icon(int id, PyObject* argume
 //-----------------------------------------------------------------------------
 QList<QAction*> qOrvexSubjectHierarchyScriptedPluginPrivate::actions(int id) const
 {
+  const PythonQtGILScope lock;
   QList<QAction*> actions;
   const PythonQtObjectPtr result = this->call(id);
   if (result.isNull())
@@ -311,6 +321,7 @@ QIcon qOrvexSubjectHierarchyScriptedPlugin::icon(vtkIdType itemID)
 QIcon qOrvexSubjectHierarchyScriptedPlugin::visibilityIcon(int visible)
 {
   Q_D(qOrvexSubjectHierarchyScriptedPlugin);
+  const PythonQtGILScope lock;
   const QIcon icon = d->icon(d->VisibilityIconMethod, Py_BuildValue("(i)", visible));
   return icon.isNull() ? this->Superclass::visibilityIcon(visible) : icon;
 }
@@ -346,6 +357,7 @@ QString qOrvexSubjectHierarchyScriptedPlugin::tooltip(vtkIdType itemID) const
 void qOrvexSubjectHierarchyScriptedPlugin::setDisplayVisibility(vtkIdType itemID, int visible)
 {
   Q_D(qOrvexSubjectHierarchyScriptedPlugin);
+  const PythonQtGILScope lock;
   if (d->call(d->SetDisplayVisibilityMethod,
               Py_BuildValue("(Li)", static_cast<long long>(itemID), visible))
         .isNull())
@@ -358,6 +370,7 @@ void qOrvexSubjectHierarchyScriptedPlugin::setDisplayVisibility(vtkIdType itemID
 int qOrvexSubjectHierarchyScriptedPlugin::getDisplayVisibility(vtkIdType itemID) const
 {
   Q_D(const qOrvexSubjectHierarchyScriptedPlugin);
+  const PythonQtGILScope lock;
   const PythonQtObjectPtr result = d->call(d->GetDisplayVisibilityMethod, itemArguments(itemID));
   if (!d->accepts(result, isInteger, Q_FUNC_INFO, "getDisplayVisibility", "an integer"))
   {
@@ -406,6 +419,7 @@ void qOrvexSubjectHierarchyScriptedPlugin::showViewContextMenuActionsForItem(vtk
                                                                              QVariantMap eventData)
 {
   Q_D(qOrvexSubjectHierarchyScriptedPlugin);
+  const PythonQtGILScope lock;
   d->call(d->ShowViewContextMenuActionsForItemMethod,
           Py_BuildValue("(LN)", static_cast<long long>(itemID),
                         PythonQtConv::QVariantMapToPyObject(eventData)));
@@ -416,6 +430,7 @@ double qOrvexSubjectHierarchyScriptedPlugin::canAddNodeToSubjectHierarchy(
   vtkKivoNode* node, vtkIdType parentItemID) const
 {
   Q_D(const qOrvexSubjectHierarchyScriptedPlugin);
+  const PythonQtGILScope lock;
   PyObject* pythonNode = PythonQtConv::QVariantToPyObject(QVariant::fromValue<vtkObject*>(node));
   return d->confidence(
     d->CanAddNodeToSubjectHierarchyMethod,

@@ -12,6 +12,9 @@
 
 #include <QDebug>
 
+#include <string>
+#include <vector>
+
 class qOrvexNodeWriterPrivate : public qOrvexFileWriterPrivate
 {
 public:
@@ -144,6 +147,15 @@ bool qOrvexNodeWriter::write(const qOrvexIO::IOProperties& properties)
     return false;
   }
 
+  // What the node refers to, put back when the write fails: its data stay where they were.
+  const QByteArray previousFileName = storageNode->GetFileName();
+  std::vector<std::string> previousFileNames;
+  for (int i = 0; i < storageNode->GetNumberOfFileNames(); ++i)
+  {
+    previousFileNames.emplace_back(storageNode->GetNthFileName(i));
+  }
+  const QByteArray previousURI = storageNode->GetURI();
+
   storageNode->SetFileName(properties.value("fileName").toString().toUtf8().constData());
   const QString fileFormat = properties.value("fileFormat").toString();
   if (!fileFormat.isEmpty())
@@ -169,6 +181,16 @@ bool qOrvexNodeWriter::write(const qOrvexIO::IOProperties& properties)
   if (written)
   {
     this->setWrittenNodes(QStringList() << QString::fromUtf8(node->GetID()));
+  }
+  else
+  {
+    storageNode->SetFileName(previousFileName.isNull() ? nullptr : previousFileName.constData());
+    storageNode->ResetFileNameList();
+    for (const std::string& fileName : previousFileNames)
+    {
+      storageNode->AddFileName(fileName.c_str());
+    }
+    storageNode->SetURI(previousURI.isNull() ? nullptr : previousURI.constData());
   }
   this->userMessages()->AddMessages(storageNode->GetUserMessages(), "");
   return written;

@@ -961,12 +961,15 @@ bool qOrvexSaveDataDialogPrivate::save()
 
   success = this->saveNodes() && success;
 
+  bool sceneWritten = false;
   if (saveScene && !this->SaveAborted)
   {
-    success = this->saveScene() && success;
+    sceneWritten = this->saveScene();
+    success = sceneWritten && success;
   }
-  else
+  if (!sceneWritten)
   {
+    // Without a scene file written there, the folder of this save is not the scene's.
     this->setSceneRootDirectory(this->RootDirectoryBeforeSaving);
   }
 

@@ -130,11 +130,14 @@ QString modificationQuestion(const QString& dataQuestion, const QString& sceneQu
   return QString();
 }
 
+/// The most recent files kept, whatever the settings file says: each is read at every start.
+const int MaximumNumberOfRecentFiles = 1000;
+
 int numberOfRecentFilesToKeep()
 {
   // An absent value means the General page's default; a negative one keeps nothing.
   const QVariant value = QSettings().value("RecentlyLoadedFiles/NumberToKeep");
-  return value.isValid() ? qMax(0, value.toInt()) : 10;
+  return value.isValid() ? qBound(0, value.toInt(), MaximumNumberOfRecentFiles) : 10;
 }
 } // namespace
 
@@ -384,8 +387,9 @@ void qOrvexMainWindowPrivate::setupUi(QMainWindow* mainWindow)
     this->ViewMenu->insertAction(this->ModuleHomeAction, toggle);
     this->DialogToolBar->addAction(toggle);
   }
-  else
+  else if (!qOrvexCoreApplication::testAttribute(qOrvexCoreApplication::PythonDisabledAttribute))
   {
+    // Without Python the application has told why already.
     qWarning("qOrvexMainWindowPrivate::setupUi: Failed to create Python console");
   }
 
@@ -445,7 +449,9 @@ QList<qOrvexIO::IOProperties> qOrvexMainWindowPrivate::readRecentlyLoadedFiles()
   QList<qOrvexIO::IOProperties> fileProperties;
   QSettings settings;
   const int count = settings.beginReadArray("RecentlyLoadedFiles/RecentFiles");
-  for (int i = 0; i < count; ++i)
+  // Only the newest entries survive the trimming that follows: an edited size in the settings
+  // file must not make every start read millions of entries.
+  for (int i = qMax(0, count - numberOfRecentFilesToKeep()); i < count; ++i)
   {
     settings.setArrayIndex(i);
     qOrvexIO::IOProperties properties = settings.value("file").toMap();

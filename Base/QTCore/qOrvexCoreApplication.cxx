@@ -41,6 +41,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QNetworkProxyFactory>
 #include <QProcess>
@@ -829,10 +830,24 @@ void qOrvexCoreApplication::restart()
     arguments.prepend("--disable-terminal-outputs");
   }
   // Quitting without a successor would leave the user with nothing.
-  if (!QProcess::startDetached(program, arguments))
+  if (!QFileInfo(program).isExecutable())
   {
     qWarning() << Q_FUNC_INFO << "failed: cannot start" << program;
     return;
+  }
+  // The windows close as on exit, so that unsaved data are offered for saving first; a window
+  // that stays open (the user cancelled) cancels the restart.
+  for (QWidget* widget : QApplication::topLevelWidgets())
+  {
+    auto* window = qobject_cast<QMainWindow*>(widget);
+    if (window && window->isVisible() && !window->close())
+    {
+      return;
+    }
+  }
+  if (!QProcess::startDetached(program, arguments))
+  {
+    qWarning() << Q_FUNC_INFO << "failed: cannot start" << program;
   }
   QCoreApplication::quit();
 }

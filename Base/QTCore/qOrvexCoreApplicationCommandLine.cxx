@@ -131,9 +131,10 @@ void qOrvexCoreApplication::handleCommandLineArguments()
       }
       else
       {
-        qDebug() << "Ignore argument received via command-line (not a valid URL or existing "
-                    "local file): "
-                 << argument;
+        // A file the user asked for and does not get: told where the user looks.
+        qWarning() << "Ignore argument received via command-line (not a valid URL or existing "
+                      "local file):"
+                   << argument;
       }
     }
     if (!files.isEmpty())

@@ -7,6 +7,8 @@
 #include "qOrvexCoreCommandOptions.h"
 #include "qOrvexCorePythonManager.h"
 
+#include "PythonQt.h"
+
 #include <QFile>
 #include <QStandardPaths>
 
@@ -47,18 +49,21 @@ void qOrvexCoreApplicationPrivate::runCommandLinePython()
 
   // sys.argv: the script path (empty without one) followed by its arguments.
   pythonManager->mainContext();
-  PyObject* argv = PyList_New(0);
-  for (const QString& argument : QStringList(script) + scriptArguments)
   {
-    PyObject* item = PyUnicode_FromString(argument.toUtf8().constData());
-    if (item)
+    const PythonQtGILScope lock;
+    PyObject* argv = PyList_New(0);
+    for (const QString& argument : QStringList(script) + scriptArguments)
     {
-      PyList_Append(argv, item);
-      Py_DECREF(item);
+      PyObject* item = PyUnicode_FromString(argument.toUtf8().constData());
+      if (item)
+      {
+        PyList_Append(argv, item);
+        Py_DECREF(item);
+      }
     }
+    PySys_SetObject("argv", argv);
+    Py_DECREF(argv);
   }
-  PySys_SetObject("argv", argv);
-  Py_DECREF(argv);
 
   pythonManager->executeString(QString("import sys; sys.executable = %1; del sys")
                                  .arg(qOrvexCorePythonManager::toPythonStringLiteral(
@@ -82,6 +87,7 @@ void qOrvexCoreApplicationPrivate::runCommandLinePython()
     else
     {
       q->showConsoleMessage(QString("Specified python script doesn't exist: %1").arg(script));
+      this->CommandLineScriptMissing = true;
     }
   }
   const QString code = options->pythonCode();
@@ -92,6 +98,8 @@ void qOrvexCoreApplicationPrivate::runCommandLinePython()
   }
   if (options->runPythonAndExit())
   {
-    QCoreApplication::exit(pythonManager->pythonErrorOccured() ? EXIT_FAILURE : EXIT_SUCCESS);
+    QCoreApplication::exit(this->CommandLineScriptMissing || pythonManager->pythonErrorOccured()
+                             ? EXIT_FAILURE
+                             : EXIT_SUCCESS);
   }
 }

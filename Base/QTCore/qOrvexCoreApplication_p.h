@@ -133,6 +133,9 @@ public:
 
   /// A settings-disabled run empties its revision-specific file once, when first asked.
   bool RevisionUserSettingsEmptied = false;
+  /// The Python script of the command line could not be run: a run that ends after start-up
+  /// or after its Python ends with a failure.
+  bool CommandLineScriptMissing = false;
   /// Invoke-event requests raised and not yet scheduled, in the order they were raised.
   QList<QSharedPointer<qOrvexRequestTarget>> RequestedInvokeTargets;
   QMutex RequestedInvokeTargetsMutex;

@@ -147,7 +147,17 @@ void qOrvexApplicationPrivate::init()
 
   this->Superclass::init();
 
-  if (!qOrvexCoreApplication::testAttribute(qOrvexCoreApplication::PythonDisabledAttribute))
+  const bool pythonDisabled =
+    qOrvexCoreApplication::testAttribute(qOrvexCoreApplication::PythonDisabledAttribute);
+  if (pythonDisabled)
+  {
+    // "--disable-python" is read by the core initialisation, after the console and the manager
+    // were made: without Python neither may show or run.
+    delete q->pythonConsole();
+    q->setPythonConsole(nullptr);
+    q->setCorePythonManager(nullptr);
+  }
+  else
   {
     this->initPythonConsole();
     this->initModulePublishing();
@@ -164,6 +174,11 @@ void qOrvexApplicationPrivate::init()
 
   q->setupFileLogging();
   q->logApplicationInformation();
+  if (pythonDisabled)
+  {
+    qInfo() << "Python is disabled (--disable-python): no Python console, no Python scripts and "
+               "no scripted modules in this run.";
+  }
 
   this->initSettingsDialog();
 }
@@ -591,16 +606,23 @@ void qOrvexApplication::handleCommandLineArguments()
   {
     return;
   }
-  this->setToolTipsEnabled(!options->disableToolTips());
+  // Only the option traps tool tips here: without it they stay as the stored "Disable
+  // tooltips" setting made them when the Appearance panel was built.
+  if (options->disableToolTips())
+  {
+    this->setToolTipsEnabled(false);
+  }
   if (options->exitAfterStartup())
   {
+    Q_D(qOrvexApplication);
     qOrvexPythonManager* python = this->pythonManager();
     if (!python)
     {
       QCoreApplication::quit();
       return;
     }
-    QCoreApplication::exit(python->pythonErrorOccured() ? EXIT_FAILURE : EXIT_SUCCESS);
+    QCoreApplication::exit(
+      d->CommandLineScriptMissing || python->pythonErrorOccured() ? EXIT_FAILURE : EXIT_SUCCESS);
   }
 }
 

@@ -33,6 +33,9 @@
 
 namespace
 {
+/// The most log files kept: the keys have three digits, and every start reads each key.
+const int MaximumNumberOfLogFilesToKeep = 1000;
+
 /// The history key of the index: "000", "001", ...
 QString logFileKey(int index)
 {
@@ -121,10 +124,13 @@ int qOrvexApplication::numberOfRecentLogFilesToKeep()
 {
   ctkErrorLogAbstractModel* errorLog = this->errorLogModel();
   bool isNumber = false;
-  const int number = this->userSettings()->value("LogFiles/NumberOfFilesToKeep").toInt(&isNumber);
+  // The settings file can be edited: a count read from it is bounded before it bounds a loop.
+  const int number =
+    qBound(0, this->userSettings()->value("LogFiles/NumberOfFilesToKeep").toInt(&isNumber),
+           MaximumNumberOfLogFilesToKeep);
   if (!isNumber)
   {
-    return errorLog ? errorLog->numberOfFilesToKeep() : 0;
+    return errorLog ? qBound(0, errorLog->numberOfFilesToKeep(), MaximumNumberOfLogFilesToKeep) : 0;
   }
   if (errorLog)
   {
@@ -137,7 +143,8 @@ int qOrvexApplication::numberOfRecentLogFilesToKeep()
 QStringList qOrvexApplication::recentLogFiles()
 {
   ctkErrorLogAbstractModel* errorLog = this->errorLogModel();
-  const int count = errorLog ? errorLog->numberOfFilesToKeep() : 0;
+  const int count =
+    errorLog ? qBound(0, errorLog->numberOfFilesToKeep(), MaximumNumberOfLogFilesToKeep) : 0;
   QSettings* settings = this->userSettings();
   QStringList files;
   settings->beginGroup("LogFiles");

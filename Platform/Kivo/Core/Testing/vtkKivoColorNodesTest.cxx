@@ -193,6 +193,13 @@ void vtkKivoColorNodesTest::colourTableFileRoundTrip()
   QCOMPARE(read->GetLookupTable()->GetTableRange()[0], table->GetLookupTable()->GetTableRange()[0]);
   QCOMPARE(read->GetLookupTable()->GetTableRange()[1], table->GetLookupTable()->GetTableRange()[1]);
   QVERIFY(!read->GetModifiedSinceRead());
+  // An edited colour or name is data a save must write again.
+  read->SetColor(3, 0.9, 0.1, 0.1);
+  QVERIFY(read->GetModifiedSinceRead());
+  QCOMPARE(storage->ReadData(read), 1);
+  QVERIFY(!read->GetModifiedSinceRead());
+  read->SetColorName(3, "Renamed");
+  QVERIFY(read->GetModifiedSinceRead());
 }
 
 //----------------------------------------------------------------------------

@@ -268,6 +268,9 @@ void vtkKivoTableNodesTest::delimitedFilesRoundTrip()
   QCOMPARE(storage->ReadData(typed), 1);
   CompareTables(node->GetTable(), typed->GetTable(), true);
   QVERIFY(!typed->GetModifiedSinceRead());
+  // An edited cell is data a save must write again.
+  QVERIFY(typed->SetCellText(0, 1, "7"));
+  QVERIFY(typed->GetModifiedSinceRead());
 
   // Without that knowledge numbers come back as numbers, texts as texts.
   vtkNew<vtkKivoTableNode> plain;

@@ -269,6 +269,7 @@ public:
       return;
     }
     point->*field = value;
+    this->Self->ContentModified();
     this->FirePointEvent(PointModifiedEvent, n);
     this->Self->Modified();
   }
@@ -657,6 +658,8 @@ void vtkKivoMarkupsNode::UpdateAllMeasurements()
 
 void vtkKivoMarkupsNode::OnControlPointsModified()
 {
+  // The points are the user's work a save keeps.
+  this->ContentModified();
   this->UpdateAllMeasurements();
 }
 

@@ -132,8 +132,11 @@ void vtkKivoMarkupsSceneTest::sceneFileRoundTrip()
   QCOMPARE(readNode->GetControlPointPlacementStartIndex(), 1);
   // Everything the node writes, nested points and measurements included, reads back the same.
   QVERIFY(SceneFileForm(readNode) == SceneFileForm(node));
+  // Nothing to save in the scene just read, until a point is placed.
+  QVERIFY(!read->GetModifiedSinceRead());
   // The remembered position came along: restoring gives the position of before unsetting.
   QVERIFY(readNode->RestoreNthControlPointPosition(1));
+  QVERIFY(read->GetModifiedSinceRead());
   QCOMPARE(readNode->GetNthControlPointPositionVector(1), vtkVector3d(8.0, 9.0, 10.0));
   // Numbering goes on after the highest number, even past the fixed number's lock.
   readNode->SetFixedNumberOfControlPoints(false);

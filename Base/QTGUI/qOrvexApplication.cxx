@@ -153,7 +153,8 @@ void qOrvexApplicationPrivate::init()
   {
     // "--disable-python" is read by the core initialisation, after the console and the manager
     // were made: without Python neither may show or run.
-    delete q->pythonConsole();
+    // The application's own accessor hides the console once Python is disabled.
+    delete q->qOrvexCoreApplication::pythonConsole();
     q->setPythonConsole(nullptr);
     q->setCorePythonManager(nullptr);
   }
@@ -600,17 +601,19 @@ void qOrvexApplication::handleCommandLineArguments()
     errorLog->disableAllMsgHandler();
   }
 
+  // Only the option traps tool tips here, before the command line's Python code runs: without
+  // it they stay as the stored "Disable tooltips" setting made them when the Appearance panel
+  // was built.
+  if (options && options->disableToolTips())
+  {
+    this->setToolTipsEnabled(false);
+  }
+
   this->Superclass::handleCommandLineArguments();
 
   if (!options)
   {
     return;
-  }
-  // Only the option traps tool tips here: without it they stay as the stored "Disable
-  // tooltips" setting made them when the Appearance panel was built.
-  if (options->disableToolTips())
-  {
-    this->setToolTipsEnabled(false);
   }
   if (options->exitAfterStartup())
   {

@@ -34,9 +34,9 @@ def writeRamp(path):
         output.write(header.encode("ascii") + bytes(voxels))
 
 
-def click(widget):
-    """Presses and releases the left mouse button over the middle of widget."""
-    centre = qt.QPointF(widget.rect().center())
+def click(widget, point=None):
+    """Presses and releases the left mouse button over point of widget, by default its middle."""
+    centre = qt.QPointF(point if point is not None else widget.rect().center())
     press = qt.QMouseEvent(qt.QEvent.MouseButtonPress, centre, qt.Qt.LeftButton, qt.Qt.LeftButton,
                            qt.Qt.NoModifier)
     release = qt.QMouseEvent(qt.QEvent.MouseButtonRelease, centre, qt.Qt.LeftButton, qt.Qt.NoButton,
@@ -253,7 +253,8 @@ def restartWithModifiedVolume():
     def settings(dialog):
         developer = dialog.findChild(qt.QCheckBox, "DeveloperModeEnabledCheckBox")
         assert developer is not None and developer.isVisible()
-        click(developer)
+        # On the box itself: a check box without text is smaller than its cell.
+        click(developer, qt.QPoint(6, developer.rect().center().y()))
         assert developer.isChecked()
         clickWhenShown("Restart required", "Yes")
         clickWhenShown("Save before exit?", "Cancel exit")

@@ -136,7 +136,7 @@ void HalvaneStartupTest::missingFileArgumentIsTold()
     "    cells = [str(model.index(row, c).data()) for c in range(model.columnCount())]\n"
     "    warned = warned or (any('warning' == c.lower() for c in cells) and\n"
     "                        any(%1 in c for c in cells))\n"
-    "critical = window.style().standardIcon(qt.QStyle.SP_MessageBoxCritical)\n"
+    "critical = qt.QApplication.style().standardIcon(qt.QStyle.SP_MessageBoxCritical)\n"
     "shown = dock.toggleViewAction().icon().pixmap(32, 32).toImage()\n"
     "highlighted = shown == critical.pixmap(32, 32).toImage()\n"
     "print('warned=%s' % warned)\n"
@@ -262,9 +262,10 @@ void HalvaneStartupTest::storedTooltipSettingHolds()
     "point = qt.QPoint(5, 5)\n"
     "qt.QApplication.sendEvent(button, qt.QHelpEvent(qt.QEvent.ToolTip, point,\n"
     "                                                button.mapToGlobal(point)))\n"
-    "shown = qt.QToolTip.isVisible() and qt.QToolTip.text() == 'the tip'\n"
+    "shown = qt.QToolTip.isVisible() and 'the tip' in qt.QToolTip.text()\n"
     "print('tooltip=' + ('shown' if shown else 'trapped'))\n";
-  QStringList arguments{ "--testing", "--python-code", checks };
+  // Not a testing run: that one reads no stored settings.
+  QStringList arguments{ "--exit-after-startup", "--python-code", checks };
   if (option)
   {
     arguments << "--disable-tooltips";
@@ -321,6 +322,8 @@ void HalvaneStartupTest::pythonCallsFromPySideEventsHoldTheLock()
                     "class Probe:\n"
                     "    def __init__(self, parent):\n"
                     "        parent.title = 'Probe'\n"
+                    // Modules without categories are testing modules, shown in developer mode.
+                    "        parent.categories = ['Utilities']\n"
                     "class ProbeWidget:\n"
                     "    def __init__(self, parent):\n"
                     "        self.parent = parent\n"

@@ -387,9 +387,8 @@ void qOrvexMainWindowPrivate::setupUi(QMainWindow* mainWindow)
     this->ViewMenu->insertAction(this->ModuleHomeAction, toggle);
     this->DialogToolBar->addAction(toggle);
   }
-  else if (!qOrvexCoreApplication::testAttribute(qOrvexCoreApplication::PythonDisabledAttribute))
+  else
   {
-    // Without Python the application has told why already.
     qWarning("qOrvexMainWindowPrivate::setupUi: Failed to create Python console");
   }
 

@@ -133,7 +133,7 @@ void qOrvexCoreApplication::handleCommandLineArguments()
       {
         // A file the user asked for and does not get: told where the user looks.
         qWarning() << "Ignore argument received via command-line (not a valid URL or existing "
-                      "local file):"
+                      "local file): "
                    << argument;
       }
     }

@@ -325,7 +325,9 @@ void qOrvexSaveDataDialogPrivate::populateScene()
                    : QFileInfo(QDir(this->RootDirectory),
                                QDate::currentDate().toString("yyyy-MM-dd") + "-Scene.kivo");
 
-  const bool modified = this->Scene->GetModifiedSinceRead();
+  // The scene file refers to the data: changed data changes what it should say.
+  const bool modified =
+    this->Scene->GetModifiedSinceRead() || this->Scene->GetStorableNodesModifiedSinceRead();
   this->FileWidget->setItem(row, NodeNameColumn, createInfoItem(QString()));
   QTableWidgetItem* typeItem = createInfoItem(QString());
   typeItem->setData(Qt::UserRole, QString(SceneTypeMarker));

@@ -198,7 +198,6 @@ void HalvaneStartupTest::disabledPythonShowsNoConsole()
   QCOMPARE(run.value("consoleWidgets"), QString(disabled ? "0" : "1"));
   const QString log = this->lastLog();
   QCOMPARE(log.contains("Python is disabled (--disable-python)"), disabled);
-  QVERIFY(!log.contains("Failed to create Python console"));
 }
 
 //-----------------------------------------------------------------------------

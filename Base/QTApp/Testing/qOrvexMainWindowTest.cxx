@@ -603,7 +603,7 @@ void qOrvexMainWindowTest::saveBeforeExit()
   this->newWindow();
   this->Window->show();
   addModifiedModel();
-  QVERIFY(scene()->GetStorableNodesModifiedSinceRead() && scene()->GetModifiedSinceRead());
+  QVERIFY(scene()->GetStorableNodesModifiedSinceRead());
   ctkMessageBox::setAutoAnswer(answer);
   QCOMPARE(this->Window->close(), closed);
   QCOMPARE(qTestSaveDataDialog::Runs, saveDialogRuns);

@@ -77,74 +77,6 @@ void RegisterImageIO()
                  });
 }
 
-int ToVTKType(IOComponentEnum type)
-{
-  switch (type)
-  {
-    case IOComponentEnum::UCHAR:
-      return VTK_UNSIGNED_CHAR;
-    case IOComponentEnum::CHAR:
-      return VTK_SIGNED_CHAR;
-    case IOComponentEnum::USHORT:
-      return VTK_UNSIGNED_SHORT;
-    case IOComponentEnum::SHORT:
-      return VTK_SHORT;
-    case IOComponentEnum::UINT:
-      return VTK_UNSIGNED_INT;
-    case IOComponentEnum::INT:
-      return VTK_INT;
-    case IOComponentEnum::ULONG:
-      return VTK_UNSIGNED_LONG;
-    case IOComponentEnum::LONG:
-      return VTK_LONG;
-    case IOComponentEnum::ULONGLONG:
-      return VTK_UNSIGNED_LONG_LONG;
-    case IOComponentEnum::LONGLONG:
-      return VTK_LONG_LONG;
-    case IOComponentEnum::FLOAT:
-      return VTK_FLOAT;
-    case IOComponentEnum::DOUBLE:
-      return VTK_DOUBLE;
-    default:
-      return VTK_VOID;
-  }
-}
-
-IOComponentEnum ToITKType(int type)
-{
-  switch (type)
-  {
-    case VTK_UNSIGNED_CHAR:
-      return IOComponentEnum::UCHAR;
-    case VTK_CHAR:
-    case VTK_SIGNED_CHAR:
-      return IOComponentEnum::CHAR;
-    case VTK_UNSIGNED_SHORT:
-      return IOComponentEnum::USHORT;
-    case VTK_SHORT:
-      return IOComponentEnum::SHORT;
-    case VTK_UNSIGNED_INT:
-      return IOComponentEnum::UINT;
-    case VTK_INT:
-      return IOComponentEnum::INT;
-    case VTK_UNSIGNED_LONG:
-      return IOComponentEnum::ULONG;
-    case VTK_LONG:
-      return IOComponentEnum::LONG;
-    case VTK_UNSIGNED_LONG_LONG:
-      return IOComponentEnum::ULONGLONG;
-    case VTK_LONG_LONG:
-    case VTK_ID_TYPE:
-      return IOComponentEnum::LONGLONG;
-    case VTK_FLOAT:
-      return IOComponentEnum::FLOAT;
-    case VTK_DOUBLE:
-      return IOComponentEnum::DOUBLE;
-    default:
-      return IOComponentEnum::UNKNOWNCOMPONENTTYPE;
-  }
-}
-
 // An image read from files, in LPS.
 struct LoadedImage
 {
@@ -274,7 +206,7 @@ bool ReadHeader(itk::ImageIOBase* io, const std::string& fileName, LoadedImage& 
       loaded.Direction[row][2] = k[row];
     }
   }
-  loaded.ScalarType = ToVTKType(io->GetComponentType());
+  loaded.ScalarType = vtkKivoVTKScalarType(io->GetComponentType());
   if (loaded.ScalarType == VTK_VOID)
   {
     error = "unsupported voxel type " +
@@ -1067,7 +999,7 @@ int vtkKivoVolumeArchetypeStorageNode::WriteDataInternal(vtkKivoNode* refNode)
                       vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "the volume has no voxels"));
     return 0;
   }
-  IOComponentEnum componentType = ToITKType(values->GetDataType());
+  IOComponentEnum componentType = vtkKivoITKComponentType(values->GetDataType());
   if (componentType == IOComponentEnum::UNKNOWNCOMPONENTTYPE)
   {
     this->ReportError(

@@ -2,6 +2,7 @@
 
 #include "vtkEventBroker.h"
 #include "vtkKivoDisplayNode.h"
+#include "vtkKivoITKSupport_p.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoVolumeArchetypeStorageNode.h"
 #include "vtkKivoVolumeNode.h"
@@ -81,76 +82,6 @@ ResolvedReference Resolve(const std::string& reference)
   }
   resolved.Node = static_cast<vtkKivoVolumeNode*>(node);
   return resolved;
-}
-
-itk::IOComponentEnum ToITKType(int type)
-{
-  using itk::IOComponentEnum;
-  switch (type)
-  {
-    case VTK_UNSIGNED_CHAR:
-      return IOComponentEnum::UCHAR;
-    case VTK_CHAR:
-    case VTK_SIGNED_CHAR:
-      return IOComponentEnum::CHAR;
-    case VTK_UNSIGNED_SHORT:
-      return IOComponentEnum::USHORT;
-    case VTK_SHORT:
-      return IOComponentEnum::SHORT;
-    case VTK_UNSIGNED_INT:
-      return IOComponentEnum::UINT;
-    case VTK_INT:
-      return IOComponentEnum::INT;
-    case VTK_UNSIGNED_LONG:
-      return IOComponentEnum::ULONG;
-    case VTK_LONG:
-      return IOComponentEnum::LONG;
-    case VTK_UNSIGNED_LONG_LONG:
-      return IOComponentEnum::ULONGLONG;
-    case VTK_LONG_LONG:
-    case VTK_ID_TYPE:
-      return IOComponentEnum::LONGLONG;
-    case VTK_FLOAT:
-      return IOComponentEnum::FLOAT;
-    case VTK_DOUBLE:
-      return IOComponentEnum::DOUBLE;
-    default:
-      return IOComponentEnum::UNKNOWNCOMPONENTTYPE;
-  }
-}
-
-int ToVTKType(itk::IOComponentEnum type)
-{
-  using itk::IOComponentEnum;
-  switch (type)
-  {
-    case IOComponentEnum::UCHAR:
-      return VTK_UNSIGNED_CHAR;
-    case IOComponentEnum::CHAR:
-      return VTK_SIGNED_CHAR;
-    case IOComponentEnum::USHORT:
-      return VTK_UNSIGNED_SHORT;
-    case IOComponentEnum::SHORT:
-      return VTK_SHORT;
-    case IOComponentEnum::UINT:
-      return VTK_UNSIGNED_INT;
-    case IOComponentEnum::INT:
-      return VTK_INT;
-    case IOComponentEnum::ULONG:
-      return VTK_UNSIGNED_LONG;
-    case IOComponentEnum::LONG:
-      return VTK_LONG;
-    case IOComponentEnum::ULONGLONG:
-      return VTK_UNSIGNED_LONG_LONG;
-    case IOComponentEnum::LONGLONG:
-      return VTK_LONG_LONG;
-    case IOComponentEnum::FLOAT:
-      return VTK_FLOAT;
-    case IOComponentEnum::DOUBLE:
-      return VTK_DOUBLE;
-    default:
-      return VTK_VOID;
-  }
 }
 
 // Upper triangle of a symmetric 3 x 3 tensor, ITK's order of six components.
@@ -365,7 +296,7 @@ void KivoSceneReferenceImageIO::ReadImageInformation()
     itkExceptionMacro(<< "Cannot read " << reference << ": node " << node->GetID()
                       << " has no voxels");
   }
-  const IOComponentEnum componentType = ToITKType(values->GetDataType());
+  const IOComponentEnum componentType = vtkKivoITKComponentType(values->GetDataType());
   if (componentType == IOComponentEnum::UNKNOWNCOMPONENTTYPE)
   {
     itkExceptionMacro(<< "Cannot read " << reference << ": the voxel type "
@@ -454,7 +385,7 @@ void KivoSceneReferenceImageIO::Write(const void* buffer)
       itkExceptionMacro(<< "Cannot write " << reference << ": only the whole image can be written");
     }
   }
-  const int scalarType = ToVTKType(this->GetComponentType());
+  const int scalarType = vtkKivoVTKScalarType(this->GetComponentType());
   if (scalarType == VTK_VOID)
   {
     itkExceptionMacro(<< "Cannot write " << reference << ": the voxel type "

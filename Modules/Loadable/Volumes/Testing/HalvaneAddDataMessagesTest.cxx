@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,6 +85,10 @@ void HalvaneAddDataMessagesTest::resultBoxTellsWhatTheReadingFound()
   const QString script = this->path("addDataMessages.py");
   QFile file(script);
   QVERIFY(file.open(QIODevice::WriteOnly));
+  // The shared dialog-driving module lies beside the script.
+  file.write(QString("import sys\nsys.path.insert(0, %1)\n")
+               .arg(literal(QFileInfo(source.fileName()).absolutePath()))
+               .toUtf8());
   file.write(QString("data = %1\n").arg(literal(this->path("data"))).toUtf8() + source.readAll());
   file.close();
 

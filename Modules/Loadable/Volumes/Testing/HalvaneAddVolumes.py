@@ -3,60 +3,19 @@
 # status 1 and the traceback on standard error. "checked=all" on standard output closes a run in
 # which every check passed.
 import os
-import traceback
 
 import PythonQt
 import orvex
 import qt
+from halvaneDialogDriving import answerFileChooser, errors, guarded, modal
 from vtkmodules.vtkCommonMath import vtkMatrix4x4
 
-errors = []
 
 
 # Held for the whole run: PySide takes the wrappers of children found through a wrapper for
 # deleted once that wrapper goes.
 mainWindow = [w for w in qt.QApplication.topLevelWidgets() if isinstance(w, qt.QMainWindow)][0]
 mainWindow.resize(1400, 1000)
-
-
-def modal(kind):
-    widget = qt.QApplication.activeModalWidget()
-    assert isinstance(widget, kind), "expected an open %s, found %r" % (kind.__name__, widget)
-    return widget
-
-
-def guarded(action):
-    """Runs action from the event loop; a failure is kept and closes the open dialogs."""
-
-    def run():
-        try:
-            action()
-        except Exception:
-            errors.append(traceback.format_exc())
-            while qt.QApplication.activeModalWidget() is not None:
-                qt.QApplication.activeModalWidget().reject()
-
-    qt.QTimer.singleShot(0, run)
-
-
-def answerFileChooser(path):
-    """Chooses path (a file or a folder) in the file chooser that opens next, with its own
-    controls."""
-
-    def answer():
-        chooser = modal(qt.QFileDialog)
-        edit = chooser.findChild(qt.QLineEdit, "fileNameEdit")
-        if os.path.isdir(path):
-            chooser.setDirectory(path)
-            edit.clear()
-        else:
-            chooser.setDirectory(os.path.dirname(path))
-            edit.setText(os.path.basename(path))
-        buttons = chooser.findChild(qt.QDialogButtonBox, "buttonBox")
-        accept = [b for b in buttons.buttons() if buttons.buttonRole(b) == qt.QDialogButtonBox.AcceptRole]
-        accept[0].click()
-
-    guarded(answer)
 
 
 def addData(button, path, checkRows):

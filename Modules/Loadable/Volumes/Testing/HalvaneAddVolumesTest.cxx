@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,6 +131,10 @@ void HalvaneAddVolumesTest::addDataLoadsEachKindIntoItsPanel()
   const QString script = this->path("addVolumes.py");
   QFile file(script);
   QVERIFY(file.open(QIODevice::WriteOnly));
+  // The shared dialog-driving module lies beside the script.
+  file.write(QString("import sys\nsys.path.insert(0, %1)\n")
+               .arg(literal(QFileInfo(source.fileName()).absolutePath()))
+               .toUtf8());
   file.write(QString("data = %1\nrampSize = %2\ndicomSlices = %3\n")
                .arg(literal(this->path("data")))
                .arg(RampSize)

@@ -121,11 +121,14 @@ function(halvane_add_loadable_module name)
   endforeach()
 endfunction()
 
-# halvane_add_vtk_modules(<folder> ... [WRAP_PYTHON])
+# halvane_add_vtk_modules(<folder> ... [WRAP_PYTHON] [PACKAGE <name>])
 # Builds the VTK-side libraries found in the folders (each with a vtk.module
 # file and a CMakeLists.txt calling vtk_module_add_module) with VTK's module
 # system, and with WRAP_PYTHON wraps them for Python into lib/Halvane-x.y/python.
 # A folder's Testing/, Benchmarks/ and Fuzzing/ sub-folders are added when they exist.
+# A later set of modules (a module library's own logic, built on the platform's)
+# names a PACKAGE of its own; its wrappers, target <name>VTKPython, join the same
+# Python package, and HalvaneVTKPython brings them along.
 # VTK names its generated autoinit header by absolute path in a definition, which
 # ccache cannot make relative: a clone in another folder would miss the cache for the
 # module and everything sharing its precompiled header. Name it from the build root.
@@ -140,7 +143,13 @@ function(_halvane_relative_autoinit target)
 endfunction()
 
 function(halvane_add_vtk_modules)
-  cmake_parse_arguments(ARG "WRAP_PYTHON" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "WRAP_PYTHON" "PACKAGE" "" ${ARGN})
+  set(python_target HalvaneVTKPython)
+  if(ARG_PACKAGE)
+    set(python_target ${ARG_PACKAGE}VTKPython)
+  else()
+    set(ARG_PACKAGE ${PROJECT_NAME})
+  endif()
   set(module_files)
   foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
     list(APPEND module_files "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/vtk.module")
@@ -153,6 +162,7 @@ function(halvane_add_vtk_modules)
     ENABLE_TESTS OFF)
   vtk_module_build(
     MODULES ${modules}
+    PACKAGE ${ARG_PACKAGE}
     INSTALL_HEADERS OFF
     LIBRARY_DESTINATION "${HALVANE_LIB_DIR}"
     RUNTIME_DESTINATION "${HALVANE_BIN_DIR}"
@@ -169,13 +179,24 @@ function(halvane_add_vtk_modules)
   if(ARG_WRAP_PYTHON)
     vtk_module_wrap_python(
       MODULES ${modules}
-      TARGET HalvaneVTKPython
+      TARGET ${python_target}
       INSTALL_HEADERS OFF
       BUILD_STATIC OFF
       PYTHON_PACKAGE "halvane"
       MODULE_DESTINATION "${HALVANE_PYTHON_DIR}"
       CMAKE_DESTINATION "${HALVANE_LIB_DIR}/cmake"
       LIBRARY_DESTINATION "${HALVANE_LIB_DIR}")
+    # The wrapping target is an interface: make it bring the wrapped modules themselves, so
+    # that a test depending on it finds them built.
+    foreach(module IN LISTS modules)
+      _vtk_module_get_module_property(${module} PROPERTY library_name VARIABLE library_name)
+      if(TARGET ${library_name}Python)
+        add_dependencies(${python_target} ${library_name}Python)
+      endif()
+    endforeach()
+    if(NOT python_target STREQUAL "HalvaneVTKPython" AND TARGET HalvaneVTKPython)
+      add_dependencies(HalvaneVTKPython ${python_target})
+    endif()
   endif()
   foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
     foreach(sub Testing Benchmarks Fuzzing)

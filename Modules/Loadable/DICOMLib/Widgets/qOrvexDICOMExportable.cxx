@@ -2,6 +2,9 @@
 
 #include "vtkOrvexDICOMExportable.h"
 
+#include <QMetaType>
+#include <QVariantMap>
+
 //-----------------------------------------------------------------------------
 class qOrvexDICOMExportablePrivate
 {
@@ -24,7 +27,45 @@ QString fromVtkText(const char* text)
 {
   return QString::fromUtf8(text ? text : "");
 }
+
+/// The properties name these types by their typedefs, which the meta-object system must know
+/// to read and write them (scripts do so by name). Tags convert to and from variant maps, the
+/// form in which generic code (Python dicts) passes maps.
+void registerPropertyTypes()
+{
+  using TagsMap = qOrvexDICOMExportable::TagsMap;
+  qRegisterMetaType<vtkIdType>("vtkIdType");
+  qRegisterMetaType<TagsMap>("TagsMap");
+  if (!QMetaType::hasRegisteredConverterFunction<TagsMap, QVariantMap>())
+  {
+    QMetaType::registerConverter<TagsMap, QVariantMap>(
+      [](const TagsMap& tags)
+      {
+        QVariantMap map;
+        for (auto it = tags.constBegin(); it != tags.constEnd(); ++it)
+        {
+          map.insert(it.key(), it.value());
+        }
+        return map;
+      });
+  }
+  if (!QMetaType::hasRegisteredConverterFunction<QVariantMap, TagsMap>())
+  {
+    QMetaType::registerConverter<QVariantMap, TagsMap>(
+      [](const QVariantMap& map)
+      {
+        TagsMap tags;
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        {
+          tags.insert(it.key(), it.value().toString());
+        }
+        return tags;
+      });
+  }
+}
 } // namespace
+
+Q_CONSTRUCTOR_FUNCTION(registerPropertyTypes)
 
 //-----------------------------------------------------------------------------
 qOrvexDICOMExportable::qOrvexDICOMExportable(QObject* parent)

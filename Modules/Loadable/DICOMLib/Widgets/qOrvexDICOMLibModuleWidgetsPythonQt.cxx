@@ -5,31 +5,9 @@
 
 #include "PythonQt.h"
 
-#include <QMetaType>
-
 namespace
 {
 const char* const PythonPackage = "qOrvexDICOMLibModuleWidgets";
-
-/// Python dicts arrive as variant maps; tags are text.
-void registerTagsConverters()
-{
-  using TagsMap = qOrvexDICOMExportable::TagsMap;
-  const int tagsType = qRegisterMetaType<TagsMap>("TagsMap");
-  if (!QMetaType::hasRegisteredConverterFunction(QMetaType::QVariantMap, tagsType))
-  {
-    QMetaType::registerConverter<QVariantMap, TagsMap>(
-      [](const QVariantMap& map)
-      {
-        TagsMap tags;
-        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
-        {
-          tags.insert(it.key(), it.value().toString());
-        }
-        return tags;
-      });
-  }
-}
 
 void registerWhenLoaded()
 {
@@ -51,7 +29,6 @@ bool qOrvexDICOMLibModuleWidgetsRegisterPythonQtClasses()
   {
     return false;
   }
-  registerTagsConverters();
   python->registerClass(&qOrvexDICOMLoadable::staticMetaObject, PythonPackage);
   python->registerClass(&qOrvexDICOMExportable::staticMetaObject, PythonPackage);
   return true;

@@ -116,7 +116,8 @@ private Q_SLOTS:
 
 private:
   /// One exportable per series item, named after it, with the given tags.
-  qOrvexDICOMExportable* addExportable(vtkIdType itemID, const qOrvexDICOMExportable::TagsMap& tags);
+  qOrvexDICOMExportable* addExportable(vtkIdType itemID,
+                                       const qOrvexDICOMExportable::TagsMap& tags);
   QTableWidget* table(qOrvexDICOMTagEditorWidget& editor);
 
   vtkSmartPointer<vtkKivoScene> Scene;

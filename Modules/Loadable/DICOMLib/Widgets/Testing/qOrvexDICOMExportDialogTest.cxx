@@ -583,32 +583,35 @@ void qOrvexDICOMExportDialogTest::failedExports_data()
   QTest::addColumn<bool>("openDatabase");
   QTest::addColumn<QString>("message");
   QTest::addColumn<bool>("filesKept");
+  QTest::addColumn<QStringList>("logged");
 
   const QString database;
   QTest::newRow("plug-in answers with its message")
-    << "Answer='bad'" << database << true << "bad" << false;
+    << "Answer='bad'" << database << true << "bad" << false << QStringList();
   QTest::newRow("plug-in answers None")
-    << "Answer=None" << database << true << "Error occurred in exporter" << false;
+    << "Answer=None" << database << true << "Error occurred in exporter" << false << QStringList();
   QTest::newRow("plug-in raises") << "export=lambda self, exportables: 1 / 0" << database << true
-                                  << "DICOM export failed. See application log for details"
-                                  << false;
+                                  << "DICOM export failed. See application log for details" << false
+                                  << QStringList({ "Failed to export using plugin PluginA" });
   // Made for the examination, it cannot be made again for the export.
   QTest::newRow("plug-in cannot be made")
     << "Made=[], __init__=lambda self: 1 / 0 if self.Made else self.Made.append(1)" << database
-    << true << "DICOM export failed. See application log for details" << false;
+    << true << "DICOM export failed. See application log for details" << false
+    << QStringList({ "Failed to export using plugin PluginA" });
   QTest::newRow("nothing the database can import")
     << "Instances=0" << database << true
-    << "The exported data could not be imported into the DICOM database" << false;
+    << "The exported data could not be imported into the DICOM database" << false << QStringList();
   QTest::newRow("database not open")
     << "" << database << false
     << "No DICOM database is set, so the data (that was successfully exported) cannot be "
        "imported back"
-    << true;
-  QTest::newRow("output folder not set") << ""
-                                         << "-" << false << "Output folder is not set" << false;
+    << true << QStringList();
+  QTest::newRow("output folder not set")
+    << ""
+    << "-" << false << "Output folder is not set" << false << QStringList();
   QTest::newRow("output folder cannot be made")
     << ""
-    << "file/below" << false << "Output folder %1 could not be created" << false;
+    << "file/below" << false << "Output folder %1 could not be created" << false << QStringList();
 }
 
 //-----------------------------------------------------------------------------
@@ -619,6 +622,7 @@ void qOrvexDICOMExportDialogTest::failedExports()
   QFETCH(bool, openDatabase);
   QFETCH(QString, message);
   QFETCH(bool, filesKept);
+  QFETCH(QStringList, logged);
 
   ctkDICOMDatabase* database = app()->dicomDatabase();
   if (openDatabase)
@@ -665,6 +669,7 @@ void qOrvexDICOMExportDialogTest::failedExports()
   QVERIFY(stayedOpen);
   QVERIFY(dialog.SuccessMessages.isEmpty());
   QVERIFY(this->takePythonList("browserRefreshes").isEmpty());
+  QCOMPARE(this->takePythonList("loggedErrors"), logged);
   const QStringList exportFolders = this->takePythonList("TestPluginBase.Directories");
   for (const QString& exportFolder : exportFolders)
   {

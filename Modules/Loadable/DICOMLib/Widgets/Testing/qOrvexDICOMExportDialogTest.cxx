@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -100,6 +101,24 @@ private:
     return handler;
   }
 };
+
+/// Whether the widget, as drawn, has a pixel of the error colour.
+bool drawnInRed(QWidget* widget)
+{
+  const QImage image = widget->grab().toImage();
+  for (int y = 0; y < image.height(); ++y)
+  {
+    for (int x = 0; x < image.width(); ++x)
+    {
+      const QColor color = image.pixelColor(x, y);
+      if (color.red() > 180 && color.green() < 90 && color.blue() < 70)
+      {
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 /// The dialog shown instead of run modally: the test's steps drive it, and the success box
 /// only records its text.
@@ -660,6 +679,8 @@ void qOrvexDICOMExportDialogTest::failedExports()
                     }
                     clickExport(window);
                     shown = errorText(window);
+                    // Drawn in red once the label has been laid out for its text.
+                    QTRY_VERIFY(drawnInRed(window->findChild<QLabel*>("ErrorLabel")));
                     stayedOpen = window->isVisible();
                     QVERIFY(!QApplication::overrideCursor());
                   });

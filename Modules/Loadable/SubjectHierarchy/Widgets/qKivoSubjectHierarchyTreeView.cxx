@@ -181,6 +181,9 @@ void qKivoSubjectHierarchyTreeViewPrivate::init()
   }
 
   q->setItemDelegate(new qKivoItemDelegate(q));
+  // Every row is one line of text beside icons of one size. With rows of one height the view
+  // places a changed row without measuring every row above it, at any number of rows.
+  q->setUniformRowHeights(true);
   q->setIndentation(8);
   q->setDragDropMode(QAbstractItemView::InternalMove);
   q->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -484,7 +484,7 @@ void vtkKivoSubjectHierarchyNode::vtkInternals::OnDataNodeEvent(vtkObject* calle
       internals->InvokeItemEvent(SubjectHierarchyItemModifiedEvent, id);
       break;
     case DataNodeDisplayModifiedEvent:
-      internals->InvokeItemEvent(SubjectHierarchyItemModifiedEvent, id);
+      internals->InvokeItemEvent(SubjectHierarchyItemDisplayModifiedEvent, id);
       break;
     case DataNodeTransformModifiedEvent:
       internals->InvokeItemEvent(SubjectHierarchyItemTransformModifiedEvent, id);

@@ -15,8 +15,9 @@
  * nothing.
  *
  * The tree follows the scene: a data node that the scene is about to remove loses its item
- * (children take its place), a data node's ModifiedEvent and display-modified event fire
- * SubjectHierarchyItemModifiedEvent, its transform-modified event fires
+ * (children take its place), a data node's ModifiedEvent fires SubjectHierarchyItemModifiedEvent,
+ * its display-modified event SubjectHierarchyItemDisplayModifiedEvent (display properties change
+ * many times during an interaction, so views may fold these), its transform-modified event
  * SubjectHierarchyItemTransformModifiedEvent, and ID changes are followed. Data node IDs read
  * from a scene file are resolved once the import has ended, so remapped IDs are honoured.
  *
@@ -67,6 +68,7 @@ public:
     SubjectHierarchyItemReorderedEvent = 62006,
     SubjectHierarchyItemUIDAddedEvent = 62007,
     SubjectHierarchyItemOwnerPluginSearchRequested = 62008,
+    SubjectHierarchyItemDisplayModifiedEvent = 62009,
     SubjectHierarchyItemsShowInViewRequestedEvent = 62011
   };
 

@@ -133,6 +133,11 @@ void qKivoSubjectHierarchyModelPrivate::init()
   Q_Q(qKivoSubjectHierarchyModel);
   this->CallBack->SetClientData(q);
   this->CallBack->SetCallback(qKivoSubjectHierarchyModel::onEvent);
+  this->DisplayUpdateTimer = new QTimer(q);
+  this->DisplayUpdateTimer->setSingleShot(true);
+  this->DisplayUpdateTimer->setInterval(0);
+  QObject::connect(this->DisplayUpdateTimer, &QTimer::timeout, q,
+                   &qKivoSubjectHierarchyModel::updateDisplayModifiedItems);
 
   QObject::connect(q, &QStandardItemModel::itemChanged, q,
                    &qKivoSubjectHierarchyModel::onItemChanged);
@@ -469,6 +474,8 @@ void qKivoSubjectHierarchyModel::setSubjectHierarchyNode(vtkKivoSubjectHierarchy
   {
     return;
   }
+  // Item IDs are those of one hierarchy node
+  d->DisplayModifiedItems.clear();
 
   const int columns = this->columnCount();
   this->removeRows(0, this->rowCount());
@@ -484,6 +491,7 @@ void qKivoSubjectHierarchyModel::setSubjectHierarchyNode(vtkKivoSubjectHierarchy
     for (unsigned long event :
          { vtkKivoSubjectHierarchyNode::SubjectHierarchyItemRemovedEvent,
            vtkKivoSubjectHierarchyNode::SubjectHierarchyItemModifiedEvent,
+           vtkKivoSubjectHierarchyNode::SubjectHierarchyItemDisplayModifiedEvent,
            vtkKivoSubjectHierarchyNode::SubjectHierarchyItemTransformModifiedEvent,
            vtkKivoSubjectHierarchyNode::SubjectHierarchyItemReparentedEvent,
            vtkKivoSubjectHierarchyNode::SubjectHierarchyItemReorderedEvent })
@@ -1269,6 +1277,9 @@ void qKivoSubjectHierarchyModel::onEvent(vtkObject* caller, unsigned long event,
     case vtkKivoSubjectHierarchyNode::SubjectHierarchyItemReorderedEvent:
       model->onSubjectHierarchyItemModified(itemID);
       break;
+    case vtkKivoSubjectHierarchyNode::SubjectHierarchyItemDisplayModifiedEvent:
+      model->onSubjectHierarchyItemDisplayModified(itemID);
+      break;
     case vtkKivoScene::NodeRemovedEvent:
       if (scene)
       {
@@ -1359,6 +1370,30 @@ void qKivoSubjectHierarchyModel::onSubjectHierarchyItemRemoved(vtkIdType)
 void qKivoSubjectHierarchyModel::onSubjectHierarchyItemModified(vtkIdType itemID)
 {
   this->updateModelItems(itemID);
+}
+
+//-----------------------------------------------------------------------------
+void qKivoSubjectHierarchyModel::onSubjectHierarchyItemDisplayModified(vtkIdType itemID)
+{
+  Q_D(qKivoSubjectHierarchyModel);
+  d->DisplayModifiedItems.insert(itemID);
+  if (!d->DisplayUpdateTimer->isActive())
+  {
+    d->DisplayUpdateTimer->start();
+  }
+}
+
+//-----------------------------------------------------------------------------
+void qKivoSubjectHierarchyModel::updateDisplayModifiedItems()
+{
+  Q_D(qKivoSubjectHierarchyModel);
+  const QSet<vtkIdType> itemIDs = d->DisplayModifiedItems;
+  d->DisplayModifiedItems.clear();
+  for (vtkIdType itemID : itemIDs)
+  {
+    // Items removed meanwhile have no row any more: nothing to refresh
+    this->updateModelItems(itemID);
+  }
 }
 
 //-----------------------------------------------------------------------------

@@ -143,6 +143,11 @@ protected Q_SLOTS:
   virtual void onSubjectHierarchyItemAboutToBeRemoved(vtkIdType itemID);
   virtual void onSubjectHierarchyItemRemoved(vtkIdType itemID);
   virtual void onSubjectHierarchyItemModified(vtkIdType itemID);
+  /// Display changes come in bursts (each event of a window/level drag changes the display
+  /// node): the item's row is refreshed once, on the next pass of the event loop.
+  virtual void onSubjectHierarchyItemDisplayModified(vtkIdType itemID);
+  /// Refreshes the rows of the items whose display changed since the last pass.
+  void updateDisplayModifiedItems();
   virtual void onKivoSceneImported(vtkKivoScene* scene);
   virtual void onKivoSceneClosed(vtkKivoScene* scene);
   virtual void onKivoSceneStartBatchProcess(vtkKivoScene* scene);

@@ -12,8 +12,10 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPersistentModelIndex>
+#include <QSet>
 
 class vtkCallbackCommand;
+class QTimer;
 class vtkOrvexTerminologiesModuleLogic;
 
 class Q_ORVEX_SUBJECTHIERARCHY_MODULE_WIDGETS_EXPORT qKivoSubjectHierarchyModelPrivate
@@ -90,6 +92,10 @@ public:
   /// changes go out as one change of the row.
   bool RefreshingRow = false;
   QList<vtkIdType> HeldExpansionRequests;
+  /// Items whose display changed since the last pass of the event loop, and the timer of the
+  /// pass that refreshes their rows.
+  QSet<vtkIdType> DisplayModifiedItems;
+  QTimer* DisplayUpdateTimer = nullptr;
 
   qKivoSubjectHierarchyModel::QuestionAnswerer QuestionAnswerer;
 };

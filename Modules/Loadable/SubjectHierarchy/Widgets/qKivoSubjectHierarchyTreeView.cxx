@@ -830,6 +830,8 @@ void qKivoSubjectHierarchyTreeView::setSubjectHierarchyNode(vtkKivoSubjectHierar
   d->SubjectHierarchyNode = shNode;
   this->qvtkReconnect(shNode, vtkKivoSubjectHierarchyNode::SubjectHierarchyItemModifiedEvent,
                       SLOT(onSubjectHierarchyItemModified(vtkObject*, void*)));
+  this->qvtkReconnect(shNode, vtkKivoSubjectHierarchyNode::SubjectHierarchyItemDisplayModifiedEvent,
+                      SLOT(onSubjectHierarchyItemModified(vtkObject*, void*)));
   this->qvtkReconnect(shNode,
                       vtkKivoSubjectHierarchyNode::SubjectHierarchyItemTransformModifiedEvent,
                       SLOT(onSubjectHierarchyItemTransformModified(vtkObject*, void*)));

@@ -674,7 +674,7 @@ void vtkKivoSubjectHierarchyNodeTest::dataNodeEventsAreRelayed()
   tree.Head->Modified();
   QCOMPARE(log.Events,
            (EventList{ { SH::SubjectHierarchyItemModifiedEvent, tree.HeadItem },
-                       { SH::SubjectHierarchyItemModifiedEvent, tree.HeadItem },
+                       { SH::SubjectHierarchyItemDisplayModifiedEvent, tree.HeadItem },
                        { SH::SubjectHierarchyItemTransformModifiedEvent, tree.HeadItem },
                        { SH::SubjectHierarchyItemModifiedEvent, tree.HeadItem } }));
   QCOMPARE(nodeEvents.Count(vtkCommand::ModifiedEvent), 0);
@@ -863,12 +863,13 @@ void vtkKivoSubjectHierarchyNodeTest::visibilityGoesThroughDisplayNodes()
   QCOMPARE(node->GetItemDisplayVisibility(folder), 2);
   QCOMPARE(node->GetItemDisplayVisibility(sceneItem), 2);
 
-  // Setting goes down the branch; the items and their ancestors are reported modified.
+  // Setting goes down the branch; the items and their ancestors are reported modified (the
+  // display node's change itself as a display change of its item).
   ItemEventLog log(node);
   node->SetItemDisplayVisibility(study, 1);
   QCOMPARE(c.first->GetDisplayVisibility(), 1);
   QCOMPARE(node->GetItemDisplayVisibility(folder), 1);
-  QCOMPARE(log.Events, (EventList{ { SH::SubjectHierarchyItemModifiedEvent, c.second },
+  QCOMPARE(log.Events, (EventList{ { SH::SubjectHierarchyItemDisplayModifiedEvent, c.second },
                                    { SH::SubjectHierarchyItemModifiedEvent, c.second },
                                    { SH::SubjectHierarchyItemModifiedEvent, study },
                                    { SH::SubjectHierarchyItemModifiedEvent, folder },

@@ -8,6 +8,7 @@
 #include "qOrvexSubjectHierarchyTesting.h"
 
 #include "vtkKivoLinearTransformNode.h"
+#include "vtkKivoModelDisplayNode.h"
 #include "vtkKivoTableNode.h"
 #include "vtkOrvexTerminologiesModuleLogic.h"
 #include "vtkOrvexTerminologyCategory.h"
@@ -185,6 +186,7 @@ private Q_SLOTS:
   void importAndCloseRebuildAndRebind();
   void cells_data();
   void cells();
+  void displayChangesOfAnInteractionGiveOneRowUpdate();
   void editsReachHierarchyAndOwner();
   void transformOnTransformedBranchAsksToHarden_data();
   void transformOnTransformedBranchAsksToHarden();
@@ -496,6 +498,74 @@ void qKivoSubjectHierarchyModelTest::cells()
     QCOMPARE(item->data(qKivoSubjectHierarchyModel::VisibilityValueRole).toInt(),
              this->Plugin->getDisplayVisibility(itemID));
   }
+}
+
+//-----------------------------------------------------------------------------
+void qKivoSubjectHierarchyModelTest::displayChangesOfAnInteractionGiveOneRowUpdate()
+{
+  /// Shows the visibility the item's display node holds, as the data plug-ins do.
+  class DisplayPlugin : public CellPlugin
+  {
+  public:
+    DisplayPlugin()
+    {
+      this->m_Name = "Display";
+      this->Claims = { { "*", 0.9 } };
+    }
+    int getDisplayVisibility(vtkIdType itemID) const override
+    {
+      return this->qOrvexSubjectHierarchyAbstractPlugin::getDisplayVisibility(itemID);
+    }
+  };
+  qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
+  QVERIFY(handler->registerPlugin(new DisplayPlugin));
+  vtkNew<vtkKivoModelNode> model;
+  model->SetName("Model");
+  this->Scene->AddNode(model);
+  vtkNew<vtkKivoModelDisplayNode> display;
+  this->Scene->AddNode(display);
+  model->SetAndObserveDisplayNodeID(display->GetID());
+  const vtkIdType itemID = this->Hierarchy->CreateItem(this->sceneItem(), model);
+  this->addTable("Other");
+  this->Model->setKivoScene(this->Scene);
+  const int visibilityColumn = this->Model->visibilityColumn();
+  QCOMPARE(
+    this->cell(itemID, visibilityColumn)->data(qKivoSubjectHierarchyModel::VisibilityValueRole),
+    QVariant(1));
+  const int itemRow = this->Model->indexFromSubjectHierarchyItem(itemID).row();
+
+  // The events of one drag, each changing the display node: the row is refreshed once, after
+  // them, when the event loop runs again.
+  QSignalSpy changed(this->Model.data(), &QAbstractItemModel::dataChanged);
+  for (int event = 0; event < 7; ++event)
+  {
+    display->SetVisibility(event % 2);
+  }
+  QCOMPARE(changed.count(), 0);
+  QTRY_COMPARE(changed.count(), 1);
+  QCOMPARE(
+    this->cell(itemID, visibilityColumn)->data(qKivoSubjectHierarchyModel::VisibilityValueRole),
+    QVariant(0));
+  QCOMPARE(changed.first().at(0).toModelIndex().row(), itemRow);
+  QCOMPARE(changed.first().at(1).toModelIndex().row(), itemRow);
+  QTest::qWait(50);
+  QCOMPARE(changed.count(), 1);
+
+  // A data node's own change refreshes its row at once, and no other row
+  changed.clear();
+  model->SetName("Renamed");
+  QCOMPARE(changed.count(), 1);
+  QCOMPARE(this->cell(itemID, this->Model->nameColumn())->text(), QString("Renamed"));
+  QCOMPARE(changed.first().at(0).toModelIndex().row(), itemRow);
+  QCOMPARE(changed.first().at(1).toModelIndex().row(), itemRow);
+
+  // Display changes of an item removed before the next pass are dropped with it
+  changed.clear();
+  display->SetVisibility(1);
+  this->Scene->RemoveNode(model);
+  QTest::qWait(50);
+  QCOMPARE(changed.count(), 0);
+  QVERIFY(!this->Model->indexFromSubjectHierarchyItem(itemID).isValid());
 }
 
 //-----------------------------------------------------------------------------

@@ -161,6 +161,7 @@ void qKivoSceneModelPrivate::listenNodeModifiedEvent()
       continue;
     }
     q->qvtkObserver()->removeConnection(node, 0, q, nullptr);
+    this->ObservedNodes.remove(node);
     if (this->ListenMode == qKivoSceneModel::AllNodes)
     {
       q->observeNode(node);
@@ -765,6 +766,7 @@ void qKivoSceneModel::updateScene()
     }
   }
   d->IndexCache.clear();
+  d->ObservedNodes.clear();
   this->invisibleRootItem()->setFlags(Qt::ItemIsEnabled);
 
   if (d->Scene && !this->kivoSceneItem())
@@ -945,7 +947,13 @@ bool qKivoSceneModel::reparent(vtkKivoNode* node, vtkKivoNode* newParent)
 //----------------------------------------------------------------------------
 void qKivoSceneModel::observeNode(vtkKivoNode* node)
 {
-  // Unique: the proxies ask again each time they filter the node's row.
+  Q_D(qKivoSceneModel);
+  // The proxies ask again each time they filter the node's row
+  if (!node || d->ObservedNodes.contains(node))
+  {
+    return;
+  }
+  d->ObservedNodes.insert(node);
   this->qvtkConnect(node, vtkCommand::ModifiedEvent, SLOT(onKivoNodeModified(vtkObject*)), 0.0f,
                     Qt::UniqueConnection);
   this->qvtkConnect(node, vtkKivoNode::IDChangedEvent, SLOT(onKivoNodeIDChanged(vtkObject*, void*)),
@@ -1171,8 +1179,8 @@ void qKivoSceneModel::onKivoSceneNodeAboutToBeRemoved(vtkKivoScene* scene, vtkKi
   {
     return;
   }
-  this->qvtkDisconnect(node, vtkCommand::ModifiedEvent, SLOT(onKivoNodeModified(vtkObject*)));
   this->qvtkObserver()->removeConnection(node, 0, this, nullptr);
+  d->ObservedNodes.remove(node);
 
   const QString id = nodeID(node);
   // A row of this node detached from a parent removed earlier must not come

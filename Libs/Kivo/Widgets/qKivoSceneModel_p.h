@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QPersistentModelIndex>
+#include <QSet>
 
 #include <vtkSmartPointer.h>
 #include <vtkWeakPointer.h>
@@ -97,6 +98,10 @@ public:
   /// model. Items rather than persistent indexes: the model would update every persistent
   /// index at each row inserted or removed above them.
   QHash<vtkKivoNode*, QStandardItem*> IndexCache;
+  /// The nodes whose modified and ID-changed events the model observes: the proxies ask for
+  /// the observation each time they filter a row, and a look-up here is cheaper than one
+  /// among the model's connections.
+  QSet<vtkKivoNode*> ObservedNodes;
 };
 
 #endif

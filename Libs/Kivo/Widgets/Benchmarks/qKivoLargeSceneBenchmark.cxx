@@ -5,9 +5,11 @@
 // QSortFilterProxyModel each, in a QComboBox and a QTreeView. The event broker widget lists the
 // observations the widgets made, against a QTreeWidget of the same shape.
 //
-// Usage: qKivoLargeSceneBenchmark [repeats] [node counts...]
+// Usage: qKivoLargeSceneBenchmark [--cpu] [repeats] [node counts...]
 // (defaults: 3 repeats, 1000 and 10000 nodes). Prints the medians of each phase with their
-// ratio to the baseline, then how the times grew from the first count to the last.
+// ratio to the baseline, then how the times grew from the first count to the last. With --cpu
+// the phases are timed in processor time of the process instead of elapsed time: on a machine
+// shared with other work the elapsed time also counts the time spent waiting for a core.
 
 #include "qKivoConnectionFactory.h"
 #include "qKivoEventBrokerWidget.h"
@@ -18,6 +20,7 @@
 #include <ctkVTKConnectionFactory.h>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QSortFilterProxyModel>
@@ -32,6 +35,7 @@
 #include <vtkNew.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -39,16 +43,19 @@
 
 namespace
 {
+bool ProcessorTime = false;
+
 /// Seconds taken by one phase, queued events and deferred deletions included (an event loop
 /// would run both).
 double timed(const std::function<void()>& phase)
 {
   QElapsedTimer timer;
   timer.start();
+  const std::clock_t start = std::clock();
   phase();
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  return timer.nsecsElapsed() / 1e9;
+  return ProcessorTime ? double(std::clock() - start) / CLOCKS_PER_SEC : timer.nsecsElapsed() / 1e9;
 }
 
 /// Times of one run, by phase.
@@ -227,9 +234,15 @@ int main(int argc, char* argv[])
   QApplication app(argc, argv);
   ctkVTKConnectionFactory::setInstance(new qKivoConnectionFactory);
 
-  const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+  int first = 1;
+  if (argc > first && QByteArray(argv[first]) == "--cpu")
+  {
+    ProcessorTime = true;
+    ++first;
+  }
+  const int repeats = argc > first ? std::max(1, atoi(argv[first])) : 3;
   std::vector<int> counts;
-  for (int a = 2; a < argc; ++a)
+  for (int a = first + 1; a < argc; ++a)
   {
     counts.push_back(std::max(1, atoi(argv[a])));
   }
@@ -237,6 +250,7 @@ int main(int argc, char* argv[])
   {
     counts = { 1000, 10000 };
   }
+  std::printf("times: %s\n", ProcessorTime ? "processor time of the process" : "elapsed");
 
   std::vector<Medians> results;
   for (int count : counts)

@@ -518,15 +518,24 @@ void vtkOrvexCLIModuleLogic::Apply(vtkKivoCommandLineModuleNode* node, bool upda
   // The run takes this reference over and gives it back when it ends.
   node->Register(this);
   node->SetAttribute("UpdateDisplay", updateDisplay ? "true" : "false");
+  // Scheduled before the task is queued: the processing thread may start it at once, and must
+  // not find the status of an earlier run (a cancelled one would not run at all).
+  const int previousStatus = node->GetStatus();
+  const std::string previousOutput = node->GetOutputText();
+  const std::string previousErrors = node->GetErrorText();
+  node->SetOutputText("", false);
+  node->SetErrorText("", false);
+  node->SetStatus(vtkKivoCommandLineModuleNode::Scheduled, false);
   if (application->ScheduleTask(task))
   {
-    node->SetOutputText("", false);
-    node->SetErrorText("", false);
-    node->SetStatus(vtkKivoCommandLineModuleNode::Scheduled, true);
+    node->Modified();
   }
   else
   {
     vtkWarningMacro("Could not schedule task");
+    node->SetStatus(previousStatus, false);
+    node->SetOutputText(previousOutput, false);
+    node->SetErrorText(previousErrors, false);
     node->UnRegister(this);
   }
 }

@@ -7,27 +7,185 @@
 #include "ModuleDescriptionParser.h"
 #include "qOrvexCoreApplication.h"
 #include "vtkKivoCommandLineModuleNode.h"
+#include "vtkKivoScalarVolumeNode.h"
 #include "vtkKivoScene.h"
+#include "vtkKivoSelectionNode.h"
 #include "vtkOrvexApplicationLogic.h"
 
+#include <vtkCallbackCommand.h>
+#include <vtkImageData.h>
+#include <vtkMultiThreader.h>
 #include <vtkNew.h>
+#include <vtkObjectFactory.h>
+#include <vtkOutputWindow.h>
+#include <vtkPointData.h>
 #include <vtkSmartPointer.h>
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
+
+#include <dlfcn.h>
+#include <mutex>
+#include <unistd.h>
+
+namespace
+{
+/// Records every text VTK's output window is given, from any thread.
+class RecordingWindow : public vtkOutputWindow
+{
+public:
+  static RecordingWindow* New() { VTK_STANDARD_NEW_BODY(RecordingWindow); }
+  vtkTypeMacro(RecordingWindow, vtkOutputWindow);
+  void DisplayText(const char* text) override { this->Record(text); }
+  void DisplayErrorText(const char* text) override { this->Record(text); }
+  void DisplayWarningText(const char* text) override { this->Record(text); }
+  void DisplayGenericWarningText(const char* text) override { this->Record(text); }
+  void DisplayDebugText(const char* text) override { this->Record(text); }
+
+  QString All()
+  {
+    std::lock_guard<std::mutex> lock(this->Mutex);
+    return this->Texts.join("\n");
+  }
+  void Clear()
+  {
+    std::lock_guard<std::mutex> lock(this->Mutex);
+    this->Texts.clear();
+  }
+
+private:
+  void Record(const char* text)
+  {
+    std::lock_guard<std::mutex> lock(this->Mutex);
+    this->Texts << QString::fromUtf8(text);
+  }
+  std::mutex Mutex;
+  QStringList Texts;
+};
+
+/// The statuses a node announces with ModifiedEvent, and whether any came off the GUI thread.
+struct StatusLog
+{
+  explicit StatusLog(vtkKivoCommandLineModuleNode* node)
+    : Node(node)
+  {
+    this->Command->SetClientData(this);
+    this->Command->SetCallback(
+      [](vtkObject*, unsigned long, void* clientData, void*)
+      {
+        auto* log = static_cast<StatusLog*>(clientData);
+        const int status = log->Node->GetStatus();
+        if (log->Statuses.isEmpty() || log->Statuses.last() != status)
+        {
+          log->Statuses << status;
+        }
+        if (QThread::currentThread() != qApp->thread())
+        {
+          log->OffGUIThread = true;
+        }
+      });
+    node->AddObserver(vtkCommand::ModifiedEvent, this->Command);
+  }
+  ~StatusLog() { this->Node->RemoveObserver(this->Command); }
+  vtkKivoCommandLineModuleNode* Node;
+  vtkNew<vtkCallbackCommand> Command;
+  QList<int> Statuses;
+  bool OffGUIThread = false;
+};
+
+/// Child processes of this process that still exist (zombies included), by program name.
+QStringList ChildProcesses()
+{
+  QStringList children;
+  const QString parent = QString::number(::getpid());
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs))
+  {
+    QFile stat("/proc/" + entry + "/stat");
+    if (!stat.open(QIODevice::ReadOnly))
+    {
+      continue;
+    }
+    const QString text = QString::fromUtf8(stat.readAll());
+    const int close = text.lastIndexOf(')');
+    const QStringList fields = text.mid(close + 2).split(' ');
+    if (close > 0 && fields.size() > 1 && fields.at(1) == parent)
+    {
+      children << text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
+    }
+  }
+  return children;
+}
+
+/// The arguments a run of the test program recorded (its own path first) and, last, what it saw
+/// of ITK_AUTOLOAD_PATH.
+QStringList ReadRecord(const QString& fileName)
+{
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+  {
+    return {};
+  }
+  QStringList entries;
+  for (const QByteArray& entry : file.readAll().split('\0'))
+  {
+    entries << QString::fromUtf8(entry);
+  }
+  return entries;
+}
+} // namespace
 
 class vtkOrvexCLIModuleLogicTest : public QObject
 {
   Q_OBJECT
 private Q_SLOTS:
   void initTestCase();
+  void init();
+  void cleanup();
   void newLogicHasItsSettingsAndCreatesNodes();
+  void applyRunsOnTheProcessingThread();
+  void applyAndWaitLoadsBeforeReturning_data();
+  void applyAndWaitLoadsBeforeReturning();
+  void updatingDisplay_data();
+  void updatingDisplay();
+  void shellTextReachesTheProgramAsOneArgument();
+  void childEndings_data();
+  void childEndings();
+  void cancelEndsTheChild_data();
+  void cancelEndsTheChild();
+  void killProcessesNeverBlocks();
+  void quittingKillsTheChild();
+  void autoLoadPathIsEmptyForTheChild_data();
+  void autoLoadPathIsEmptyForTheChild();
+  void argumentsAsTheProgramReceivesThem_data();
+  void argumentsAsTheProgramReceivesThem();
+  void temporaryNamesInAPrivateFolder_data();
+  void temporaryNamesInAPrivateFolder();
+  void unbuildableArguments_data();
+  void unbuildableArguments();
+  void progressElements();
 
 private:
   static ModuleDescription readDescription(const QString& xmlFile);
+  /// A description of the test program with the given parameters elements.
+  static ModuleDescription programDescription(const QString& parameters);
+  vtkSmartPointer<vtkOrvexCLIModuleLogic> makeLogic(const ModuleDescription& description);
+  ModuleDescription thresholdDescription();
+  /// A 4 x 4 x 3 volume of doubles counting 0 to 47, in the scene.
+  vtkKivoScalarVolumeNode* addVolume(bool withImage = true);
+  QStringList runFolders() const;
+
   vtkKivoScene* Scene = nullptr;
   vtkOrvexApplicationLogic* ApplicationLogic = nullptr;
+  QTemporaryDir Temporary;
+  QString Record;
+  vtkNew<RecordingWindow> Messages;
+  vtkSmartPointer<vtkOutputWindow> PreviousWindow;
 };
 
 //----------------------------------------------------------------------------
@@ -45,6 +203,66 @@ ModuleDescription vtkOrvexCLIModuleLogicTest::readDescription(const QString& xml
 }
 
 //----------------------------------------------------------------------------
+ModuleDescription vtkOrvexCLIModuleLogicTest::programDescription(const QString& parameters)
+{
+  const QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<executable>\n"
+                      "<category>Testing</category>\n<title>Test Program</title>\n" +
+                      parameters + "</executable>\n";
+  ModuleDescription description;
+  ModuleDescriptionParser parser;
+  parser.Parse(xml.toStdString(), description);
+  description.SetType("CommandLineModule");
+  description.SetTarget(TEST_PROGRAM);
+  return description;
+}
+
+//----------------------------------------------------------------------------
+ModuleDescription vtkOrvexCLIModuleLogicTest::thresholdDescription()
+{
+  ModuleDescription description = readDescription(TESTTHRESHOLD_XML);
+  description.SetType("CommandLineModule");
+  description.SetTarget(TESTTHRESHOLD_PROGRAM);
+  return description;
+}
+
+//----------------------------------------------------------------------------
+vtkSmartPointer<vtkOrvexCLIModuleLogic> vtkOrvexCLIModuleLogicTest::makeLogic(
+  const ModuleDescription& description)
+{
+  auto logic = vtkSmartPointer<vtkOrvexCLIModuleLogic>::New();
+  logic->SetDefaultModuleDescription(description);
+  logic->SetKivoApplicationLogic(this->ApplicationLogic);
+  logic->SetKivoScene(this->Scene);
+  return logic;
+}
+
+//----------------------------------------------------------------------------
+vtkKivoScalarVolumeNode* vtkOrvexCLIModuleLogicTest::addVolume(bool withImage)
+{
+  vtkNew<vtkKivoScalarVolumeNode> volume;
+  if (withImage)
+  {
+    vtkNew<vtkImageData> image;
+    image->SetDimensions(4, 4, 3);
+    image->AllocateScalars(VTK_DOUBLE, 1);
+    auto* values = static_cast<double*>(image->GetScalarPointer());
+    for (int i = 0; i < 48; ++i)
+    {
+      values[i] = i;
+    }
+    volume->SetAndObserveImageData(image);
+  }
+  this->Scene->AddNode(volume);
+  return volume;
+}
+
+//----------------------------------------------------------------------------
+QStringList vtkOrvexCLIModuleLogicTest::runFolders() const
+{
+  return QDir(this->Temporary.path()).entryList({ "OrvexCLI-*" }, QDir::Dirs);
+}
+
+//----------------------------------------------------------------------------
 void vtkOrvexCLIModuleLogicTest::initTestCase()
 {
   qOrvexCoreApplication* application = qOrvexCoreApplication::application();
@@ -53,6 +271,38 @@ void vtkOrvexCLIModuleLogicTest::initTestCase()
   this->ApplicationLogic = application->applicationLogic();
   QVERIFY(this->Scene);
   QVERIFY(this->ApplicationLogic);
+  QVERIFY(this->ApplicationLogic->IsProcessingThreadRunning());
+  this->ApplicationLogic->SetTemporaryPath(this->Temporary.path().toUtf8());
+  this->Record = this->Temporary.filePath("record");
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::init()
+{
+  this->PreviousWindow = vtkOutputWindow::GetInstance();
+  vtkOutputWindow::SetInstance(this->Messages);
+  this->Messages->Clear();
+  QFile::remove(this->Record);
+  qputenv("HALVANE_CLI_RECORD", this->Record.toUtf8());
+  qunsetenv("HALVANE_CLI_CHUNKS");
+  qunsetenv("HALVANE_CLI_HANDSHAKE");
+  qunsetenv("HALVANE_CLI_EXIT");
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::cleanup()
+{
+  vtkOutputWindow::SetInstance(this->PreviousWindow);
+  if (QTest::currentTestFailed())
+  {
+    qWarning().noquote() << this->Messages->All();
+  }
+  this->Scene->Clear(0);
+  // Every run leaves its folder behind only when asked to keep its files.
+  for (const QString& folder : this->runFolders())
+  {
+    QDir(this->Temporary.filePath(folder)).removeRecursively();
+  }
 }
 
 //----------------------------------------------------------------------------
@@ -104,6 +354,494 @@ void vtkOrvexCLIModuleLogicTest::newLogicHasItsSettingsAndCreatesNodes()
   second.TakeReference(logic->CreateNode());
   QVERIFY(QString(second->GetName()) != QString(inScene->GetName()));
   this->Scene->RemoveNode(inScene);
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::applyRunsOnTheProcessingThread()
+{
+  auto logic = this->makeLogic(this->thresholdDescription());
+  vtkKivoScalarVolumeNode* input = this->addVolume();
+  vtkKivoScalarVolumeNode* output = this->addVolume(false);
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  node->SetParameterAsNode("inputVolume", input);
+  node->SetParameterAsNode("outputVolume", output);
+  node->SetParameterAsDouble("threshold", 5);
+  node->SetOutputText("earlier output");
+  node->SetErrorText("earlier errors");
+
+  // Each processed request of the node's run: the status it left the node in.
+  QList<int> afterRequests;
+  StatusLog log(node);
+  vtkNew<vtkCallbackCommand> requestReport;
+  struct Report
+  {
+    QList<int>* After;
+    vtkKivoCommandLineModuleNode* Node;
+  } report{ &afterRequests, node };
+  requestReport->SetClientData(&report);
+  requestReport->SetCallback(
+    [](vtkObject*, unsigned long, void* clientData, void*)
+    {
+      auto* r = static_cast<Report*>(clientData);
+      r->After->append(r->Node->GetStatus());
+    });
+  // After the logic's own handler.
+  const unsigned long tag = this->ApplicationLogic->AddObserver(
+    vtkOrvexApplicationLogic::RequestProcessedEvent, requestReport, -1.0f);
+
+  logic->Apply(node, true);
+  QCOMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Scheduled));
+  QCOMPARE(node->GetOutputText(), std::string());
+  QCOMPARE(node->GetErrorText(), std::string());
+  QTRY_COMPARE_WITH_TIMEOUT(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed), 30000);
+  this->ApplicationLogic->RemoveObserver(tag);
+
+  // Writing the "UpdateDisplay" attribute announces the idle node once more.
+  QTRY_COMPARE(log.Statuses, (QList<int>{ 0, 1, 2, 16, 32 }));
+  QVERIFY(!log.OffGUIThread);
+  // The output volume, the returned values and the volume's place in the hierarchy: only the
+  // last request completes the node.
+  QVERIFY(afterRequests.size() >= 2);
+  for (int i = 0; i + 1 < afterRequests.size(); ++i)
+  {
+    QCOMPARE(afterRequests.at(i), int(vtkKivoCommandLineModuleNode::Completing));
+  }
+  QCOMPARE(afterRequests.last(), int(vtkKivoCommandLineModuleNode::Completed));
+  QVERIFY(output->GetImageData());
+  int dimensions[3];
+  output->GetImageData()->GetDimensions(dimensions);
+  QCOMPARE(QList<int>({ dimensions[0], dimensions[1], dimensions[2] }), QList<int>({ 4, 4, 3 }));
+  QCOMPARE(output->GetImageData()->GetScalarComponentAsDouble(0, 0, 0, 0), 0.0);
+  QCOMPARE(output->GetImageData()->GetScalarComponentAsDouble(1, 1, 0, 0), 1.0);
+  QCOMPARE(node->GetParameterAsString("aboveCount"), std::string("43"));
+  QVERIFY(this->runFolders().isEmpty());
+  QVERIFY(this->Messages->All().contains("Test Threshold completed without errors"));
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::applyAndWaitLoadsBeforeReturning_data()
+{
+  QTest::addColumn<bool>("updateDisplay");
+  QTest::newRow("results shown") << true;
+  QTest::newRow("results loaded without display") << false;
+}
+
+void vtkOrvexCLIModuleLogicTest::applyAndWaitLoadsBeforeReturning()
+{
+  QFETCH(bool, updateDisplay);
+  auto logic = this->makeLogic(this->thresholdDescription());
+  vtkKivoScalarVolumeNode* input = this->addVolume();
+  vtkKivoScalarVolumeNode* output = this->addVolume(false);
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  node->SetParameterAsNode("inputVolume", input);
+  node->SetParameterAsNode("outputVolume", output);
+  this->ApplicationLogic->GetSelectionNode()->SetActiveVolumeID(input->GetID());
+  StatusLog log(node);
+
+  logic->ApplyAndWait(node, updateDisplay);
+
+  // The run's own Modified events are still to be delivered; the data is in the scene already.
+  QCOMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed));
+  QCOMPARE(QString(node->GetAttribute("UpdateDisplay")), QString(updateDisplay ? "true" : "false"));
+  QVERIFY(output->GetImageData());
+  QCOMPARE(node->GetParameterAsString("aboveCount"), std::string("48"));
+  QCOMPARE(QString(this->ApplicationLogic->GetSelectionNode()->GetActiveVolumeID()),
+           QString(updateDisplay ? output->GetID() : input->GetID()));
+  QTRY_VERIFY(log.Statuses.contains(32));
+  QVERIFY(!log.Statuses.contains(1));
+  QVERIFY(this->runFolders().isEmpty());
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::updatingDisplay_data()
+{
+  QTest::addColumn<QString>("attribute");
+  QTest::addColumn<bool>("updating");
+  QTest::newRow("missing attribute updates") << QString() << true;
+  QTest::newRow("true updates") << "true" << true;
+  QTest::newRow("capital False still updates") << "False" << true;
+  QTest::newRow("0 still updates") << "0" << true;
+  QTest::newRow("only false turns display off") << "false" << false;
+}
+
+void vtkOrvexCLIModuleLogicTest::updatingDisplay()
+{
+  QFETCH(QString, attribute);
+  QFETCH(bool, updating);
+  vtkNew<vtkOrvexCLIModuleLogic> logic;
+  vtkNew<vtkKivoCommandLineModuleNode> node;
+  if (!attribute.isNull())
+  {
+    node->SetAttribute("UpdateDisplay", attribute.toUtf8());
+  }
+  QCOMPARE(logic->IsCommandLineModuleNodeUpdatingDisplay(node), updating);
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::shellTextReachesTheProgramAsOneArgument()
+{
+  QTemporaryDir work;
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(work.path());
+  auto logic = this->makeLogic(this->thresholdDescription());
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  node->SetParameterAsNode("inputVolume", this->addVolume());
+  const std::string text = "a b; touch X $(touch Y) `touch Z` > W";
+  node->SetParameterAsString("text", text);
+  logic->ApplyAndWait(node, true);
+  QDir::setCurrent(previous);
+
+  QCOMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed));
+  QCOMPARE(node->GetParameterAsString("echoedText"), text);
+  QCOMPARE(QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+  QCOMPARE(QDir(this->Temporary.path()).entryList({ "X", "Y", "Z", "W" }), QStringList());
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::childEndings_data()
+{
+  QTest::addColumn<QString>("failure");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("errorText");
+  QTest::newRow("exit status 3 completes with errors")
+    << "exit 3" << 96 << "Test Threshold completed with errors"
+    << "Test Threshold completed with errors";
+  QTest::newRow("a crash is a fault and the application runs on")
+    << "crash" << 96 << "Test Threshold terminated with a fault"
+    << "Test Threshold terminated with a fault";
+  QTest::newRow("standard error alone is no failure")
+    << "standard error" << 32 << "Test Threshold standard error:\n\nTestThreshold: asked to"
+    << "TestThreshold: asked to write to standard error\n";
+}
+
+void vtkOrvexCLIModuleLogicTest::childEndings()
+{
+  QFETCH(QString, failure);
+  QFETCH(int, status);
+  QFETCH(QString, message);
+  QFETCH(QString, errorText);
+  auto logic = this->makeLogic(this->thresholdDescription());
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  node->SetParameterAsNode("inputVolume", this->addVolume());
+  node->SetParameterAsString("failure", failure.toStdString());
+  logic->ApplyAndWait(node, true);
+  QCOMPARE(node->GetStatus(), status);
+  QVERIFY2(this->Messages->All().contains(message), qPrintable(this->Messages->All()));
+  QCOMPARE(QString::fromStdString(node->GetErrorText()), errorText);
+  QVERIFY(this->runFolders().isEmpty());
+  QVERIFY(ChildProcesses().isEmpty());
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::cancelEndsTheChild_data()
+{
+  QTest::addColumn<QString>("failure");
+  QTest::newRow("a child that hangs with its output open") << "hang";
+  QTest::newRow("a child that closed its output and hangs") << "close and hang";
+}
+
+void vtkOrvexCLIModuleLogicTest::cancelEndsTheChild()
+{
+  QFETCH(QString, failure);
+  auto logic = this->makeLogic(this->thresholdDescription());
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  node->SetParameterAsNode("inputVolume", this->addVolume());
+  node->SetParameterAsString("failure", failure.toStdString());
+  logic->Apply(node, true);
+  QTRY_COMPARE_WITH_TIMEOUT(ChildProcesses(), QStringList("TestThreshold"), 20000);
+  QTRY_COMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Running));
+
+  QElapsedTimer clock;
+  clock.start();
+  node->Cancel();
+  QTRY_COMPARE_WITH_TIMEOUT(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Cancelled), 5000);
+  qInfo("Cancelled in %lld ms", clock.elapsed());
+  // Killed, waited for and released: no child is left, not even a zombie.
+  QCOMPARE(ChildProcesses(), QStringList());
+  QVERIFY(this->runFolders().isEmpty());
+
+  // The logic runs on.
+  node->SetParameterAsString("failure", "none");
+  logic->Apply(node, true);
+  QTRY_COMPARE_WITH_TIMEOUT(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed), 20000);
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::killProcessesNeverBlocks()
+{
+  auto logic = this->makeLogic(this->thresholdDescription());
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  node->SetParameterAsNode("inputVolume", this->addVolume());
+  node->SetParameterAsString("failure", "close and hang");
+  logic->Apply(node, true);
+  QTRY_COMPARE_WITH_TIMEOUT(ChildProcesses(), QStringList("TestThreshold"), 20000);
+  QTRY_COMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Running));
+  logic->KillProcesses();
+  QTRY_COMPARE_WITH_TIMEOUT(node->GetStatus(),
+                            int(vtkKivoCommandLineModuleNode::CompletedWithErrors), 5000);
+  QVERIFY(QString::fromStdString(node->GetErrorText()).contains("unknown termination (result="));
+  QCOMPARE(ChildProcesses(), QStringList());
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::quittingKillsTheChild()
+{
+  // An application logic of its own, whose processing thread this test stops as a quitting
+  // application does; nobody serves its requests.
+  vtkNew<vtkOrvexApplicationLogic> application;
+  application->SetKivoScene(this->Scene);
+  application->SetTemporaryPath(this->Temporary.path().toUtf8());
+  application->CreateProcessingThread();
+  auto logic = vtkSmartPointer<vtkOrvexCLIModuleLogic>::New();
+  logic->SetDefaultModuleDescription(this->thresholdDescription());
+  logic->SetKivoApplicationLogic(application);
+  logic->SetKivoScene(this->Scene);
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  node->SetParameterAsNode("inputVolume", this->addVolume());
+  node->SetParameterAsString("failure", "hang");
+  logic->Apply(node, true);
+  QTRY_COMPARE_WITH_TIMEOUT(ChildProcesses(), QStringList("TestThreshold"), 20000);
+  QTRY_COMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Running));
+  // Returns only once the running task has ended.
+  application->TerminateProcessingThread();
+  QCOMPARE(ChildProcesses(), QStringList());
+  QCOMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::CompletedWithErrors));
+  logic->SetKivoApplicationLogic(nullptr);
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::autoLoadPathIsEmptyForTheChild_data()
+{
+  QTest::addColumn<bool>("set");
+  QTest::newRow("a set value comes back") << true;
+  QTest::newRow("an unset variable stays unset") << false;
+}
+
+void vtkOrvexCLIModuleLogicTest::autoLoadPathIsEmptyForTheChild()
+{
+  QFETCH(bool, set);
+  if (set)
+  {
+    qputenv("ITK_AUTOLOAD_PATH", "/some/plugins");
+  }
+  else
+  {
+    qunsetenv("ITK_AUTOLOAD_PATH");
+  }
+  auto logic = this->makeLogic(programDescription(""));
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  logic->ApplyAndWait(node, true);
+  const bool stillSet = qEnvironmentVariableIsSet("ITK_AUTOLOAD_PATH");
+  const QByteArray value = qgetenv("ITK_AUTOLOAD_PATH");
+  qunsetenv("ITK_AUTOLOAD_PATH");
+  QCOMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed));
+  QCOMPARE(ReadRecord(this->Record).last(), QString("ITK_AUTOLOAD_PATH="));
+  QCOMPARE(stillSet, set);
+  QCOMPARE(value, QByteArray(set ? "/some/plugins" : ""));
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::argumentsAsTheProgramReceivesThem_data()
+{
+  QTest::addColumn<QString>("parameters");
+  QTest::addColumn<bool>("withLocation");
+  QTest::addColumn<QStringList>("arguments");
+  auto group = [](const QString& inner) {
+    return "<parameters><label>P</label><description>P</description>" + inner + "</parameters>\n";
+  };
+  QTest::newRow("indexes 10 and 9 come in numeric order")
+    << group("<string><name>ten</name><label>Ten</label><index>10</index><default>ten</default>"
+             "</string><string><name>nine</name><label>Nine</label><index>9</index>"
+             "<default>nine</default></string>")
+    << false << QStringList{ "nine", "ten" };
+  QTest::newRow("a false boolean gives nothing by flag and false by index")
+    << group("<boolean><name>b</name><label>B</label><longflag>b</longflag><default>false"
+             "</default></boolean><boolean><name>c</name><label>C</label><index>0</index>"
+             "<default>false</default></boolean>")
+    << false << QStringList{ "false" };
+  QTest::newRow("a true boolean gives its flag alone")
+    << group("<boolean><name>b</name><label>B</label><longflag>on</longflag><default>true"
+             "</default></boolean>")
+    << false << QStringList{ "--on" };
+  QTest::newRow("an integer without value gives its flag and an empty argument")
+    << group("<integer><name>n</name><label>N</label><longflag>n</longflag></integer>") << false
+    << QStringList{ "--n", "" };
+  QTest::newRow("a string without value gives nothing")
+    << group("<string><name>s</name><label>S</label><longflag>s</longflag></string>") << false
+    << QStringList{};
+  QTest::newRow("a short flag has one dash and a vector goes as stored")
+    << group("<integer-vector><name>v</name><label>V</label><flag>v</flag><default>1,2,3"
+             "</default></integer-vector>")
+    << false << QStringList{ "-v", "1,2,3" };
+  QTest::newRow("a flag and an index give both")
+    << group("<string><name>s</name><label>S</label><longflag>s</longflag><index>0</index>"
+             "<default>x y</default></string>")
+    << false << QStringList{ "--s", "x y", "x y" };
+  QTest::newRow("a location other than the target comes first")
+    << group("<string><name>s</name><label>S</label><index>0</index><default>v</default>"
+             "</string>")
+    << true << QStringList{ "the-target", "v" };
+}
+
+void vtkOrvexCLIModuleLogicTest::argumentsAsTheProgramReceivesThem()
+{
+  QFETCH(QString, parameters);
+  QFETCH(bool, withLocation);
+  QFETCH(QStringList, arguments);
+  ModuleDescription description = programDescription(parameters);
+  if (withLocation)
+  {
+    description.SetLocation(TEST_PROGRAM);
+    description.SetTarget("the-target");
+  }
+  auto logic = this->makeLogic(description);
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  logic->ApplyAndWait(node, true);
+  QCOMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed));
+  QStringList received = ReadRecord(this->Record);
+  QVERIFY(received.size() >= 2);
+  QCOMPARE(received.takeFirst(), QString(TEST_PROGRAM));
+  received.removeLast();
+  QCOMPARE(received, arguments);
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::temporaryNamesInAPrivateFolder_data()
+{
+  QTest::addColumn<bool>("deleteFiles");
+  QTest::newRow("the folder goes with the run") << true;
+  QTest::newRow("the folder stays whole when files are kept") << false;
+}
+
+void vtkOrvexCLIModuleLogicTest::temporaryNamesInAPrivateFolder()
+{
+  QFETCH(bool, deleteFiles);
+  const QString parameters =
+    "<parameters><label>P</label><description>P</description>"
+    "<image><name>in</name><label>In</label><channel>input</channel><index>0</index></image>"
+    "<table><name>colors</name><label>Colors</label><channel>input</channel><longflag>colors"
+    "</longflag><fileExtensions>.txt</fileExtensions></table>"
+    "<integer><name>count</name><label>Count</label><channel>output</channel><default>0"
+    "</default></integer></parameters>";
+  auto logic = this->makeLogic(programDescription(parameters));
+  logic->SetDeleteTemporaryFiles(deleteFiles ? 1 : 0);
+  vtkKivoScalarVolumeNode* input = this->addVolume();
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  node->SetParameterAsNode("in", input);
+  node->SetParameterAsString("colors", "vtkKivoColorTableNodeGrey");
+  logic->ApplyAndWait(node, true);
+  QCOMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed));
+
+  QStringList received = ReadRecord(this->Record);
+  QCOMPARE(received.size(), 5);
+  QCOMPARE(received.at(1), QString("--returnparameterfile"));
+  const QString folder = QFileInfo(received.at(2)).absolutePath();
+  QCOMPARE(QFileInfo(folder).absolutePath(), QFileInfo(this->Temporary.path()).absoluteFilePath());
+  QVERIFY2(
+    QRegularExpression("^OrvexCLI-[A-Za-z0-9]{6}$").match(QFileInfo(folder).fileName()).hasMatch(),
+    qPrintable(folder));
+  QVERIFY2(QRegularExpression("^" + QString::number(::getpid()) + "_[A-Za-z0-9]{10}\\.params$")
+             .match(QFileInfo(received.at(2)).fileName())
+             .hasMatch(),
+           qPrintable(received.at(2)));
+  // The process ID and node ID with their digits coded as letters.
+  QString codedPid = QString::number(::getpid());
+  QString codedID = input->GetID();
+  for (QString* text : { &codedPid, &codedID })
+  {
+    for (QChar& c : *text)
+    {
+      if (c.isDigit())
+      {
+        c = QChar('A' + c.digitValue());
+      }
+    }
+  }
+  QCOMPARE(received.at(3), folder + "/" + codedPid + "_" + codedID + ".nrrd");
+  QCOMPARE(this->runFolders().isEmpty(), deleteFiles);
+  if (!deleteFiles)
+  {
+    QCOMPARE(QFileInfo(folder).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner |
+                                                         QFile::ExeOwner | QFile::ReadUser |
+                                                         QFile::WriteUser | QFile::ExeUser);
+    QVERIFY(QFileInfo::exists(received.at(3)));
+    QVERIFY(QFileInfo::exists(received.at(2)));
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+  }
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::unbuildableArguments_data()
+{
+  QTest::addColumn<QString>("parameter");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QString>("errorText");
+  QTest::newRow("an index text without value leaves the node idle")
+    << "<file><name>f</name><label>Some File</label><index>0</index></file>" << 0
+    << "No value assigned to \"Some File\"";
+  QTest::newRow("a point by index leaves the node idle")
+    << "<point><name>p</name><label>P</label><index>0</index></point>" << 0
+    << "Fiducials and ROIs are not currently supported as index arguments to modules.";
+  QTest::newRow("an index image without node completes with errors")
+    << "<image><name>i</name><label>Input</label><channel>input</channel><index>0</index>"
+       "<default>vtkKivoScalarVolumeNode99</default></image>"
+    << 96 << "No image data assigned to \"Input\"";
+}
+
+void vtkOrvexCLIModuleLogicTest::unbuildableArguments()
+{
+  QFETCH(QString, parameter);
+  QFETCH(int, status);
+  QFETCH(QString, errorText);
+  auto logic = this->makeLogic(programDescription(
+    "<parameters><label>P</label><description>P</description>" + parameter + "</parameters>"));
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  node->SetOutputText("earlier");
+  logic->ApplyAndWait(node, true);
+  QCOMPARE(node->GetStatus(), status);
+  QCOMPARE(QString::fromStdString(node->GetErrorText()), errorText);
+  QCOMPARE(node->GetOutputText(), std::string());
+  QVERIFY(this->Messages->All().contains(errorText));
+  QVERIFY(!QFileInfo::exists(this->Record));
+  QVERIFY(this->runFolders().isEmpty());
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::progressElements()
+{
+  QTemporaryDir handshake;
+  qputenv("HALVANE_CLI_HANDSHAKE", handshake.path().toUtf8());
+  qputenv("HALVANE_CLI_CHUNKS", "before\n<filter-progress>0.5</filter-progress>\n after\n|"
+                                "<filter-progress>0.1</filter-progress>|"
+                                "<filter-progress>0.2|"
+                                "5</filter-progress><filter-name>A</filter-name>"
+                                "<filter-comment>B</filter-comment>|end\n");
+  auto logic = this->makeLogic(programDescription(""));
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  node->StartContinuousOutputUpdate();
+  ModuleProcessInformation* information = node->GetModuleDescription().GetProcessInformation();
+  auto next = [&](int i)
+  { QFile(handshake.filePath(QString::number(i))).open(QIODevice::WriteOnly); };
+  logic->Apply(node, true);
+
+  QTRY_COMPARE_WITH_TIMEOUT(information->Progress, 0.5f, 20000);
+  // Elements go with the white space after them.
+  QTRY_COMPARE(QString::fromStdString(node->GetOutputText()), QString("before\nafter\n"));
+  next(1);
+  QTRY_COMPARE(information->Progress, 0.1f);
+  next(2);
+  QTRY_COMPARE(information->Progress, 0.2f);
+  // Each read is cleaned by itself: the element cut in two shows while the run lasts.
+  QTRY_VERIFY(QString::fromStdString(node->GetOutputText()).endsWith("<filter-progress>0.2"));
+  next(3);
+  QTRY_COMPARE(information->Progress, 0.25f);
+  QCOMPARE(QString(information->ProgressMessage), QString("B"));
+  next(4);
+  QTRY_COMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed));
+  QCOMPARE(QString::fromStdString(node->GetOutputText()), QString("before\nafter\nend\n"));
+  QCOMPARE(information->Progress, 0.0f);
+  node->EndContinuousOutputUpdate();
 }
 
 //----------------------------------------------------------------------------

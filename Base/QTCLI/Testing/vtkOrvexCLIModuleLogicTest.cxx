@@ -11,6 +11,7 @@
 #include "vtkKivoScene.h"
 #include "vtkKivoSelectionNode.h"
 #include "vtkOrvexApplicationLogic.h"
+#include "vtkOrvexTask.h"
 
 #include <vtkCallbackCommand.h>
 #include <vtkImageData.h>
@@ -30,8 +31,11 @@
 #include <QThread>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <dlfcn.h>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -97,6 +101,33 @@ struct StatusLog
   vtkNew<vtkCallbackCommand> Command;
   QList<int> Statuses;
   bool OffGUIThread = false;
+};
+
+/// A task that holds the processing thread until released, so that what is queued behind it
+/// is seen waiting.
+class ProcessingThreadBlocker : public vtkObject
+{
+public:
+  static ProcessingThreadBlocker* New() { VTK_STANDARD_NEW_BODY(ProcessingThreadBlocker); }
+  vtkTypeMacro(ProcessingThreadBlocker, vtkObject);
+  void Block(void*)
+  {
+    this->Started = true;
+    while (!this->Released)
+    {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  bool Schedule(vtkOrvexApplicationLogic* application)
+  {
+    vtkNew<vtkOrvexTask> task;
+    task->SetTaskFunction(
+      this, static_cast<vtkOrvexTask::TaskFunctionPointer>(&ProcessingThreadBlocker::Block),
+      nullptr);
+    return application->ScheduleTask(task) != 0;
+  }
+  std::atomic<bool> Started{ false };
+  std::atomic<bool> Released{ false };
 };
 
 /// Child processes of this process that still exist (zombies included), by program name.
@@ -389,10 +420,15 @@ void vtkOrvexCLIModuleLogicTest::applyRunsOnTheProcessingThread()
   const unsigned long tag = this->ApplicationLogic->AddObserver(
     vtkOrvexApplicationLogic::RequestProcessedEvent, requestReport, -1.0f);
 
+  // Queued behind a task that holds the processing thread, the run is seen scheduled.
+  vtkNew<ProcessingThreadBlocker> blocker;
+  QVERIFY(blocker->Schedule(this->ApplicationLogic));
+  QTRY_VERIFY(blocker->Started);
   logic->Apply(node, true);
   QCOMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Scheduled));
   QCOMPARE(node->GetOutputText(), std::string());
   QCOMPARE(node->GetErrorText(), std::string());
+  blocker->Released = true;
   QTRY_COMPARE_WITH_TIMEOUT(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed), 30000);
   this->ApplicationLogic->RemoveObserver(tag);
 

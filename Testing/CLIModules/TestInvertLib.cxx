@@ -266,6 +266,8 @@ extern "C"
     }
     if (arguments.Failure == "throw")
     {
+      // What a module says before it fails is part of what its host must keep.
+      std::cerr << "TestInvert: throwing" << std::endl;
       itkGenericExceptionMacro(<< "TestInvert: asked to throw");
     }
     try

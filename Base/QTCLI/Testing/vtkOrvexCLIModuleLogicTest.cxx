@@ -200,6 +200,9 @@ private Q_SLOTS:
   void unbuildableArguments_data();
   void unbuildableArguments();
   void progressElements();
+  void inProcessRunOnTheProcessingThread();
+  void inProcessEndings_data();
+  void inProcessEndings();
 
 private:
   static ModuleDescription readDescription(const QString& xmlFile);
@@ -207,6 +210,7 @@ private:
   static ModuleDescription programDescription(const QString& parameters);
   vtkSmartPointer<vtkOrvexCLIModuleLogic> makeLogic(const ModuleDescription& description);
   ModuleDescription thresholdDescription();
+  ModuleDescription invertDescription();
   /// A 4 x 4 x 3 volume of doubles counting 0 to 47, in the scene.
   vtkKivoScalarVolumeNode* addVolume(bool withImage = true);
   QStringList runFolders() const;
@@ -215,6 +219,7 @@ private:
   vtkOrvexApplicationLogic* ApplicationLogic = nullptr;
   QTemporaryDir Temporary;
   QString Record;
+  void* InvertLibrary = nullptr;
   vtkNew<RecordingWindow> Messages;
   vtkSmartPointer<vtkOutputWindow> PreviousWindow;
 };
@@ -253,6 +258,17 @@ ModuleDescription vtkOrvexCLIModuleLogicTest::thresholdDescription()
   ModuleDescription description = readDescription(TESTTHRESHOLD_XML);
   description.SetType("CommandLineModule");
   description.SetTarget(TESTTHRESHOLD_PROGRAM);
+  return description;
+}
+
+//----------------------------------------------------------------------------
+ModuleDescription vtkOrvexCLIModuleLogicTest::invertDescription()
+{
+  ModuleDescription description = readDescription(TESTINVERT_XML);
+  description.SetType("SharedObjectModule");
+  char target[64];
+  std::snprintf(target, sizeof(target), "orvex:%p", dlsym(this->InvertLibrary, "ModuleEntryPoint"));
+  description.SetTarget(target);
   return description;
 }
 
@@ -305,6 +321,8 @@ void vtkOrvexCLIModuleLogicTest::initTestCase()
   QVERIFY(this->ApplicationLogic->IsProcessingThreadRunning());
   this->ApplicationLogic->SetTemporaryPath(this->Temporary.path().toUtf8());
   this->Record = this->Temporary.filePath("record");
+  this->InvertLibrary = dlopen(TESTINVERT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  QVERIFY2(this->InvertLibrary, dlerror());
 }
 
 //----------------------------------------------------------------------------
@@ -878,6 +896,149 @@ void vtkOrvexCLIModuleLogicTest::progressElements()
   QCOMPARE(QString::fromStdString(node->GetOutputText()), QString("before\nafter\nend\n"));
   QCOMPARE(information->Progress, 0.0f);
   node->EndContinuousOutputUpdate();
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::inProcessRunOnTheProcessingThread()
+{
+  auto logic = this->makeLogic(this->invertDescription());
+  vtkKivoScalarVolumeNode* input = this->addVolume();
+  vtkKivoScalarVolumeNode* output = this->addVolume(false);
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  node->SetParameterAsNode("inputVolume", input);
+  node->SetParameterAsNode("outputVolume", output);
+
+  // The module fills the output node on the processing thread; its observers hear of it on
+  // the GUI thread, with the node as caller.
+  struct Events
+  {
+    QList<unsigned long> Ids;
+    bool OffGUIThread = false;
+    vtkObject* Expected = nullptr;
+    bool OtherCaller = false;
+  } events;
+  events.Expected = output;
+  vtkNew<vtkCallbackCommand> observer;
+  observer->SetClientData(&events);
+  observer->SetCallback(
+    [](vtkObject* caller, unsigned long event, void* clientData, void*)
+    {
+      auto* e = static_cast<Events*>(clientData);
+      e->Ids << event;
+      e->OffGUIThread |= QThread::currentThread() != qApp->thread();
+      e->OtherCaller |= caller != e->Expected;
+    });
+  output->AddObserver(vtkCommand::AnyEvent, observer);
+
+  logic->Apply(node, true);
+  QTRY_COMPARE_WITH_TIMEOUT(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed), 30000);
+  output->RemoveObserver(observer);
+  QVERIFY(events.Ids.contains(vtkCommand::ModifiedEvent));
+  QVERIFY(!events.OffGUIThread);
+  QVERIFY(!events.OtherCaller);
+
+  QVERIFY(output->GetImageData());
+  QCOMPARE(output->GetImageData()->GetScalarComponentAsDouble(0, 0, 0, 0), 47.0);
+  QCOMPARE(output->GetImageData()->GetScalarComponentAsDouble(3, 3, 2, 0), 0.0);
+  QCOMPARE(node->GetParameterAsString("slicesDone"), std::string("3"));
+
+  char scene[32];
+  std::snprintf(scene, sizeof(scene), "%p", static_cast<void*>(this->Scene));
+  const QString target = QString::fromStdString(node->GetModuleDescription().GetTarget());
+  const QString expression = "Test Invert command line: \n\n" + QRegularExpression::escape(target) +
+                             " --processinformationaddress 0x[0-9a-f]+ --returnparameterfile " +
+                             QRegularExpression::escape(this->Temporary.path()) +
+                             "/OrvexCLI-[A-Za-z0-9]{6}/" + QString::number(::getpid()) +
+                             "_[A-Za-z0-9]{10}\\.params --outputVolume orvex:" + scene + "#" +
+                             output->GetID() + " --sliceDelay 0 --failure none orvex:" + scene +
+                             "#" + input->GetID() + " \n";
+  QVERIFY2(QRegularExpression(expression).match(this->Messages->All()).hasMatch(),
+           qPrintable(this->Messages->All()));
+  QVERIFY(!this->Messages->All().contains(".nrrd"));
+  QVERIFY(this->runFolders().isEmpty());
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::inProcessEndings_data()
+{
+  QTest::addColumn<QString>("failure");
+  QTest::addColumn<bool>("withEntryPoint");
+  QTest::addColumn<bool>("cancel");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QString>("errorText");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("a return of 3 completes with errors")
+    << "return 3" << true << false << 96
+    << "Test Invert returned 3 which probably indicates an error."
+    << "Test Invert returned 3 which probably indicates an error.";
+  QTest::newRow("an exception completes with errors and keeps what was written")
+    << "throw" << true << false << 96
+    << "TestInvert: throwing\nTest Invert terminated with an exception: "
+    << "Test Invert standard error:\n\nTestInvert: throwing";
+  QTest::newRow("an exception while cancelling is a cancel")
+    << "throw" << true << true << 8 << "TestInvert: throwing\n"
+    << "Test Invert cancelled.";
+  QTest::newRow("a return of 3 while cancelling is a cancel")
+    << "return 3" << true << true << 8 << ""
+    << "ModuleType: SharedObjectModule";
+  QTest::newRow("no entry point completes with errors")
+    << "none" << false << false << 96 << "Test Invert has no entry point to call."
+    << "Module reports that it is a Shared Object Module but does not have a shared object "
+       "module target.";
+}
+
+void vtkOrvexCLIModuleLogicTest::inProcessEndings()
+{
+  QFETCH(QString, failure);
+  QFETCH(bool, withEntryPoint);
+  QFETCH(bool, cancel);
+  QFETCH(int, status);
+  QFETCH(QString, errorText);
+  QFETCH(QString, message);
+  ModuleDescription description = this->invertDescription();
+  if (!withEntryPoint)
+  {
+    description.SetTarget("");
+  }
+  auto logic = this->makeLogic(description);
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  node->SetParameterAsNode("inputVolume", this->addVolume());
+  node->SetParameterAsString("failure", failure.toStdString());
+
+  // The run announces the running node through the application logic right before it calls
+  // the module: a cancel there comes while the module runs. The waiting run is on this thread.
+  vtkNew<vtkCallbackCommand> canceller;
+  canceller->SetClientData(node);
+  canceller->SetCallback(
+    [](vtkObject*, unsigned long, void* clientData, void*)
+    {
+      auto* n = static_cast<vtkKivoCommandLineModuleNode*>(clientData);
+      if (n->GetStatus() == vtkKivoCommandLineModuleNode::Running)
+      {
+        n->Cancel();
+      }
+    });
+  unsigned long tag = 0;
+  if (cancel)
+  {
+    tag =
+      this->ApplicationLogic->AddObserver(vtkKivoApplicationLogic::RequestModifiedEvent, canceller);
+  }
+  logic->ApplyAndWait(node, true);
+  if (cancel)
+  {
+    this->ApplicationLogic->RemoveObserver(tag);
+  }
+  QCOMPARE(node->GetStatus(), status);
+  QVERIFY2(QString::fromStdString(node->GetErrorText()).startsWith(errorText),
+           node->GetErrorText().c_str());
+  QVERIFY2(this->Messages->All().contains(message), qPrintable(this->Messages->All()));
+  QVERIFY(this->runFolders().isEmpty());
+  // The process-wide streams are the application's again.
+  std::ostringstream probe;
+  std::streambuf* previous = std::cerr.rdbuf(probe.rdbuf());
+  std::cerr.rdbuf(previous);
+  QVERIFY(std::cout.good() && std::cerr.good());
 }
 
 //----------------------------------------------------------------------------

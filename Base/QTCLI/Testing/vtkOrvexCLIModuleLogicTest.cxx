@@ -203,6 +203,8 @@ private Q_SLOTS:
   void inProcessRunOnTheProcessingThread();
   void inProcessEndings_data();
   void inProcessEndings();
+  void autoRunRequests_data();
+  void autoRunRequests();
 
 private:
   static ModuleDescription readDescription(const QString& xmlFile);
@@ -1039,6 +1041,142 @@ void vtkOrvexCLIModuleLogicTest::inProcessEndings()
   std::streambuf* previous = std::cerr.rdbuf(probe.rdbuf());
   std::cerr.rdbuf(previous);
   QVERIFY(std::cout.good() && std::cerr.good());
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::autoRunRequests_data()
+{
+  QTest::addColumn<bool>("sameModule");
+  QTest::addColumn<bool>("autoRun");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QString>("request");
+  QTest::addColumn<bool>("posted");
+  QTest::addColumn<int>("statusAfter");
+  QTest::addColumn<bool>("runs");
+  QTest::newRow("a fresh request runs the node after its delay")
+    << true << true << 0x10 << 0 << "fresh" << true << -1 << true;
+  QTest::newRow("a request that comes back current runs the node")
+    << true << true << 0x10 << 0 << "current" << false << -1 << true;
+  QTest::newRow("a request older than a parameter change is dropped")
+    << true << true << 0x10 << 0 << "stale" << false << 0 << false;
+  QTest::newRow("without parameter or input bits nothing starts")
+    << true << true << 0x01 << 0 << "fresh" << false << 0 << false;
+  QTest::newRow("auto-run off starts nothing")
+    << true << false << 0x10 << 0 << "fresh" << false << 0 << false;
+  QTest::newRow("another module's node is ignored")
+    << false << true << 0x10 << 0 << "fresh" << false << 0 << false;
+  QTest::newRow("a busy node without 0x01 drops the request")
+    << true << true << 0x10 << 2 << "fresh" << false << 2 << false;
+  QTest::newRow("a busy node with 0x01 is cancelled and the request posted 100 ms later")
+    << true << true << 0x11 << 2 << "fresh" << true << 4 << true;
+  QTest::newRow("a cancelling node is posted again without another cancel")
+    << true << true << 0x11 << 4 << "fresh" << true << 4 << true;
+}
+
+void vtkOrvexCLIModuleLogicTest::autoRunRequests()
+{
+  QFETCH(bool, sameModule);
+  QFETCH(bool, autoRun);
+  QFETCH(int, mode);
+  QFETCH(int, status);
+  QFETCH(QString, request);
+  QFETCH(bool, posted);
+  QFETCH(int, statusAfter);
+  QFETCH(bool, runs);
+  const QString parameters = "<parameters><label>P</label><description>P</description><string>"
+                             "<name>s</name><label>S</label><longflag>s</longflag></string>"
+                             "</parameters>";
+  auto logic = this->makeLogic(programDescription(parameters));
+  ModuleDescription other = programDescription(parameters);
+  other.SetTitle("Other Program");
+  auto otherLogic = vtkSmartPointer<vtkOrvexCLIModuleLogic>::New();
+  otherLogic->SetDefaultModuleDescription(other);
+  otherLogic->SetKivoScene(this->Scene);
+  vtkKivoCommandLineModuleNode* node =
+    sameModule ? logic->CreateNodeInScene() : otherLogic->CreateNodeInScene();
+  const vtkMTimeType before = node->GetParameterMTime();
+  node->SetParameterAsString("s", "changed");
+  node->SetAutoRunDelay(0);
+  node->SetAutoRunMode(mode);
+  node->SetAutoRun(autoRun);
+  if (status)
+  {
+    node->SetStatus(status);
+  }
+
+  // Requests that come back through the application logic carry their request time.
+  struct Posted
+  {
+    QElapsedTimer Clock;
+    QList<qint64> Arrivals;
+  } postedRequests;
+  vtkNew<vtkCallbackCommand> postedObserver;
+  postedObserver->SetClientData(&postedRequests);
+  postedObserver->SetCallback(
+    [](vtkObject*, unsigned long, void* clientData, void* callData)
+    {
+      auto* p = static_cast<Posted*>(clientData);
+      if (callData)
+      {
+        p->Arrivals << p->Clock.elapsed();
+      }
+    });
+  node->AddObserver(vtkKivoCommandLineModuleNode::AutoRunEvent, postedObserver, 1.0f);
+  StatusLog log(node);
+
+  postedRequests.Clock.start();
+  void* callData = nullptr;
+  if (request == "current")
+  {
+    callData = reinterpret_cast<void*>(static_cast<std::uintptr_t>(node->GetParameterMTime()));
+  }
+  else if (request == "stale")
+  {
+    callData = reinterpret_cast<void*>(static_cast<std::uintptr_t>(before));
+  }
+  node->InvokeEvent(vtkKivoCommandLineModuleNode::AutoRunEvent, callData);
+  postedRequests.Arrivals.clear();
+
+  // Delayed requests are served in the order they are due: a later marker shows that every
+  // request posted with a shorter delay has arrived.
+  bool marked = false;
+  vtkNew<vtkCallbackCommand> marker;
+  marker->SetClientData(&marked);
+  marker->SetCallback([](vtkObject*, unsigned long, void* clientData, void*)
+                      { *static_cast<bool*>(clientData) = true; });
+  vtkNew<vtkObject> markerObject;
+  markerObject->AddObserver(vtkCommand::UserEvent, marker);
+  this->ApplicationLogic->InvokeEventWithDelay(300, markerObject, vtkCommand::UserEvent, nullptr);
+  QTRY_VERIFY(marked);
+
+  QCOMPARE(!postedRequests.Arrivals.isEmpty(), posted);
+  if (posted && status == vtkKivoCommandLineModuleNode::Running)
+  {
+    QVERIFY2(postedRequests.Arrivals.first() >= 100,
+             qPrintable(QString::number(postedRequests.Arrivals.first())));
+  }
+  if (statusAfter >= 0)
+  {
+    QCOMPARE(node->GetStatus(), statusAfter);
+  }
+  if (status)
+  {
+    // The artificial run ends; a request still coming back now finds the node free.
+    node->SetStatus(vtkKivoCommandLineModuleNode::Cancelled);
+  }
+  if (runs)
+  {
+    QTRY_VERIFY(log.Statuses.contains(vtkKivoCommandLineModuleNode::Scheduled));
+    QTRY_COMPARE_WITH_TIMEOUT(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed),
+                              20000);
+  }
+  else
+  {
+    QVERIFY(!log.Statuses.contains(vtkKivoCommandLineModuleNode::Scheduled));
+  }
+  node->SetAutoRun(false);
+  node->RemoveObserver(postedObserver);
 }
 
 //----------------------------------------------------------------------------

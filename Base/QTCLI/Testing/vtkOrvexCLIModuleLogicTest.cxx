@@ -7,6 +7,7 @@
 #include "ModuleDescriptionParser.h"
 #include "qOrvexCoreApplication.h"
 #include "vtkKivoCommandLineModuleNode.h"
+#include "vtkKivoLinearTransformNode.h"
 #include "vtkKivoScalarVolumeNode.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoSelectionNode.h"
@@ -205,6 +206,10 @@ private Q_SLOTS:
   void inProcessEndings();
   void autoRunRequests_data();
   void autoRunRequests();
+  void readBack_data();
+  void readBack();
+  void cancelledRunLoadsNothing_data();
+  void cancelledRunLoadsNothing();
 
 private:
   static ModuleDescription readDescription(const QString& xmlFile);
@@ -1153,7 +1158,8 @@ void vtkOrvexCLIModuleLogicTest::autoRunRequests()
   QCOMPARE(!postedRequests.Arrivals.isEmpty(), posted);
   if (posted && status == vtkKivoCommandLineModuleNode::Running)
   {
-    QVERIFY2(postedRequests.Arrivals.first() >= 100,
+    // Qt's coarse timers may fire up to 5 % early.
+    QVERIFY2(postedRequests.Arrivals.first() >= 95,
              qPrintable(QString::number(postedRequests.Arrivals.first())));
   }
   if (statusAfter >= 0)
@@ -1177,6 +1183,146 @@ void vtkOrvexCLIModuleLogicTest::autoRunRequests()
   }
   node->SetAutoRun(false);
   node->RemoveObserver(postedObserver);
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::readBack_data()
+{
+  QTest::addColumn<QString>("parameters");
+  QTest::addColumn<int>("requests");
+  QTest::addColumn<QString>("warning");
+  QTest::addColumn<bool>("underTransform");
+  QTest::addColumn<QString>("role");
+  const QString in = "<image><name>in</name><label>In</label><channel>input</channel>"
+                     "<longflag>in</longflag></image>";
+  QTest::newRow("return parameters alone give one request that completes the node")
+    << "<integer><name>count</name><label>C</label><channel>output</channel></integer>" << 1
+    << QString() << false << QString();
+  QTest::newRow("an output transform referring to the input volume takes the volume under it")
+    << in + "<transform reference=\"in\"><name>xf</name><label>X</label><channel>output"
+            "</channel><longflag>xf</longflag></transform>"
+    << 2 << QString() << true << QString();
+  QTest::newRow("a reference to an unknown parameter is warned about and skipped")
+    << in + "<transform reference=\"nothing\"><name>xf</name><label>X</label><channel>output"
+            "</channel><longflag>xf</longflag></transform>"
+    << 1 << "Referenced parameter unknown: nothing" << false << QString();
+  QTest::newRow("a referenced node missing from the scene is warned about by the output's ID")
+    << "<image><name>in</name><label>In</label><channel>input</channel><longflag>in</longflag>"
+       "<default>vtkKivoScalarVolumeNode999</default></image>"
+       "<transform reference=\"in\"><name>xf</name><label>X</label><channel>output</channel>"
+       "<longflag>xf</longflag></transform>"
+    << 1 << "Cannot find referenced node vtkKivoLinearTransformNode" << false << QString();
+  QTest::newRow("a parameter's node references are added")
+    << in + "<transform><name>xf</name><label>X</label><channel>output</channel><longflag>xf"
+            "</longflag><reference role=\"source\" parameter=\"in\"/></transform>"
+    << 2 << QString() << false << "source";
+}
+
+void vtkOrvexCLIModuleLogicTest::readBack()
+{
+  QFETCH(QString, parameters);
+  QFETCH(int, requests);
+  QFETCH(QString, warning);
+  QFETCH(bool, underTransform);
+  QFETCH(QString, role);
+  auto logic = this->makeLogic(programDescription(
+    "<parameters><label>P</label><description>P</description>" + parameters + "</parameters>"));
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  vtkKivoScalarVolumeNode* input = this->addVolume();
+  vtkNew<vtkKivoLinearTransformNode> transform;
+  this->Scene->AddNode(transform);
+  if (node->GetParameterAsString("in").empty())
+  {
+    node->SetParameterAsNode("in", input);
+  }
+  node->SetParameterAsNode("xf", transform);
+
+  // The node's status as each processed request reaches the logic, and as it leaves it.
+  struct Seen
+  {
+    vtkKivoCommandLineModuleNode* Node;
+    QList<int> Before;
+    QList<int> After;
+  } seen{ node, {}, {} };
+  vtkNew<vtkCallbackCommand> before;
+  before->SetClientData(&seen);
+  before->SetCallback(
+    [](vtkObject*, unsigned long, void* clientData, void*)
+    {
+      auto* s = static_cast<Seen*>(clientData);
+      s->Before << s->Node->GetStatus();
+    });
+  vtkNew<vtkCallbackCommand> after;
+  after->SetClientData(&seen);
+  after->SetCallback(
+    [](vtkObject*, unsigned long, void* clientData, void*)
+    {
+      auto* s = static_cast<Seen*>(clientData);
+      s->After << s->Node->GetStatus();
+    });
+  const unsigned long beforeTag = this->ApplicationLogic->AddObserver(
+    vtkOrvexApplicationLogic::RequestProcessedEvent, before, 1.0f);
+  const unsigned long afterTag = this->ApplicationLogic->AddObserver(
+    vtkOrvexApplicationLogic::RequestProcessedEvent, after, -1.0f);
+  logic->ApplyAndWait(node, true);
+  this->ApplicationLogic->RemoveObserver(beforeTag);
+  this->ApplicationLogic->RemoveObserver(afterTag);
+
+  QCOMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed));
+  QCOMPARE(seen.Before.size(), requests);
+  QCOMPARE(seen.Before, QVector<int>(requests, vtkKivoCommandLineModuleNode::Completing).toList());
+  QCOMPARE(seen.After.last(), int(vtkKivoCommandLineModuleNode::Completed));
+  if (!warning.isEmpty())
+  {
+    QVERIFY2(this->Messages->All().contains(warning), qPrintable(this->Messages->All()));
+  }
+  QCOMPARE(QString(input->GetTransformNodeID()), QString(underTransform ? transform->GetID() : ""));
+  if (!role.isEmpty())
+  {
+    QCOMPARE(QString(transform->GetNodeReferenceID(role.toUtf8())), QString(input->GetID()));
+  }
+  QVERIFY(this->runFolders().isEmpty());
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::cancelledRunLoadsNothing_data()
+{
+  QTest::addColumn<bool>("deleteFiles");
+  QTest::newRow("and leaves no file of the run") << true;
+  QTest::newRow("and keeps every file when asked to") << false;
+}
+
+void vtkOrvexCLIModuleLogicTest::cancelledRunLoadsNothing()
+{
+  QFETCH(bool, deleteFiles);
+  QTemporaryDir handshake;
+  qputenv("HALVANE_CLI_HANDSHAKE", handshake.path().toUtf8());
+  qputenv("HALVANE_CLI_CHUNKS", "waiting|never");
+  auto logic = this->makeLogic(programDescription(
+    "<parameters><label>P</label><description>P</description>"
+    "<image><name>in</name><label>In</label><channel>input</channel><index>0</index></image>"
+    "<image><name>out</name><label>Out</label><channel>output</channel><longflag>out"
+    "</longflag></image><integer><name>count</name><label>C</label><channel>output</channel>"
+    "</integer></parameters>"));
+  logic->SetDeleteTemporaryFiles(deleteFiles ? 1 : 0);
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  vtkKivoScalarVolumeNode* output = this->addVolume(false);
+  node->SetParameterAsNode("in", this->addVolume());
+  node->SetParameterAsNode("out", output);
+  logic->Apply(node, true);
+  QTRY_COMPARE_WITH_TIMEOUT(QFileInfo::exists(this->Record), true, 20000);
+  QTRY_COMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Running));
+  node->Cancel();
+  QTRY_COMPARE_WITH_TIMEOUT(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Cancelled), 5000);
+  QCOMPARE(this->ApplicationLogic->GetReadDataQueueSize(), 0);
+  QVERIFY(!output->GetImageData());
+  const QStringList folders = this->runFolders();
+  QCOMPARE(folders.size(), deleteFiles ? 0 : 1);
+  if (!deleteFiles)
+  {
+    // The input the module was given; the others it never wrote.
+    QCOMPARE(QDir(this->Temporary.filePath(folders.first())).entryList(QDir::Files).size(), 2);
+  }
 }
 
 //----------------------------------------------------------------------------

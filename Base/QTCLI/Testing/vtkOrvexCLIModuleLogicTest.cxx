@@ -6,8 +6,11 @@
 #include "ModuleDescription.h"
 #include "ModuleDescriptionParser.h"
 #include "qOrvexCoreApplication.h"
+#include "vtkKivoColorTableNode.h"
 #include "vtkKivoCommandLineModuleNode.h"
 #include "vtkKivoLinearTransformNode.h"
+#include "vtkKivoModelDisplayNode.h"
+#include "vtkKivoModelNode.h"
 #include "vtkKivoScalarVolumeNode.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoSelectionNode.h"
@@ -206,6 +209,12 @@ private Q_SLOTS:
   void inProcessEndings();
   void autoRunRequests_data();
   void autoRunRequests();
+  void temporaryFileNames_data();
+  void temporaryFileNames();
+  void hiddenParameters_data();
+  void hiddenParameters();
+  void coordinateSystems_data();
+  void coordinateSystems();
   void readBack_data();
   void readBack();
   void cancelledRunLoadsNothing_data();
@@ -1323,6 +1332,168 @@ void vtkOrvexCLIModuleLogicTest::cancelledRunLoadsNothing()
     // The input the module was given; the others it never wrote.
     QCOMPARE(QDir(this->Temporary.filePath(folders.first())).entryList(QDir::Files).size(), 2);
   }
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::temporaryFileNames_data()
+{
+  QTest::addColumn<QString>("tag");
+  QTest::addColumn<QString>("type");
+  QTest::addColumn<QStringList>("extensions");
+  QTest::addColumn<int>("commandType");
+  QTest::addColumn<QString>("suffix");
+  const int program = vtkOrvexCLIModuleLogic::CommandLineModule;
+  const int library = vtkOrvexCLIModuleLogic::SharedObjectModule;
+  QTest::newRow("an image of a program is a NRRD file")
+    << "image"
+    << "" << QStringList() << program << ".nrrd";
+  QTest::newRow("an image of a library is an in-memory reference")
+    << "image"
+    << "" << QStringList() << library << "reference";
+  QTest::newRow("a dynamic-contrast image of a library is a file")
+    << "image"
+    << "dynamic-contrast-enhanced" << QStringList() << library << ".nrrd";
+  QTest::newRow("the first listed extension wins")
+    << "image"
+    << "" << QStringList{ ".nii", ".mha" } << program << ".nii";
+  QTest::newRow("geometry") << "geometry"
+                            << "" << QStringList() << program << ".vtp";
+  QTest::newRow("transform") << "transform"
+                             << "" << QStringList() << program << ".h5";
+  QTest::newRow("a table") << "table"
+                           << "" << QStringList() << program << ".tsv";
+  QTest::newRow("a colour table") << "table"
+                                  << "color" << QStringList() << program << ".ctbl";
+  QTest::newRow("a colour table listing .txt")
+    << "table"
+    << "color" << QStringList{ ".txt" } << program << ".txt";
+  QTest::newRow("a measurement") << "measurement"
+                                 << "" << QStringList() << program << ".csv";
+  QTest::newRow("a point file of points") << "pointfile"
+                                          << "point" << QStringList() << program << ".fcsv";
+  QTest::newRow("a point file without type") << "pointfile"
+                                             << "" << QStringList() << program << ".fcsv";
+  QTest::newRow("a point file of another type") << "pointfile"
+                                                << "any" << QStringList() << program << ".json";
+  QTest::newRow("another tag has no extension") << "file"
+                                                << "" << QStringList{ ".x" } << program << "";
+}
+
+void vtkOrvexCLIModuleLogicTest::temporaryFileNames()
+{
+  QFETCH(QString, tag);
+  QFETCH(QString, type);
+  QFETCH(QStringList, extensions);
+  QFETCH(int, commandType);
+  QFETCH(QString, suffix);
+  auto logic = this->makeLogic(ModuleDescription());
+  std::vector<std::string> list;
+  for (const QString& extension : extensions)
+  {
+    list.push_back(extension.toStdString());
+  }
+  const QString name = QString::fromStdString(logic->ConstructTemporaryFileName(
+    "/run", tag.toStdString(), type.toStdString(), "vtkKivoScalarVolumeNode10", list,
+    static_cast<vtkOrvexCLIModuleLogic::CommandLineModuleType>(commandType)));
+  if (suffix == "reference")
+  {
+    QCOMPARE(name, QString::fromStdString(
+                     vtkKivoScene::FormatNodeReference(this->Scene, "vtkKivoScalarVolumeNode10")));
+    return;
+  }
+  QString codedPid = QString::number(::getpid());
+  for (QChar& c : codedPid)
+  {
+    c = QChar('A' + c.digitValue());
+  }
+  QCOMPARE(name, "/run/" + codedPid + "_vtkKivoScalarVolumeNodeBA" + suffix);
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::hiddenParameters_data()
+{
+  QTest::addColumn<QString>("parameter");
+  QTest::addColumn<QString>("result");
+  QTest::addColumn<QString>("error");
+  QTest::newRow("a parameter that is not hidden keeps its value")
+    << "<image><name>h</name><label>H</label><default>v</default></image>"
+    << "v" << QString();
+  QTest::newRow("a hidden colour table is the colour of the referenced model")
+    << "<table type=\"color\" hidden=\"true\" reference=\"model\"><name>h</name><label>H</label>"
+       "</table>"
+    << "color" << QString();
+  QTest::newRow("a hidden image stands for none, silently")
+    << "<image hidden=\"true\" reference=\"model\"><name>h</name><label>H</label></image>"
+    << "None" << QString();
+  QTest::newRow("an unknown reference stands for none")
+    << "<image hidden=\"true\" reference=\"nothing\"><name>h</name><label>H</label></image>"
+    << "None"
+    << "Reference parameter \"nothing\" not found.";
+  QTest::newRow("a hidden table of another type stands for none")
+    << "<table hidden=\"true\" reference=\"model\"><name>h</name><label>H</label></table>"
+    << "None"
+    << "Hidden \"table\" parameters must be of type \"color\"";
+  QTest::newRow("a hidden transform stands for none")
+    << "<transform hidden=\"true\" reference=\"model\"><name>h</name><label>H</label></transform>"
+    << "None"
+    << "Hidden parameters not supported on";
+}
+
+void vtkOrvexCLIModuleLogicTest::hiddenParameters()
+{
+  QFETCH(QString, parameter);
+  QFETCH(QString, result);
+  QFETCH(QString, error);
+  vtkNew<vtkKivoColorTableNode> color;
+  this->Scene->AddNode(color);
+  vtkNew<vtkKivoModelNode> model;
+  this->Scene->AddNode(model);
+  vtkNew<vtkKivoModelDisplayNode> display;
+  this->Scene->AddNode(display);
+  display->SetAndObserveColorNodeID(color->GetID());
+  model->AddAndObserveDisplayNodeID(display->GetID());
+  ModuleDescription description = programDescription(
+    "<parameters><label>P</label><description>P</description><geometry><name>model</name>"
+    "<label>M</label><default>" +
+    QString(model->GetID()) + "</default></geometry>" + parameter + "</parameters>");
+  auto logic = this->makeLogic(description);
+  const ModuleParameter* hidden = description.GetParameter("h");
+  QVERIFY(hidden);
+  const QString found = QString::fromStdString(logic->FindHiddenNodeID(description, *hidden));
+  QCOMPARE(found, result == "color" ? QString(color->GetID()) : result);
+  if (error.isEmpty())
+  {
+    QVERIFY2(!this->Messages->All().contains("ERROR"), qPrintable(this->Messages->All()));
+  }
+  else
+  {
+    QVERIFY2(this->Messages->All().contains(error), qPrintable(this->Messages->All()));
+  }
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::coordinateSystems_data()
+{
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("code");
+  QTest::addColumn<bool>("error");
+  QTest::newRow("none is LPS") << QString() << 1 << false;
+  QTest::newRow("empty is LPS") << "" << 1 << false;
+  QTest::newRow("lps") << "lps" << 1 << false;
+  QTest::newRow("ras") << "ras" << 0 << false;
+  QTest::newRow("capitals are not recognised") << "RAS" << 1 << true;
+}
+
+void vtkOrvexCLIModuleLogicTest::coordinateSystems()
+{
+  QFETCH(QString, text);
+  QFETCH(int, code);
+  QFETCH(bool, error);
+  vtkNew<vtkOrvexCLIModuleLogic> logic;
+  const QByteArray bytes = text.toUtf8();
+  QCOMPARE(logic->GetCoordinateSystemFromString(text.isNull() ? nullptr : bytes.constData()), code);
+  QCOMPARE(this->Messages->All().contains("Invalid coordinateSystemFlag value: RAS, assuming lps"),
+           error);
 }
 
 //----------------------------------------------------------------------------

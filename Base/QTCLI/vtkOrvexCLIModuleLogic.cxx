@@ -6,9 +6,13 @@
 #include "vtkKivoCommandLineModuleNode.h"
 #include "vtkKivoDisplayNode.h"
 #include "vtkKivoDisplayableHierarchyNode.h"
+#include "vtkKivoMarkupsNode.h"
+#include "vtkKivoMarkupsROINode.h"
+#include "vtkKivoMarkupsStorageNode.h"
 #include "vtkKivoModelHierarchyNode.h"
 #include "vtkKivoModelNode.h"
 #include "vtkKivoModelStorageNode.h"
+#include "vtkKivoROIListNode.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoStorageNode.h"
 #include "vtkKivoTransformNode.h"
@@ -1034,6 +1038,8 @@ private:
   void PrepareOutputs();
   bool BuildCommandLine();
   std::string TransferName(const ModuleParameter& parameter);
+  void AppendPoints(const ModuleParameter& parameter, const std::string& flag);
+  void AppendRegions(const ModuleParameter& parameter, const std::string& flag);
   void Fail(const std::string& message, int status);
   /// Reports the failure and adds it to the node's error text, so the node tells why.
   void ReportFailure(const std::string& message);
@@ -1248,7 +1254,27 @@ void vtkOrvexCLIRun::WriteInputs()
     if (auto* storable = vtkKivoStorableNode::SafeDownCast(node))
     {
       vtkSmartPointer<vtkKivoStorageNode> storage;
-      storage.TakeReference(storable->CreateDefaultStorageNode());
+      if (vtkKivoMarkupsNode::SafeDownCast(node) && LowerCaseLastExtension(input.second) == ".fcsv")
+      {
+        vtkKivoNode* created = scene->CreateNodeByClass("vtkKivoMarkupsFiducialStorageNode");
+        storage = vtkKivoStorageNode::SafeDownCast(created);
+        if (created)
+        {
+          created->Delete();
+        }
+      }
+      else
+      {
+        storage.TakeReference(storable->CreateDefaultStorageNode());
+      }
+      if (auto* markupsStorage = vtkKivoMarkupsStorageNode::SafeDownCast(storage))
+      {
+        if (vtkKivoMarkupsNode::SafeDownCast(node))
+        {
+          markupsStorage->SetCoordinateSystem(this->Logic->GetCoordinateSystemFromString(
+            node->GetAttribute("Markups.CoordinateSystem")));
+        }
+      }
       if (storage)
       {
         storage->ConfigureForDataExchange();
@@ -1384,6 +1410,94 @@ std::string vtkOrvexCLIRun::TransferName(const ModuleParameter& parameter)
 }
 
 //----------------------------------------------------------------------------
+void vtkOrvexCLIRun::AppendPoints(const ModuleParameter& parameter, const std::string& flag)
+{
+  vtkKivoScene* scene = this->Logic->GetKivoScene();
+  vtkKivoNode* node = scene ? scene->GetNodeByID(parameter.GetDefault().c_str()) : nullptr;
+  const int coordinateSystem =
+    this->Logic->GetCoordinateSystemFromString(parameter.GetCoordinateSystem().c_str());
+  const bool single = parameter.GetMultiple() == "false";
+  if (auto* markups = vtkKivoMarkupsNode::SafeDownCast(node))
+  {
+    markups->WriteCLI(this->CommandLine, flag, coordinateSystem, single ? 0 : 1);
+  }
+  else if (auto* hierarchy = vtkKivoDisplayableHierarchyNode::SafeDownCast(node))
+  {
+    vtkNew<vtkCollection> children;
+    hierarchy->GetChildrenDisplayableNodes(children);
+    const int count = children->GetNumberOfItems();
+    for (int i = 0; i < count; ++i)
+    {
+      auto* child = vtkKivoDisplayableHierarchyNode::SafeDownCast(hierarchy->GetNthChildNode(i));
+      vtkKivoDisplayableNode* displayable = child ? child->GetDisplayableNode() : nullptr;
+      if (!displayable)
+      {
+        continue;
+      }
+      displayable->WriteCLI(this->CommandLine, flag, coordinateSystem, 1);
+      if (single)
+      {
+        break;
+      }
+    }
+  }
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIRun::AppendRegions(const ModuleParameter& parameter, const std::string& flag)
+{
+  vtkKivoScene* scene = this->Logic->GetKivoScene();
+  vtkKivoNode* node = scene ? scene->GetNodeByID(parameter.GetDefault().c_str()) : nullptr;
+  const int coordinateSystem =
+    this->Logic->GetCoordinateSystemFromString(parameter.GetCoordinateSystem().c_str());
+  const int multiple = parameter.GetMultiple() == "false" ? 0 : 1;
+  if (auto* list = vtkKivoROIListNode::SafeDownCast(node))
+  {
+    int selected = 0;
+    for (int i = 0; i < list->GetNumberOfROIs(); ++i)
+    {
+      selected += list->GetNthROISelected(i) ? 1 : 0;
+    }
+    if (selected != 1 && parameter.GetMultiple() != "true")
+    {
+      return;
+    }
+    for (int i = 0; i < list->GetNumberOfROIs(); ++i)
+    {
+      if (!list->GetNthROISelected(i))
+      {
+        continue;
+      }
+      const double* centre = list->GetNthROIXYZ(i);
+      const double* radius = list->GetNthROIRadiusXYZ(i);
+      std::ostringstream text;
+      text << centre[0] << "," << centre[1] << "," << centre[2] << "," << radius[0] << ","
+           << radius[1] << "," << radius[2];
+      this->CommandLine.push_back(flag);
+      this->CommandLine.push_back(text.str());
+    }
+  }
+  else if (auto* roi = vtkKivoMarkupsROINode::SafeDownCast(node))
+  {
+    roi->WriteCLI(this->CommandLine, flag, coordinateSystem, multiple);
+  }
+  else if (auto* hierarchy = vtkKivoDisplayableHierarchyNode::SafeDownCast(node))
+  {
+    vtkNew<vtkCollection> children;
+    hierarchy->GetChildrenDisplayableNodes(children);
+    const int count = children->GetNumberOfItems();
+    for (int i = 0; i < count; ++i)
+    {
+      auto* child = vtkKivoDisplayableHierarchyNode::SafeDownCast(hierarchy->GetNthChildNode(i));
+      if (vtkKivoDisplayableNode* displayable = child ? child->GetDisplayableNode() : nullptr)
+      {
+        displayable->WriteCLI(this->CommandLine, flag, coordinateSystem, multiple);
+      }
+    }
+  }
+}
+
+//----------------------------------------------------------------------------
 void vtkOrvexCLIRun::Fail(const std::string& message, int status)
 {
   vtkErrorWithObjectMacro(this->Logic, << message);
@@ -1480,9 +1594,13 @@ bool vtkOrvexCLIRun::BuildCommandLine()
           arguments.push_back(name);
         }
       }
-      else if (tag == "point" || tag == "region")
+      else if (tag == "point")
       {
-        // Points and regions are written by the markups nodes, which this build has not.
+        this->AppendPoints(parameter, flag);
+      }
+      else if (tag == "region")
+      {
+        this->AppendRegions(parameter, flag);
       }
       else
       {
@@ -1549,6 +1667,12 @@ void vtkOrvexCLIRun::ReportFailure(const std::string& message)
 
 void vtkOrvexCLIRun::Execute()
 {
+  // A cancel while the inputs were written would be lost when the run marks itself running.
+  if (this->Node->GetStatus() == vtkKivoCommandLineModuleNode::Cancelling)
+  {
+    this->SetStatus(vtkKivoCommandLineModuleNode::Cancelled);
+    return;
+  }
   std::vector<char*> arguments;
   for (std::string& argument : this->CommandLine)
   {

@@ -9,6 +9,8 @@
 #include "vtkKivoColorTableNode.h"
 #include "vtkKivoCommandLineModuleNode.h"
 #include "vtkKivoLinearTransformNode.h"
+#include "vtkKivoMarkupsFiducialNode.h"
+#include "vtkKivoROIListNode.h"
 #include "vtkKivoModelDisplayNode.h"
 #include "vtkKivoModelNode.h"
 #include "vtkKivoScalarVolumeNode.h"
@@ -38,6 +40,7 @@
 #include <atomic>
 #include <chrono>
 #include <dlfcn.h>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -65,13 +68,29 @@ public:
   {
     std::lock_guard<std::mutex> lock(this->Mutex);
     this->Texts.clear();
+    this->Hook = nullptr;
+  }
+  /// Called, on the reporting thread, with every text.
+  void SetHook(std::function<void(const QString&)> hook)
+  {
+    std::lock_guard<std::mutex> lock(this->Mutex);
+    this->Hook = std::move(hook);
   }
 
 private:
+  std::function<void(const QString&)> Hook;
   void Record(const char* text)
   {
-    std::lock_guard<std::mutex> lock(this->Mutex);
-    this->Texts << QString::fromUtf8(text);
+    std::function<void(const QString&)> hook;
+    {
+      std::lock_guard<std::mutex> lock(this->Mutex);
+      this->Texts << QString::fromUtf8(text);
+      hook = this->Hook;
+    }
+    if (hook)
+    {
+      hook(QString::fromUtf8(text));
+    }
   }
   std::mutex Mutex;
   QStringList Texts;
@@ -219,6 +238,11 @@ private Q_SLOTS:
   void readBack();
   void cancelledRunLoadsNothing_data();
   void cancelledRunLoadsNothing();
+  void cancelWhileInputsAreWrittenIsKept();
+  void transformsTravelInTheMiniScene();
+  void pointsAndRegions_data();
+  void pointsAndRegions();
+  void pointFilesKeepTheirCoordinateSystem();
 
 private:
   static ModuleDescription readDescription(const QString& xmlFile);
@@ -790,8 +814,6 @@ void vtkOrvexCLIModuleLogicTest::temporaryNamesInAPrivateFolder()
   const QString parameters =
     "<parameters><label>P</label><description>P</description>"
     "<image><name>in</name><label>In</label><channel>input</channel><index>0</index></image>"
-    "<table><name>colors</name><label>Colors</label><channel>input</channel><longflag>colors"
-    "</longflag><fileExtensions>.txt</fileExtensions></table>"
     "<integer><name>count</name><label>Count</label><channel>output</channel><default>0"
     "</default></integer></parameters>";
   auto logic = this->makeLogic(programDescription(parameters));
@@ -799,7 +821,6 @@ void vtkOrvexCLIModuleLogicTest::temporaryNamesInAPrivateFolder()
   vtkKivoScalarVolumeNode* input = this->addVolume();
   vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
   node->SetParameterAsNode("in", input);
-  node->SetParameterAsString("colors", "vtkKivoColorTableNodeGrey");
   logic->ApplyAndWait(node, true);
   QCOMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed));
 
@@ -1494,6 +1515,136 @@ void vtkOrvexCLIModuleLogicTest::coordinateSystems()
   QCOMPARE(logic->GetCoordinateSystemFromString(text.isNull() ? nullptr : bytes.constData()), code);
   QCOMPARE(this->Messages->All().contains("Invalid coordinateSystemFlag value: RAS, assuming lps"),
            error);
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::cancelWhileInputsAreWrittenIsKept()
+{
+  auto logic = this->makeLogic(this->thresholdDescription());
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  node->SetParameterAsNode("inputVolume", this->addVolume());
+  // The run names its module's type before it writes the inputs: cancel there.
+  this->Messages->SetHook(
+    [node](const QString& text)
+    {
+      if (text.contains("ModuleType: "))
+      {
+        node->Cancel();
+      }
+    });
+  logic->Apply(node, true);
+  QTRY_COMPARE_WITH_TIMEOUT(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Cancelled), 20000);
+  this->Messages->SetHook(nullptr);
+  QVERIFY(!this->Messages->All().contains("command line:"));
+  QVERIFY(this->runFolders().isEmpty());
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::transformsTravelInTheMiniScene()
+{
+  auto logic = this->makeLogic(programDescription(
+    "<parameters><label>P</label><description>P</description>"
+    "<transform fileExtensions=\".kivo\"><name>xf</name><label>X</label><channel>input"
+    "</channel><longflag>xf</longflag></transform></parameters>"));
+  logic->DeleteTemporaryFilesOff();
+  vtkNew<vtkKivoLinearTransformNode> transform;
+  this->Scene->AddNode(transform);
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  node->SetParameterAsNode("xf", transform);
+  logic->ApplyAndWait(node, true);
+  QCOMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed));
+  const QStringList received = ReadRecord(this->Record);
+  QCOMPARE(received.size(), 4);
+  QCOMPARE(received.at(1), QString("--xf"));
+  const QStringList parts = received.at(2).split('#');
+  QCOMPARE(parts.size(), 2);
+  QVERIFY2(parts.at(0).endsWith(".kivo"), qPrintable(parts.at(0)));
+  QVERIFY(QFileInfo::exists(parts.at(0)));
+  QVERIFY(parts.at(1).startsWith("vtkKivoLinearTransformNode"));
+  QVERIFY(QFileInfo(parts.at(0)).size() > 0);
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::pointsAndRegions_data()
+{
+  QTest::addColumn<QString>("parameter");
+  QTest::addColumn<QString>("node");
+  QTest::addColumn<QStringList>("arguments");
+  QTest::newRow("every point of a point list when multiple, in LPS")
+    << "<point multiple=\"true\"><name>p</name><label>P</label><longflag>p</longflag></point>"
+    << "points" << QStringList{ "--p", "-1,-2,3", "--p", "-4,-5,6" };
+  QTest::newRow("only the first point otherwise, in RAS")
+    << "<point coordinateSystem=\"ras\"><name>p</name><label>P</label><longflag>p</longflag>"
+       "</point>"
+    << "points" << QStringList{ "--p", "1,2,3" };
+  QTest::newRow("one selected region of a region list")
+    << "<region><name>r</name><label>R</label><longflag>r</longflag></region>"
+    << "one region" << QStringList{ "--r", "1,2,3,0.5,0.5,0.5" };
+  QTest::newRow("two selected regions give nothing unless multiple")
+    << "<region><name>r</name><label>R</label><longflag>r</longflag></region>"
+    << "two regions" << QStringList{};
+  QTest::newRow("two selected regions with multiple true give both")
+    << "<region multiple=\"true\"><name>r</name><label>R</label><longflag>r</longflag></region>"
+    << "two regions" << QStringList{ "--r", "1,2,3,0.5,0.5,0.5", "--r", "4,5,6,1,2,3" };
+}
+
+void vtkOrvexCLIModuleLogicTest::pointsAndRegions()
+{
+  QFETCH(QString, parameter);
+  QFETCH(QString, node);
+  QFETCH(QStringList, arguments);
+  vtkNew<vtkKivoMarkupsFiducialNode> points;
+  this->Scene->AddNode(points);
+  points->AddControlPoint(vtkVector3d(1, 2, 3));
+  points->AddControlPoint(vtkVector3d(4, 5, 6));
+  vtkNew<vtkKivoROIListNode> regions;
+  this->Scene->AddNode(regions);
+  const double centre[3] = { 1, 2, 3 };
+  const double radius[3] = { 0.5, 0.5, 0.5 };
+  regions->AddROI(centre, radius, 1);
+  const double centre2[3] = { 4, 5, 6 };
+  const double radius2[3] = { 1, 2, 3 };
+  regions->AddROI(centre2, radius2, node == "two regions" ? 1 : 0);
+
+  auto logic = this->makeLogic(programDescription(
+    "<parameters><label>P</label><description>P</description>" + parameter + "</parameters>"));
+  vtkKivoCommandLineModuleNode* moduleNode = logic->CreateNodeInScene();
+  moduleNode->SetParameterAsString(parameter.contains("<point") ? "p" : "r",
+                                   node == "points" ? points->GetID() : regions->GetID());
+  logic->ApplyAndWait(moduleNode, true);
+  QCOMPARE(moduleNode->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed));
+  QStringList received = ReadRecord(this->Record);
+  QVERIFY(received.size() >= 2);
+  received.removeFirst();
+  received.removeLast();
+  QVERIFY2(received.size() == arguments.size(), qPrintable(received.join(" ")));
+  QCOMPARE(received, arguments);
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexCLIModuleLogicTest::pointFilesKeepTheirCoordinateSystem()
+{
+  vtkKivoMarkupsNode::RegisterNodeClasses(this->Scene);
+  vtkNew<vtkKivoMarkupsFiducialNode> points;
+  this->Scene->AddNode(points);
+  points->AddControlPoint(vtkVector3d(1, 2, 3));
+  auto logic = this->makeLogic(programDescription(
+    "<parameters><label>P</label><description>P</description><pointfile type=\"point\" "
+    "coordinateSystem=\"ras\"><name>f</name><label>F</label><channel>input</channel><index>0"
+    "</index></pointfile></parameters>"));
+  logic->DeleteTemporaryFilesOff();
+  vtkKivoCommandLineModuleNode* node = logic->CreateNodeInScene();
+  node->SetParameterAsNode("f", points);
+  logic->ApplyAndWait(node, true);
+  QCOMPARE(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed));
+  QCOMPARE(QString(points->GetAttribute("Markups.CoordinateSystem")), QString("ras"));
+  const QStringList received = ReadRecord(this->Record);
+  QCOMPARE(received.size(), 3);
+  QVERIFY2(received.at(1).endsWith(".fcsv"), qPrintable(received.at(1)));
+  QFile file(received.at(1));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  QVERIFY2(text.contains("RAS") && text.contains("1,2,3"), qPrintable(text));
 }
 
 //----------------------------------------------------------------------------

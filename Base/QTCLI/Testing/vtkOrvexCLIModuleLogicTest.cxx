@@ -254,6 +254,8 @@ private:
   /// A 4 x 4 x 3 volume of doubles counting 0 to 47, in the scene.
   vtkKivoScalarVolumeNode* addVolume(bool withImage = true);
   QStringList runFolders() const;
+  /// True once every task queued before has ended.
+  bool waitForProcessingThread();
 
   vtkKivoScene* Scene = nullptr;
   vtkOrvexApplicationLogic* ApplicationLogic = nullptr;
@@ -350,6 +352,15 @@ QStringList vtkOrvexCLIModuleLogicTest::runFolders() const
 }
 
 //----------------------------------------------------------------------------
+bool vtkOrvexCLIModuleLogicTest::waitForProcessingThread()
+{
+  vtkNew<ProcessingThreadBlocker> barrier;
+  barrier->Released = true;
+  return barrier->Schedule(this->ApplicationLogic) &&
+         QTest::qWaitFor([&barrier]() { return barrier->Started.load(); }, 20000);
+}
+
+//----------------------------------------------------------------------------
 void vtkOrvexCLIModuleLogicTest::initTestCase()
 {
   qOrvexCoreApplication* application = qOrvexCoreApplication::application();
@@ -368,6 +379,8 @@ void vtkOrvexCLIModuleLogicTest::initTestCase()
 //----------------------------------------------------------------------------
 void vtkOrvexCLIModuleLogicTest::init()
 {
+  // Nothing of an earlier test runs on: tests observe the application logic freely.
+  QVERIFY(this->waitForProcessingThread());
   this->PreviousWindow = vtkOutputWindow::GetInstance();
   vtkOutputWindow::SetInstance(this->Messages);
   this->Messages->Clear();
@@ -455,6 +468,8 @@ void vtkOrvexCLIModuleLogicTest::applyRunsOnTheProcessingThread()
   node->SetParameterAsNode("inputVolume", input);
   node->SetParameterAsNode("outputVolume", output);
   node->SetParameterAsDouble("threshold", 5);
+  // Slow enough that the running status is announced on its own, not merged with the next.
+  node->SetParameterAsDouble("sliceDelay", 0.2);
   node->SetOutputText("earlier output");
   node->SetErrorText("earlier errors");
 
@@ -488,6 +503,7 @@ void vtkOrvexCLIModuleLogicTest::applyRunsOnTheProcessingThread()
   QCOMPARE(node->GetErrorText(), std::string());
   blocker->Released = true;
   QTRY_COMPARE_WITH_TIMEOUT(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed), 30000);
+  QVERIFY(this->waitForProcessingThread());
   this->ApplicationLogic->RemoveObserver(tag);
 
   // Writing the "UpdateDisplay" attribute announces the idle node once more.
@@ -1087,26 +1103,27 @@ void vtkOrvexCLIModuleLogicTest::autoRunRequests_data()
   QTest::addColumn<int>("status");
   QTest::addColumn<QString>("request");
   QTest::addColumn<bool>("posted");
+  QTest::addColumn<int>("delay");
   QTest::addColumn<int>("statusAfter");
   QTest::addColumn<bool>("runs");
   QTest::newRow("a fresh request runs the node after its delay")
-    << true << true << 0x10 << 0 << "fresh" << true << -1 << true;
+    << true << true << 0x10 << 0 << "fresh" << true << 20 << -1 << true;
   QTest::newRow("a request that comes back current runs the node")
-    << true << true << 0x10 << 0 << "current" << false << -1 << true;
+    << true << true << 0x10 << 0 << "current" << false << 0 << -1 << true;
   QTest::newRow("a request older than a parameter change is dropped")
-    << true << true << 0x10 << 0 << "stale" << false << 0 << false;
+    << true << true << 0x10 << 0 << "stale" << false << 0 << 0 << false;
   QTest::newRow("without parameter or input bits nothing starts")
-    << true << true << 0x01 << 0 << "fresh" << false << 0 << false;
+    << true << true << 0x01 << 0 << "fresh" << false << 0 << 0 << false;
   QTest::newRow("auto-run off starts nothing")
-    << true << false << 0x10 << 0 << "fresh" << false << 0 << false;
+    << true << false << 0x10 << 0 << "fresh" << false << 0 << 0 << false;
   QTest::newRow("another module's node is ignored")
-    << false << true << 0x10 << 0 << "fresh" << false << 0 << false;
+    << false << true << 0x10 << 0 << "fresh" << false << 0 << 0 << false;
   QTest::newRow("a busy node without 0x01 drops the request")
-    << true << true << 0x10 << 2 << "fresh" << false << 2 << false;
+    << true << true << 0x10 << 2 << "fresh" << false << 0 << 2 << false;
   QTest::newRow("a busy node with 0x01 is cancelled and the request posted 100 ms later")
-    << true << true << 0x11 << 2 << "fresh" << true << 4 << true;
+    << true << true << 0x11 << 2 << "fresh" << true << 120 << 4 << true;
   QTest::newRow("a cancelling node is posted again without another cancel")
-    << true << true << 0x11 << 4 << "fresh" << true << 4 << true;
+    << true << true << 0x11 << 4 << "fresh" << true << 20 << 4 << true;
 }
 
 void vtkOrvexCLIModuleLogicTest::autoRunRequests()
@@ -1117,6 +1134,7 @@ void vtkOrvexCLIModuleLogicTest::autoRunRequests()
   QFETCH(int, status);
   QFETCH(QString, request);
   QFETCH(bool, posted);
+  QFETCH(int, delay);
   QFETCH(int, statusAfter);
   QFETCH(bool, runs);
   const QString parameters = "<parameters><label>P</label><description>P</description><string>"
@@ -1132,7 +1150,7 @@ void vtkOrvexCLIModuleLogicTest::autoRunRequests()
     sameModule ? logic->CreateNodeInScene() : otherLogic->CreateNodeInScene();
   const vtkMTimeType before = node->GetParameterMTime();
   node->SetParameterAsString("s", "changed");
-  node->SetAutoRunDelay(0);
+  node->SetAutoRunDelay(20);
   node->SetAutoRunMode(mode);
   node->SetAutoRun(autoRun);
   if (status)
@@ -1140,27 +1158,36 @@ void vtkOrvexCLIModuleLogicTest::autoRunRequests()
     node->SetStatus(status);
   }
 
-  // Requests that come back through the application logic carry their request time.
+  // Requests posted through the application logic: their delays, and their arrivals, which
+  // carry the request time.
   struct Posted
   {
-    QElapsedTimer Clock;
-    QList<qint64> Arrivals;
-  } postedRequests;
+    vtkObject* Node;
+    QList<unsigned int> Delays;
+    int Arrivals = 0;
+  } postedRequests{ node, {}, 0 };
   vtkNew<vtkCallbackCommand> postedObserver;
   postedObserver->SetClientData(&postedRequests);
-  postedObserver->SetCallback(
+  postedObserver->SetCallback([](vtkObject*, unsigned long, void* clientData, void* callData)
+                              { static_cast<Posted*>(clientData)->Arrivals += callData ? 1 : 0; });
+  node->AddObserver(vtkKivoCommandLineModuleNode::AutoRunEvent, postedObserver, 1.0f);
+  vtkNew<vtkCallbackCommand> postObserver;
+  postObserver->SetClientData(&postedRequests);
+  postObserver->SetCallback(
     [](vtkObject*, unsigned long, void* clientData, void* callData)
     {
       auto* p = static_cast<Posted*>(clientData);
-      if (callData)
+      const auto* request = static_cast<vtkKivoApplicationLogic::InvokeEventRequest*>(callData);
+      if (request && request->Caller == p->Node &&
+          request->EventId == vtkKivoCommandLineModuleNode::AutoRunEvent)
       {
-        p->Arrivals << p->Clock.elapsed();
+        p->Delays << request->Delay;
       }
     });
-  node->AddObserver(vtkKivoCommandLineModuleNode::AutoRunEvent, postedObserver, 1.0f);
+  const unsigned long postTag =
+    this->ApplicationLogic->AddObserver(vtkKivoApplicationLogic::RequestInvokeEvent, postObserver);
   StatusLog log(node);
 
-  postedRequests.Clock.start();
   void* callData = nullptr;
   if (request == "current")
   {
@@ -1171,7 +1198,7 @@ void vtkOrvexCLIModuleLogicTest::autoRunRequests()
     callData = reinterpret_cast<void*>(static_cast<std::uintptr_t>(before));
   }
   node->InvokeEvent(vtkKivoCommandLineModuleNode::AutoRunEvent, callData);
-  postedRequests.Arrivals.clear();
+  postedRequests.Arrivals = 0;
 
   // Delayed requests are served in the order they are due: a later marker shows that every
   // request posted with a shorter delay has arrived.
@@ -1185,12 +1212,11 @@ void vtkOrvexCLIModuleLogicTest::autoRunRequests()
   this->ApplicationLogic->InvokeEventWithDelay(300, markerObject, vtkCommand::UserEvent, nullptr);
   QTRY_VERIFY(marked);
 
-  QCOMPARE(!postedRequests.Arrivals.isEmpty(), posted);
-  if (posted && status == vtkKivoCommandLineModuleNode::Running)
+  QCOMPARE(postedRequests.Arrivals > 0, posted);
+  QCOMPARE(!postedRequests.Delays.isEmpty(), posted);
+  if (posted)
   {
-    // Qt's coarse timers may fire up to 5 % early.
-    QVERIFY2(postedRequests.Arrivals.first() >= 95,
-             qPrintable(QString::number(postedRequests.Arrivals.first())));
+    QCOMPARE(postedRequests.Delays.first(), static_cast<unsigned int>(delay));
   }
   if (statusAfter >= 0)
   {
@@ -1201,18 +1227,25 @@ void vtkOrvexCLIModuleLogicTest::autoRunRequests()
     // The artificial run ends; a request still coming back now finds the node free.
     node->SetStatus(vtkKivoCommandLineModuleNode::Cancelled);
   }
+  // Only a run completes the node; the processing thread may take it past "scheduled" before
+  // that status is announced.
   if (runs)
   {
-    QTRY_VERIFY(log.Statuses.contains(vtkKivoCommandLineModuleNode::Scheduled));
     QTRY_COMPARE_WITH_TIMEOUT(node->GetStatus(), int(vtkKivoCommandLineModuleNode::Completed),
                               20000);
   }
   else
   {
-    QVERIFY(!log.Statuses.contains(vtkKivoCommandLineModuleNode::Scheduled));
+    for (int runStatus : { 1, 2, 16, 32 })
+    {
+      QVERIFY(!log.Statuses.contains(runStatus));
+    }
   }
   node->SetAutoRun(false);
   node->RemoveObserver(postedObserver);
+  // Observers of the application logic change only while the processing thread is idle.
+  QVERIFY(this->waitForProcessingThread());
+  this->ApplicationLogic->RemoveObserver(postTag);
 }
 
 //----------------------------------------------------------------------------

@@ -133,6 +133,56 @@ void vtkKivoSegmentationDisplayNode::ChangeSegment(const std::string& segmentId,
 }
 
 //----------------------------------------------------------------------------
+namespace
+{
+std::string DisplayRepresentationName(vtkSegmentation* segmentation, const std::string& preferred,
+                                      const std::vector<std::string>& drawable)
+{
+  if (!segmentation)
+  {
+    return std::string();
+  }
+  if (!preferred.empty() && segmentation->ContainsRepresentation(preferred))
+  {
+    return preferred;
+  }
+  std::string source = segmentation->GetSourceRepresentationName();
+  if (segmentation->ContainsRepresentation(source))
+  {
+    return source;
+  }
+  for (const std::string& name : drawable)
+  {
+    if (segmentation->ContainsRepresentation(name))
+    {
+      return name;
+    }
+  }
+  return std::string();
+}
+} // namespace
+
+std::string vtkKivoSegmentationDisplayNode::GetDisplayRepresentationName2D()
+{
+  return DisplayRepresentationName(this->GetSegmentation(),
+                                   this->PreferredDisplayRepresentationName2D,
+                                   { "Binary labelmap", "Closed surface" });
+}
+
+std::string vtkKivoSegmentationDisplayNode::GetDisplayRepresentationName3D()
+{
+  return DisplayRepresentationName(this->GetSegmentation(),
+                                   this->PreferredDisplayRepresentationName3D,
+                                   { "Closed surface" });
+}
+
+void vtkKivoSegmentationDisplayNode::GetPolyDataRepresentationNames(std::set<std::string>& names)
+{
+  names.clear();
+  names.insert("Closed surface");
+}
+
+//----------------------------------------------------------------------------
 bool vtkKivoSegmentationDisplayNode::GetSegmentDisplayProperties(std::string segmentId,
                                                                  Properties& properties)
 {

@@ -18,6 +18,7 @@
 #include "vtkVector.h"                             // For vtkVector3d
 
 #include <memory> // For std::unique_ptr
+#include <set>    // For std::set
 #include <string> // For std::string
 #include <vector> // For std::vector
 
@@ -88,6 +89,17 @@ public:
   vtkGetMacro(PreferredDisplayRepresentationName3D, std::string);
   vtkSetMacro(PreferredDisplayRepresentationName3D, std::string);
   ///@}
+
+  ///@{
+  /// The representation drawn: the preferred one when the segmentation holds it, else the
+  /// source representation, else the first held representation drawable in that dimension
+  /// ("Binary labelmap" or "Closed surface" in 2D, "Closed surface" in 3D); "" without any.
+  std::string GetDisplayRepresentationName2D();
+  std::string GetDisplayRepresentationName3D();
+  ///@}
+
+  /// Names of the representations whose data is poly data.
+  VTK_WRAPEXCLUDE void GetPolyDataRepresentationNames(std::set<std::string>& names);
 
   ///@{
   /// The whole entry of a segment. Get returns false, with the defaults, when the segment has

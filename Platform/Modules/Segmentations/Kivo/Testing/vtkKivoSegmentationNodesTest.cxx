@@ -130,8 +130,6 @@ private Q_SLOTS:
   void registeredClassesAreCreatableByName();
   void sceneFileKeepsDisplayMapReferencesAndFilter();
   void copyHasSegmentsOfItsOwn();
-  void saveWarnsThatSegmentsWereNotWritten_data();
-  void saveWarnsThatSegmentsWereNotWritten();
 };
 
 void vtkKivoSegmentationNodesTest::nodeRelaysSegmentationEventsWithTheSameCallData()
@@ -415,7 +413,8 @@ void vtkKivoSegmentationNodesTest::registeredClassesAreCreatableByName()
   vtkNew<vtkKivoScene> scene;
   QVERIFY(!scene->IsNodeClassRegistered("vtkKivoSegmentationNode"));
   vtkKivoSegmentationNode::RegisterNodeClasses(scene);
-  for (const char* className : { "vtkKivoSegmentationNode", "vtkKivoSegmentationDisplayNode" })
+  for (const char* className : { "vtkKivoSegmentationNode", "vtkKivoSegmentationDisplayNode",
+                                 "vtkKivoSegmentationStorageNode", "vtkKivoSegmentEditorNode" })
   {
     vtkSmartPointer<vtkKivoNode> node;
     node.TakeReference(scene->CreateNodeByClass(className));
@@ -446,7 +445,7 @@ void vtkKivoSegmentationNodesTest::sceneFileKeepsDisplayMapReferencesAndFilter()
   QString sceneFile = QDir(folder.path()).filePath("segmentation.kivo");
   vtkNew<vtkKivoMessageCollection> messages;
   QCOMPARE(s.Scene->Commit(sceneFile.toUtf8().constData(), messages), 1);
-  QCOMPARE(messages->GetNumberOfMessages(), 0); // no segments, nothing left unwritten
+  QCOMPARE(messages->GetNumberOfMessages(), 0);
 
   vtkNew<vtkKivoScene> read;
   vtkKivoSegmentationNode::RegisterNodeClasses(read);
@@ -500,49 +499,6 @@ void vtkKivoSegmentationNodesTest::copyHasSegmentsOfItsOwn()
   vtkNew<vtkKivoSegmentationNode> shallow;
   shallow->CopyWithContent(s.Node, false);
   QCOMPARE(shallow->GetSegmentation(), segmentation);
-}
-
-void vtkKivoSegmentationNodesTest::saveWarnsThatSegmentsWereNotWritten_data()
-{
-  QTest::addColumn<bool>("bundle");
-  QTest::addColumn<int>("segments");
-  QTest::addColumn<int>("warnings");
-  QTest::newRow("scene file, segments") << false << 2 << 1;
-  QTest::newRow("scene file, no segments") << false << 0 << 0;
-  QTest::newRow("bundle, segments") << true << 1 << 1;
-  QTest::newRow("bundle, no segments") << true << 0 << 0;
-}
-
-// Saving used to report plain success although the segments went nowhere.
-void vtkKivoSegmentationNodesTest::saveWarnsThatSegmentsWereNotWritten()
-{
-  QFETCH(bool, bundle);
-  QFETCH(int, segments);
-  QFETCH(int, warnings);
-  QTemporaryDir folder;
-  SegmentationScene s;
-  for (int i = 0; i < segments; ++i)
-  {
-    s.Node->GetSegmentation()->AddEmptySegment();
-  }
-  vtkNew<vtkKivoMessageCollection> messages;
-  if (bundle)
-  {
-    QString name = QDir(folder.path()).filePath("organs.kvb");
-    QVERIFY(s.Scene->WriteToKVB(name.toUtf8().constData(), nullptr, messages));
-  }
-  else
-  {
-    QString name = QDir(folder.path()).filePath("organs.kivo");
-    QCOMPARE(s.Scene->Commit(name.toUtf8().constData(), messages), 1);
-  }
-  QCOMPARE(messages->GetNumberOfMessagesOfType(vtkCommand::ErrorEvent), 0);
-  QCOMPARE(messages->GetNumberOfMessagesOfType(vtkCommand::WarningEvent), warnings);
-  if (warnings)
-  {
-    QString text = QString::fromStdString(messages->GetNthMessageText(0));
-    QVERIFY2(text.contains("Organs") && text.contains("not written"), qPrintable(text));
-  }
 }
 
 QTEST_GUILESS_MAIN(vtkKivoSegmentationNodesTest)

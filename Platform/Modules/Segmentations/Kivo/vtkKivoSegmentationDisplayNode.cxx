@@ -171,9 +171,8 @@ std::string vtkKivoSegmentationDisplayNode::GetDisplayRepresentationName2D()
 
 std::string vtkKivoSegmentationDisplayNode::GetDisplayRepresentationName3D()
 {
-  return DisplayRepresentationName(this->GetSegmentation(),
-                                   this->PreferredDisplayRepresentationName3D,
-                                   { "Closed surface" });
+  return DisplayRepresentationName(
+    this->GetSegmentation(), this->PreferredDisplayRepresentationName3D, { "Closed surface" });
 }
 
 void vtkKivoSegmentationDisplayNode::GetPolyDataRepresentationNames(std::set<std::string>& names)

@@ -95,8 +95,8 @@ void MarkLabels(vtkOrientedImageData* layer, const std::set<double>& labels,
     return;
   }
   vtkNew<vtkOrientedImageData> sampled;
-  if (!vtkOrientedImageDataResample::ResampleOrientedImageToReferenceOrientedImage(
-        layer, reference, sampled))
+  if (!vtkOrientedImageDataResample::ResampleOrientedImageToReferenceOrientedImage(layer, reference,
+                                                                                   sampled))
   {
     return;
   }
@@ -216,8 +216,8 @@ void vtkKivoSegmentationNode::SetAndObserveSegmentation(vtkSegmentation* segment
       internals.ObserverTags.push_back(segmentation->AddObserver(event, internals.Callback));
     }
     internals.ObservedConverter = segmentation->GetConverter();
-    internals.ConverterTag = internals.ObservedConverter->AddObserver(
-      vtkCommand::ModifiedEvent, internals.ConverterCallback);
+    internals.ConverterTag = internals.ObservedConverter->AddObserver(vtkCommand::ModifiedEvent,
+                                                                      internals.ConverterCallback);
     internals.ReferenceGeometry = segmentation->GetConversionParameter(
       vtkSegmentationConverter::GetReferenceImageGeometryParameterName());
   }
@@ -357,13 +357,10 @@ bool vtkKivoSegmentationNode::SetReferenceImageGeometryParameterFromVolumeNode(
 }
 
 //----------------------------------------------------------------------------
-bool vtkKivoSegmentationNode::GenerateEditMask(vtkOrientedImageData* maskImage, int editMode,
-                                               vtkOrientedImageData* referenceGeometry,
-                                               std::string editedSegmentID,
-                                               std::string maskSegmentID,
-                                               vtkOrientedImageData* sourceVolume,
-                                               double editableIntensityRange[2],
-                                               vtkKivoSegmentationDisplayNode* displayNode)
+bool vtkKivoSegmentationNode::GenerateEditMask(
+  vtkOrientedImageData* maskImage, int editMode, vtkOrientedImageData* referenceGeometry,
+  std::string editedSegmentID, std::string maskSegmentID, vtkOrientedImageData* sourceVolume,
+  double editableIntensityRange[2], vtkKivoSegmentationDisplayNode* displayNode)
 {
   vtkSegmentation* segmentation = this->GetSegmentation();
   if (!maskImage || !referenceGeometry || !segmentation)
@@ -431,8 +428,8 @@ bool vtkKivoSegmentationNode::GenerateEditMask(vtkOrientedImageData* maskImage, 
     {
       MarkLabels(entry.first, entry.second, referenceGeometry, insideValues);
     }
-    const bool forbidInside = editMode == EditAllowedOutsideAllSegments ||
-                              editMode == EditAllowedOutsideVisibleSegments;
+    const bool forbidInside =
+      editMode == EditAllowedOutsideAllSegments || editMode == EditAllowedOutsideVisibleSegments;
     for (vtkIdType n = 0; n < count; ++n)
     {
       const bool isInside = insideValues->GetComponent(n, 0) != 0;

@@ -110,8 +110,8 @@ public:
   /// outside the range are forbidden too. False for an unknown mode, a missing mask image or
   /// geometry, and mode 5 with an unknown mask segment.
   bool GenerateEditMask(vtkOrientedImageData* maskImage, int editMode,
-                        vtkOrientedImageData* referenceGeometry,
-                        std::string editedSegmentID = "", std::string maskSegmentID = "",
+                        vtkOrientedImageData* referenceGeometry, std::string editedSegmentID = "",
+                        std::string maskSegmentID = "",
                         vtkOrientedImageData* sourceVolume = nullptr,
                         double editableIntensityRange[2] = nullptr,
                         vtkKivoSegmentationDisplayNode* displayNode = nullptr);

@@ -92,7 +92,8 @@ std::string Unescape(const std::string& text)
   std::string plain;
   for (size_t i = 0; i < text.size(); ++i)
   {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+    if (text[i] == '%' && i + 2 < text.size() &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
         std::isxdigit(static_cast<unsigned char>(text[i + 2])))
     {
       plain += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
@@ -263,10 +264,10 @@ void CopyFromFile(const In* buffer, const int size[3], int components, int compo
   {
     for (int j = e[2]; j <= e[3]; ++j)
     {
-      const In* row = buffer + ((static_cast<size_t>(k - offset[2]) * size[1] + (j - offset[1])) *
-                                  size[0] +
-                                (e[0] - offset[0])) *
-                                 components +
+      const In* row = buffer +
+                      ((static_cast<size_t>(k - offset[2]) * size[1] + (j - offset[1])) * size[0] +
+                       (e[0] - offset[0])) *
+                        components +
                       component;
       for (int i = e[0]; i <= e[1]; ++i, row += components)
       {
@@ -363,8 +364,8 @@ public:
                            std::string& error);
   static bool ReadSurfaces(const std::string& fileName, vtkSegmentation* segmentation,
                            std::string& error);
-  static bool WriteLabelmap(const std::string& fileName, vtkSegmentation* segmentation,
-                            bool crop, bool compress, std::string& error);
+  static bool WriteLabelmap(const std::string& fileName, vtkSegmentation* segmentation, bool crop,
+                            bool compress, std::string& error);
   static bool WriteSurfaces(const std::string& fileName, vtkSegmentation* segmentation,
                             std::string& error);
 };
@@ -381,8 +382,7 @@ int vtkKivoSegmentationStorageNode::ReadDataInternal(vtkKivoNode* refNode)
   const std::string fileName = this->GetFullNameFromFileName();
   const std::string lowercase = Lowercase(fileName);
   const std::string prefix =
-    vtkKivoTr("vtkKivoSegmentationStorageNode", "Cannot read segmentation file ") + fileName +
-    ": ";
+    vtkKivoTr("vtkKivoSegmentationStorageNode", "Cannot read segmentation file ") + fileName + ": ";
   vtkNew<vtkSegmentation> segmentation;
   std::string error;
   bool read = false;
@@ -444,16 +444,18 @@ int vtkKivoSegmentationStorageNode::WriteDataInternal(vtkKivoNode* refNode)
     written->DeepCopy(segmentation);
     if (!written->CreateRepresentation(needed))
     {
-      this->ReportError(prefix + vtkKivoTr("vtkKivoSegmentationStorageNode",
-                                           "the segments cannot be converted to ") + needed);
+      this->ReportError(
+        prefix +
+        vtkKivoTr("vtkKivoSegmentationStorageNode", "the segments cannot be converted to ") +
+        needed);
       return 0;
     }
   }
   std::string error;
-  const bool ok = surfaces ? vtkInternals::WriteSurfaces(fileName, written, error)
-                           : vtkInternals::WriteLabelmap(fileName, written,
-                                                         this->CropToMinimumExtent,
-                                                         this->UseCompression != 0, error);
+  const bool ok = surfaces
+                    ? vtkInternals::WriteSurfaces(fileName, written, error)
+                    : vtkInternals::WriteLabelmap(fileName, written, this->CropToMinimumExtent,
+                                                  this->UseCompression != 0, error);
   if (!ok)
   {
     this->ReportError(prefix + error);
@@ -561,19 +563,32 @@ bool vtkKivoSegmentationStorageNode::vtkInternals::ReadLabelmap(const std::strin
   {
     switch (io->GetComponentType())
     {
-      case itk::IOComponentEnum::UCHAR: return VTK_UNSIGNED_CHAR;
-      case itk::IOComponentEnum::CHAR: return VTK_SIGNED_CHAR;
-      case itk::IOComponentEnum::USHORT: return VTK_UNSIGNED_SHORT;
-      case itk::IOComponentEnum::SHORT: return VTK_SHORT;
-      case itk::IOComponentEnum::UINT: return VTK_UNSIGNED_INT;
-      case itk::IOComponentEnum::INT: return VTK_INT;
-      case itk::IOComponentEnum::LONG: return VTK_LONG;
-      case itk::IOComponentEnum::ULONG: return VTK_UNSIGNED_LONG;
-      case itk::IOComponentEnum::LONGLONG: return VTK_LONG_LONG;
-      case itk::IOComponentEnum::ULONGLONG: return VTK_UNSIGNED_LONG_LONG;
-      case itk::IOComponentEnum::FLOAT: return VTK_FLOAT;
-      case itk::IOComponentEnum::DOUBLE: return VTK_DOUBLE;
-      default: return VTK_VOID;
+      case itk::IOComponentEnum::UCHAR:
+        return VTK_UNSIGNED_CHAR;
+      case itk::IOComponentEnum::CHAR:
+        return VTK_SIGNED_CHAR;
+      case itk::IOComponentEnum::USHORT:
+        return VTK_UNSIGNED_SHORT;
+      case itk::IOComponentEnum::SHORT:
+        return VTK_SHORT;
+      case itk::IOComponentEnum::UINT:
+        return VTK_UNSIGNED_INT;
+      case itk::IOComponentEnum::INT:
+        return VTK_INT;
+      case itk::IOComponentEnum::LONG:
+        return VTK_LONG;
+      case itk::IOComponentEnum::ULONG:
+        return VTK_UNSIGNED_LONG;
+      case itk::IOComponentEnum::LONGLONG:
+        return VTK_LONG_LONG;
+      case itk::IOComponentEnum::ULONGLONG:
+        return VTK_UNSIGNED_LONG_LONG;
+      case itk::IOComponentEnum::FLOAT:
+        return VTK_FLOAT;
+      case itk::IOComponentEnum::DOUBLE:
+        return VTK_DOUBLE;
+      default:
+        return VTK_VOID;
     }
   }();
   if (scalarType == VTK_VOID)
@@ -684,8 +699,9 @@ bool vtkKivoSegmentationStorageNode::vtkInternals::ReadLabelmap(const std::strin
   }
   int offset[3] = { 0, 0, 0 };
   if (segmentationFile && value("Segmentation_ReferenceImageExtentOffset", text) &&
-      (!ParseNumbers(text, 3, offset) || std::abs(offset[0]) > VTK_INT_MAX / 4 ||
-       std::abs(offset[1]) > VTK_INT_MAX / 4 || std::abs(offset[2]) > VTK_INT_MAX / 4))
+      (!ParseNumbers(text, 3, offset) ||
+       std::any_of(offset, offset + 3,
+                   [](int o) { return o < -VTK_INT_MAX / 4 || o > VTK_INT_MAX / 4; })))
   {
     error = "invalid value of Segmentation_ReferenceImageExtentOffset";
     return false;
@@ -783,8 +799,8 @@ bool vtkKivoSegmentationStorageNode::vtkInternals::ReadLabelmap(const std::strin
       }
       else if (label < 0)
       {
-        error = vtkKivoTr("vtkKivoSegmentationStorageNode",
-                          "not a label map: it holds negative values");
+        error =
+          vtkKivoTr("vtkKivoSegmentationStorageNode", "not a label map: it holds negative values");
         return false;
       }
     }
@@ -960,8 +976,7 @@ bool vtkKivoSegmentationStorageNode::vtkInternals::WriteLabelmap(const std::stri
   for (const std::string& id : ids)
   {
     vtkSegment* segment = segmentation->GetSegment(id);
-    vtkOrientedImageData* layer =
-      layers[layerIndex[segment->GetRepresentation(BinaryLabelmap)]];
+    vtkOrientedImageData* layer = layers[layerIndex[segment->GetRepresentation(BinaryLabelmap)]];
     std::array<int, 6> extent;
     layer->GetExtent(extent.data());
     if (crop)
@@ -1059,8 +1074,7 @@ bool vtkKivoSegmentationStorageNode::vtkInternals::WriteLabelmap(const std::stri
                          vtkKivoXMLAttributes::FormatDouble(color[2]));
     put(key + "ColorAutoGenerated", segment->GetColorAutoGenerated() ? "1" : "0");
     put(key + "NameAutoGenerated", segment->GetNameAutoGenerated() ? "1" : "0");
-    put(key + "Layer",
-        std::to_string(layerIndex[segment->GetRepresentation(BinaryLabelmap)]));
+    put(key + "Layer", std::to_string(layerIndex[segment->GetRepresentation(BinaryLabelmap)]));
     put(key + "LabelValue", std::to_string(segment->GetLabelValue()));
     std::array<int, 6> extent = segmentExtents[ids[index]];
     if (!IsEmptyExtent(extent.data()))
@@ -1094,15 +1108,31 @@ bool vtkKivoSegmentationStorageNode::vtkInternals::WriteLabelmap(const std::stri
   itk::IOComponentEnum itkType;
   switch (scalarType)
   {
-    case VTK_UNSIGNED_CHAR: itkType = itk::IOComponentEnum::UCHAR; break;
+    case VTK_UNSIGNED_CHAR:
+      itkType = itk::IOComponentEnum::UCHAR;
+      break;
     case VTK_CHAR:
-    case VTK_SIGNED_CHAR: itkType = itk::IOComponentEnum::CHAR; break;
-    case VTK_UNSIGNED_SHORT: itkType = itk::IOComponentEnum::USHORT; break;
-    case VTK_SHORT: itkType = itk::IOComponentEnum::SHORT; break;
-    case VTK_UNSIGNED_INT: itkType = itk::IOComponentEnum::UINT; break;
-    case VTK_INT: itkType = itk::IOComponentEnum::INT; break;
-    case VTK_FLOAT: itkType = itk::IOComponentEnum::FLOAT; break;
-    case VTK_DOUBLE: itkType = itk::IOComponentEnum::DOUBLE; break;
+    case VTK_SIGNED_CHAR:
+      itkType = itk::IOComponentEnum::CHAR;
+      break;
+    case VTK_UNSIGNED_SHORT:
+      itkType = itk::IOComponentEnum::USHORT;
+      break;
+    case VTK_SHORT:
+      itkType = itk::IOComponentEnum::SHORT;
+      break;
+    case VTK_UNSIGNED_INT:
+      itkType = itk::IOComponentEnum::UINT;
+      break;
+    case VTK_INT:
+      itkType = itk::IOComponentEnum::INT;
+      break;
+    case VTK_FLOAT:
+      itkType = itk::IOComponentEnum::FLOAT;
+      break;
+    case VTK_DOUBLE:
+      itkType = itk::IOComponentEnum::DOUBLE;
+      break;
     default:
       error = "the voxel type cannot be written";
       return false;

@@ -118,8 +118,7 @@ void RemakeDerivedRepresentations(vtkSegmentation* segmentation)
 void FireSegmentChanged(vtkSegmentation* segmentation, const std::string& segmentId,
                         bool representation)
 {
-  segmentation->InvokeEvent(vtkSegmentation::SegmentModified,
-                            const_cast<char*>(segmentId.c_str()));
+  segmentation->InvokeEvent(vtkSegmentation::SegmentModified, const_cast<char*>(segmentId.c_str()));
   if (representation)
   {
     segmentation->InvokeEvent(vtkSegmentation::RepresentationModified,
@@ -198,8 +197,7 @@ const char* vtkOrvexSegmentationsModuleLogic::GetSegmentStatusAsHumanReadableStr
 
 std::string vtkOrvexSegmentationsModuleLogic::GetSegmentStatusAsMachineReadableString(int status)
 {
-  return status >= NotStarted && status <= Flagged ? StatusNames[status]
-                                                   : std::to_string(status);
+  return status >= NotStarted && status <= Flagged ? StatusNames[status] : std::to_string(status);
 }
 
 int vtkOrvexSegmentationsModuleLogic::GetSegmentStatusFromMachineReadableString(std::string text)
@@ -291,8 +289,7 @@ vtkKivoSegmentationNode* vtkOrvexSegmentationsModuleLogic::LoadSegmentationFromF
   node->CreateDefaultDisplayNodes();
 
   auto* display = vtkKivoSegmentationDisplayNode::SafeDownCast(node->GetDisplayNode());
-  if (autoOpacities && display &&
-      segmentation->GetSourceRepresentationName() == BinaryLabelmap)
+  if (autoOpacities && display && segmentation->GetSourceRepresentationName() == BinaryLabelmap)
   {
     // A segment that holds another segment's centre would hide it in 3D.
     std::vector<std::string> ids = segmentation->GetSegmentIDs();
@@ -330,8 +327,8 @@ vtkKivoSegmentationNode* vtkOrvexSegmentationsModuleLogic::LoadSegmentationFromF
           if (v[0] >= e[0] && v[0] <= e[1] && v[1] >= e[2] && v[1] <= e[3] && v[2] >= e[4] &&
               v[2] <= e[5])
           {
-            holds = layer->GetScalarComponentAsDouble(v[0], v[1], v[2], 0) ==
-                    segment->GetLabelValue();
+            holds =
+              layer->GetScalarComponentAsDouble(v[0], v[1], v[2], 0) == segment->GetLabelValue();
           }
         }
       }
@@ -344,8 +341,8 @@ vtkKivoSegmentationNode* vtkOrvexSegmentationsModuleLogic::LoadSegmentationFromF
 
 //----------------------------------------------------------------------------
 bool vtkOrvexSegmentationsModuleLogic::SetBinaryLabelmapToSegment(
-  vtkOrientedImageData* labelmap, vtkKivoSegmentationNode* segmentationNode,
-  std::string segmentID, int mergeMode, const int extent[6], bool minimumOfAllSegments,
+  vtkOrientedImageData* labelmap, vtkKivoSegmentationNode* segmentationNode, std::string segmentID,
+  int mergeMode, const int extent[6], bool minimumOfAllSegments,
   const std::vector<std::string>& segmentIdsToOverwrite)
 {
   vtkSegmentation* segmentation = segmentationNode ? segmentationNode->GetSegmentation() : nullptr;
@@ -433,8 +430,7 @@ bool vtkOrvexSegmentationsModuleLogic::SetBinaryLabelmapToSegment(
   {
     others[segmentation->GetSegment(id)->GetLabelValue()] = id;
   }
-  const std::set<std::string> overwrite(segmentIdsToOverwrite.begin(),
-                                        segmentIdsToOverwrite.end());
+  const std::set<std::string> overwrite(segmentIdsToOverwrite.begin(), segmentIdsToOverwrite.end());
   std::set<std::string> lost;
   bool changed = false;
 
@@ -645,8 +641,7 @@ bool vtkOrvexSegmentationsModuleLogic::CopyOrientedImageDataToVolumeNode(
     {
       ijkToRAS->SetElement(row, 3, origin[row]);
     }
-    voxels->SetExtent(0, extent[1] - extent[0], 0, extent[3] - extent[2], 0,
-                      extent[5] - extent[4]);
+    voxels->SetExtent(0, extent[1] - extent[0], 0, extent[3] - extent[2], 0, extent[5] - extent[4]);
   }
   int wasModifying = volumeNode->StartModify();
   volumeNode->SetIJKToRASMatrix(ijkToRAS);
@@ -668,9 +663,8 @@ bool vtkOrvexSegmentationsModuleLogic::CreateOrientedImageDataFromVolumeNode(
   }
   vtkNew<vtkMatrix4x4> volumeToOutput;
   if (volumeNode->GetParentTransformNode() != outputParentTransformNode &&
-      !vtkKivoTransformNode::GetMatrixTransformBetweenNodes(volumeNode->GetParentTransformNode(),
-                                                            outputParentTransformNode,
-                                                            volumeToOutput))
+      !vtkKivoTransformNode::GetMatrixTransformBetweenNodes(
+        volumeNode->GetParentTransformNode(), outputParentTransformNode, volumeToOutput))
   {
     vtkGenericWarningMacro("CreateOrientedImageDataFromVolumeNode: the transform between the "
                            "volume and the output frame is not linear");
@@ -715,7 +709,8 @@ vtkOrvexSegmentationsModuleLogic::GetSegmentationNodeForSegmentSubjectHierarchyI
   {
     return nullptr;
   }
-  if (auto* own = vtkKivoSegmentationNode::SafeDownCast(hierarchy->GetItemDataNode(segmentShItemID)))
+  if (auto* own =
+        vtkKivoSegmentationNode::SafeDownCast(hierarchy->GetItemDataNode(segmentShItemID)))
   {
     return own;
   }
@@ -743,6 +738,5 @@ vtkSegment* vtkOrvexSegmentationsModuleLogic::GetSegmentForSegmentSubjectHierarc
   }
   auto* node = vtkKivoSegmentationNode::SafeDownCast(
     hierarchy->GetItemDataNode(hierarchy->GetItemParent(segmentShItemID)));
-  return node && node->GetSegmentation() ? node->GetSegmentation()->GetSegment(segmentId)
-                                         : nullptr;
+  return node && node->GetSegmentation() ? node->GetSegmentation()->GetSegment(segmentId) : nullptr;
 }

@@ -81,9 +81,9 @@ public:
   /// entries and the node uses the table for labelmap conversions. With \a autoOpacities, a
   /// segment whose voxels hold another segment's centre is drawn with 3D opacity 0.3. Null,
   /// with the scene as it was, when the file cannot be read.
-  vtkKivoSegmentationNode* LoadSegmentationFromFile(const char* fileName, bool autoOpacities = true,
-                                                    const char* nodeName = nullptr,
-                                                    vtkKivoColorTableNode* colorTableNode = nullptr);
+  vtkKivoSegmentationNode* LoadSegmentationFromFile(
+    const char* fileName, bool autoOpacities = true, const char* nodeName = nullptr,
+    vtkKivoColorTableNode* colorTableNode = nullptr);
 
   /// Writes the labelmap into the segment's layer by the merge mode, within the labelmap's
   /// extent intersected with \a extent (null or empty: the whole labelmap). Add (modes 0, 1,
@@ -95,12 +95,10 @@ public:
   /// representations are made again; SegmentModified and RepresentationModified fire with the
   /// segment's ID. False without node, segment or labelmap, or when the source representation
   /// is not "Binary labelmap".
-  static bool SetBinaryLabelmapToSegment(vtkOrientedImageData* labelmap,
-                                         vtkKivoSegmentationNode* segmentationNode,
-                                         std::string segmentID, int mergeMode = MODE_REPLACE,
-                                         const int extent[6] = nullptr,
-                                         bool minimumOfAllSegments = false,
-                                         const std::vector<std::string>& segmentIdsToOverwrite = {});
+  static bool SetBinaryLabelmapToSegment(
+    vtkOrientedImageData* labelmap, vtkKivoSegmentationNode* segmentationNode,
+    std::string segmentID, int mergeMode = MODE_REPLACE, const int extent[6] = nullptr,
+    bool minimumOfAllSegments = false, const std::vector<std::string>& segmentIdsToOverwrite = {});
 
   /// Clears the segment's voxels (its layer keeps its extent) and makes derived
   /// representations again.
@@ -135,7 +133,7 @@ public:
     vtkIdType segmentShItemID, vtkKivoScene* scene);
   /// The segment a segment item stands for, or null.
   static vtkSegment* GetSegmentForSegmentSubjectHierarchyItem(vtkIdType segmentShItemID,
-                                                             vtkKivoScene* scene);
+                                                              vtkKivoScene* scene);
 
 protected:
   vtkOrvexSegmentationsModuleLogic();

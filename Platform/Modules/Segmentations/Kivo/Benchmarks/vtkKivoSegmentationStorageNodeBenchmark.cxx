@@ -64,8 +64,8 @@ void Build(vtkKivoSegmentationNode* node, int edge)
         for (int i = 0; i < edge; ++i)
         {
           const int shifted = i + layer * slab / 2;
-          const bool inside = (j - edge / 2) * (j - edge / 2) + (k - edge / 2) * (k - edge / 2) <
-                              (edge * edge) / 9;
+          const bool inside =
+            (j - edge / 2) * (j - edge / 2) + (k - edge / 2) * (k - edge / 2) < (edge * edge) / 9;
           *voxels++ =
             inside ? static_cast<unsigned char>(std::min(perLayer, shifted / slab + 1)) : 0;
         }
@@ -85,8 +85,8 @@ int main(int argc, char* argv[])
 {
   const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   const int edge = argc > 2 ? std::max(20, std::atoi(argv[2])) : 256;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                       ("segmentation-benchmark-" + std::to_string(getpid()));
+  const std::filesystem::path folder =
+    std::filesystem::temp_directory_path() / ("segmentation-benchmark-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::string file = (folder / "organs.seg.nrrd").string();
   {

@@ -110,8 +110,8 @@ void vtkKivoSegmentationServicesTest::editMaskForbidsExactlyTheExpectedVoxels()
         const bool isForbidden = mask->GetScalarComponentAsDouble(i, j, k, 0) != 0;
         if (isForbidden != (expected.count(i) > 0))
         {
-          QFAIL(qPrintable(QString("voxel %1 %2 %3 forbidden: %4").arg(i).arg(j).arg(k).arg(
-            isForbidden)));
+          QFAIL(qPrintable(
+            QString("voxel %1 %2 %3 forbidden: %4").arg(i).arg(j).arg(k).arg(isForbidden)));
         }
       }
 }
@@ -151,16 +151,15 @@ void vtkKivoSegmentationServicesTest::referenceGeometryComesFromTheVolume()
   shift->SetMatrixTransformToParent(translation);
   volume->SetAndObserveTransformNodeID(shift->GetID());
 
-  int fired = CountEvents(s.Node, vtkKivoSegmentationNode::ReferenceImageGeometryChangedEvent,
-                          [&]()
-                          { QVERIFY(s.Node->SetReferenceImageGeometryParameterFromVolumeNode(volume)); });
+  int fired = CountEvents(
+    s.Node, vtkKivoSegmentationNode::ReferenceImageGeometryChangedEvent,
+    [&]() { QVERIFY(s.Node->SetReferenceImageGeometryParameterFromVolumeNode(volume)); });
   QCOMPARE(fired, 1);
   QCOMPARE(s.Node->GetNodeReference("referenceImageGeometryRef"), volume);
   vtkNew<vtkMatrix4x4> matrix;
   int extent[6];
   QVERIFY(vtkSegmentationConverter::DeserializeImageGeometry(
-    s.Node->GetSegmentation()->GetConversionParameter("Reference image geometry"), matrix,
-    extent));
+    s.Node->GetSegmentation()->GetConversionParameter("Reference image geometry"), matrix, extent));
   QCOMPARE(matrix->GetElement(0, 3), 110.0);
   QCOMPARE(matrix->GetElement(1, 1), 2.0);
   QCOMPARE(extent[5], 5);

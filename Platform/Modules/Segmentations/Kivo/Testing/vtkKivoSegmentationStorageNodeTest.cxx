@@ -183,11 +183,13 @@ void vtkKivoSegmentationStorageNodeTest::surfaceFileKeepsClosedSurfaceSource()
     sphere->SetRadius(radius);
     sphere->Update();
     double color[3] = { radius / 10, 0.5, 0.25 };
-    QVERIFY(!source->AddSegmentFromClosedSurfaceRepresentation(
-                     sphere->GetOutput(), radius < 6 ? "Small" : "Large", color)
+    QVERIFY(!source
+               ->AddSegmentFromClosedSurfaceRepresentation(sphere->GetOutput(),
+                                                           radius < 6 ? "Small" : "Large", color)
                .empty());
   }
-  source->GetSegmentation()->GetSegment(source->GetSegmentation()->GetNthSegmentID(0))
+  source->GetSegmentation()
+    ->GetSegment(source->GetSegmentation()->GetNthSegmentID(0))
     ->SetTag("a:b", "c|d");
   const QString file = this->Path("spheres.seg.vtm");
   QCOMPARE(Write(source, file), QString());
@@ -210,17 +212,18 @@ void vtkKivoSegmentationStorageNodeTest::damagedFilesAreRefused_data()
   QTest::addColumn<QString>("to");
   QTest::addColumn<int>("cut");
   QTest::addColumn<QString>("named");
-  QTest::newRow("layer beyond the list axis")
-    << "Segment2_Layer:=1" << "Segment2_Layer:=7" << 0 << "Segment2_Layer";
-  QTest::newRow("negative layer") << "Segment2_Layer:=1" << "Segment2_Layer:=-1" << 0
-                                  << "Segment2_Layer";
+  QTest::newRow("layer beyond the list axis") << "Segment2_Layer:=1"
+                                              << "Segment2_Layer:=7" << 0 << "Segment2_Layer";
+  QTest::newRow("negative layer") << "Segment2_Layer:=1"
+                                  << "Segment2_Layer:=-1" << 0 << "Segment2_Layer";
   QTest::newRow("extent outside the image")
-    << "Segment0_Extent:=0 9 0 9 0 9" << "Segment0_Extent:=0 99 0 9 0 9" << 0
-    << "Segment0_Extent";
-  QTest::newRow("non-numeric label value") << "Segment1_LabelValue:=2"
-                                           << "Segment1_LabelValue:=x" << 0
-                                           << "Segment1_LabelValue";
-  QTest::newRow("truncated data") << "" << "" << 700 << "broken.seg.nrrd";
+    << "Segment0_Extent:=0 9 0 9 0 9"
+    << "Segment0_Extent:=0 99 0 9 0 9" << 0 << "Segment0_Extent";
+  QTest::newRow("non-numeric label value")
+    << "Segment1_LabelValue:=2"
+    << "Segment1_LabelValue:=x" << 0 << "Segment1_LabelValue";
+  QTest::newRow("truncated data") << ""
+                                  << "" << 700 << "broken.seg.nrrd";
 }
 
 void vtkKivoSegmentationStorageNodeTest::damagedFilesAreRefused()

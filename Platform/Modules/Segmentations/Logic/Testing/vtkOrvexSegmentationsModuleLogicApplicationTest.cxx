@@ -107,8 +107,7 @@ print('checked=bundle')
   file.close();
   const halvaneChildRun run =
     halvaneRunChild(halvaneProgramPath(), { "--testing", "--python-script", script }, root.path());
-  QVERIFY2(run.ExitCode == 0 && run.Out.contains("checked=bundle"),
-           qPrintable(run.Out + run.Err));
+  QVERIFY2(run.ExitCode == 0 && run.Out.contains("checked=bundle"), qPrintable(run.Out + run.Err));
 }
 
 QTEST_GUILESS_MAIN(vtkOrvexSegmentationsModuleLogicApplicationTest)

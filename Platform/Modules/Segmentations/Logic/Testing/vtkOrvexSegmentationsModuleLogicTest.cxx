@@ -151,29 +151,37 @@ void vtkOrvexSegmentationsModuleLogicTest::setBinaryLabelmapToSegment_data()
 
   // A x 0..2 and B x 3..5 share a layer (0..9); C x 5..7 has its own (4..8); A is edited.
   QTest::newRow("add over B keeps B and moves A to a layer of its own")
-    << 3 << 0 << 9 << 2 << 4 << "" << false << QStringList() << "0,1,2,3,4" << "3,4,5"
+    << 3 << 0 << 9 << 2 << 4 << "" << false << QStringList() << "0,1,2,3,4"
+    << "3,4,5"
     << "5,6,7" << false << "0 9";
   QTest::newRow("add over B listed for overwrite takes B's voxels")
-    << 3 << 0 << 9 << 2 << 4 << "" << false << QStringList{ "B" } << "0,1,2,3,4" << "5"
+    << 3 << 0 << 9 << 2 << 4 << "" << false << QStringList{ "B" } << "0,1,2,3,4"
+    << "5"
     << "5,6,7" << true << "0 9";
   QTest::newRow("merge max overwrites without asking")
-    << 1 << 0 << 9 << 4 << 4 << "" << false << QStringList() << "0,1,2,4" << "3,5" << "5,6,7"
-    << true << "0 9";
+    << 1 << 0 << 9 << 4 << 4 << "" << false << QStringList() << "0,1,2,4"
+    << "3,5"
+    << "5,6,7" << true << "0 9";
   QTest::newRow("remove clears only the segment")
-    << 2 << 0 << 9 << 2 << 9 << "" << false << QStringList() << "2" << "3,4,5" << "5,6,7"
-    << true << "0 9";
+    << 2 << 0 << 9 << 2 << 9 << "" << false << QStringList() << "2"
+    << "3,4,5"
+    << "5,6,7" << true << "0 9";
   QTest::newRow("remove with all segments clears the layer")
-    << 2 << 0 << 9 << 4 << 9 << "" << true << QStringList() << "" << "4,5" << "5,6,7" << true
-    << "0 9";
+    << 2 << 0 << 9 << 4 << 9 << "" << true << QStringList() << ""
+    << "4,5"
+    << "5,6,7" << true << "0 9";
   QTest::newRow("replace changes only the given extent")
-    << 0 << 0 << 9 << 6 << 9 << "0 1" << false << QStringList() << "2" << "3,4,5" << "5,6,7"
-    << true << "0 9";
+    << 0 << 0 << 9 << 6 << 9 << "0 1" << false << QStringList() << "2"
+    << "3,4,5"
+    << "5,6,7" << true << "0 9";
   QTest::newRow("replace within the whole labelmap")
-    << 0 << 0 << 9 << 8 << 9 << "" << false << QStringList() << "8,9" << "3,4,5" << "5,6,7"
-    << true << "0 9";
+    << 0 << 0 << 9 << 8 << 9 << "" << false << QStringList() << "8,9"
+    << "3,4,5"
+    << "5,6,7" << true << "0 9";
   QTest::newRow("writes outside the layer grow its extent")
     << 3 << 10 << 12 << 10 << 12 << "" << false << QStringList() << "0,1,2,10,11,12"
-    << "3,4,5" << "5,6,7" << true << "0 12";
+    << "3,4,5"
+    << "5,6,7" << true << "0 12";
 }
 
 void vtkOrvexSegmentationsModuleLogicTest::setBinaryLabelmapToSegment()
@@ -188,9 +196,8 @@ void vtkOrvexSegmentationsModuleLogicTest::setBinaryLabelmapToSegment()
   QFETCH(QStringList, overwrite);
   vtkKivoSegmentationTestingScene s;
   vtkSegmentation* segmentation = s.Node->GetSegmentation();
-  auto* layerBefore =
-    vtkOrientedImageData::SafeDownCast(segmentation->GetSegment("A")->GetRepresentation(
-      "Binary labelmap"));
+  auto* layerBefore = vtkOrientedImageData::SafeDownCast(
+    segmentation->GetSegment("A")->GetRepresentation("Binary labelmap"));
   vtkNew<vtkMatrix4x4> gridBefore;
   layerBefore->GetImageToWorldMatrix(gridBefore);
 
@@ -439,8 +446,8 @@ void vtkOrvexSegmentationsModuleLogicTest::plainLabelMapsLoadOneSegmentPerValue(
     }
   }
   // The voxels.
-  for (const auto& entry : std::map<std::string, int>{ { "Label_1", 1 }, { "Label_2", 2 },
-                                                       { "Label_5", 5 } })
+  for (const auto& entry :
+       std::map<std::string, int>{ { "Label_1", 1 }, { "Label_2", 2 }, { "Label_5", 5 } })
   {
     vtkNew<vtkOrientedImageData> voxels;
     QVERIFY(node->GetBinaryLabelmapRepresentation(entry.first, voxels));
@@ -448,8 +455,7 @@ void vtkOrvexSegmentationsModuleLogicTest::plainLabelMapsLoadOneSegmentPerValue(
       for (int j = 0; j < 5; ++j)
         for (int i = 0; i < 6; ++i)
         {
-          QCOMPARE(voxels->GetScalarComponentAsDouble(i, j, k, 0) != 0,
-                   LabelAt(i) == entry.second);
+          QCOMPARE(voxels->GetScalarComponentAsDouble(i, j, k, 0) != 0, LabelAt(i) == entry.second);
         }
   }
 }
@@ -484,9 +490,12 @@ void vtkOrvexSegmentationsModuleLogicTest::refusedFilesLeaveTheSceneAsItWas_data
 {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("message");
-  QTest::newRow("label map of fractions") << "fractions" << "not a label map";
-  QTest::newRow("missing file") << "missing" << "";
-  QTest::newRow("not an image") << "text" << "";
+  QTest::newRow("label map of fractions") << "fractions"
+                                          << "not a label map";
+  QTest::newRow("missing file") << "missing"
+                                << "";
+  QTest::newRow("not an image") << "text"
+                                << "";
 }
 
 void vtkOrvexSegmentationsModuleLogicTest::refusedFilesLeaveTheSceneAsItWas()
@@ -529,6 +538,11 @@ void vtkOrvexSegmentationsModuleLogicTest::savedSegmentationLoadsBack()
 {
   vtkKivoSegmentationTestingScene s;
   s.Node->GetSegmentation()->GetSegment("A")->SetTag("Segmentation.Status", "completed");
+  // A grows over B (x 0..4, a layer of its own): it then holds B's centre (x 4).
+  auto labelmap = vtkKivoSegmentationTestingImage(0, 9);
+  vtkKivoSegmentationTestingFill(labelmap, 2, 4, 1);
+  QVERIFY(vtkOrvexSegmentationsModuleLogic::SetBinaryLabelmapToSegment(
+    labelmap, s.Node, "A", vtkOrvexSegmentationsModuleLogic::MODE_MERGE_MASK));
   vtkNew<vtkKivoSegmentationStorageNode> storage;
   const std::string file = this->Path("organs.seg.nrrd");
   storage->SetFileName(file.c_str());
@@ -544,12 +558,20 @@ void vtkOrvexSegmentationsModuleLogicTest::savedSegmentationLoadsBack()
     QCOMPARE(vtkKivoSegmentationTestingPlanes(node, id),
              vtkKivoSegmentationTestingPlanes(s.Node, id));
   }
-  QCOMPARE(vtkOrvexSegmentationsModuleLogic::GetSegmentStatus(
-             node->GetSegmentation()->GetSegment("A")),
-           2);
-  // C's centre (x 6) lies in no other segment; B's (x 4) in none either; nothing is faded.
+  QCOMPARE(
+    vtkOrvexSegmentationsModuleLogic::GetSegmentStatus(node->GetSegmentation()->GetSegment("A")),
+    2);
+  // Only A holds another segment's centre and is faded in 3D.
   auto* display = vtkKivoSegmentationDisplayNode::SafeDownCast(node->GetDisplayNode());
-  QCOMPARE(display->GetSegmentOpacity3D("A"), 1.0);
+  QCOMPARE(display->GetSegmentOpacity3D("A"), 0.3);
+  QCOMPARE(display->GetSegmentOpacity3D("B"), 1.0);
+  QCOMPARE(display->GetSegmentOpacity3D("C"), 1.0);
+
+  // The overlapping layers stay apart unless forced into one.
+  QCOMPARE(node->GetSegmentation()->GetNumberOfLayers(), 3);
+  QVERIFY(vtkOrvexSegmentationsModuleLogic::CollapseBinaryLabelmaps(node, true));
+  QCOMPARE(node->GetSegmentation()->GetNumberOfLayers(), 1);
+  QVERIFY(!vtkOrvexSegmentationsModuleLogic::CollapseBinaryLabelmaps(nullptr, true));
 }
 
 void vtkOrvexSegmentationsModuleLogicTest::newNodesGetTheDefaults()
@@ -560,12 +582,12 @@ void vtkOrvexSegmentationsModuleLogicTest::newNodesGetTheDefaults()
   logic->SetDefaultOverwriteMode(2);
   logic->SetKivoScene(scene);
   QVERIFY(scene->IsNodeClassRegistered("vtkKivoSegmentEditorNode"));
-  auto* node = vtkKivoSegmentationNode::SafeDownCast(
-    scene->AddNewNodeByClass("vtkKivoSegmentationNode"));
+  auto* node =
+    vtkKivoSegmentationNode::SafeDownCast(scene->AddNewNodeByClass("vtkKivoSegmentationNode"));
   QCOMPARE(node->GetSegmentation()->GetConversionParameter("Smoothing factor"),
            std::string("-0.5"));
-  auto* editor = vtkKivoSegmentEditorNode::SafeDownCast(
-    scene->AddNewNodeByClass("vtkKivoSegmentEditorNode"));
+  auto* editor =
+    vtkKivoSegmentEditorNode::SafeDownCast(scene->AddNewNodeByClass("vtkKivoSegmentEditorNode"));
   QCOMPARE(editor->GetOverwriteMode(), 2);
   // Not while importing.
   scene->StartState(vtkKivoScene::ImportState);

@@ -6,6 +6,7 @@
 #include "vtkSegmentation.h"
 
 #include "vtkObjectFactory.h"
+#include "vtkPolyData.h"
 #include "vtkStringArray.h"
 
 #include <map>
@@ -179,6 +180,24 @@ void vtkKivoSegmentationDisplayNode::GetPolyDataRepresentationNames(std::set<std
 {
   names.clear();
   names.insert("Closed surface");
+  vtkSegmentation* segmentation = this->GetSegmentation();
+  if (!segmentation)
+  {
+    return;
+  }
+  for (const std::string& id : segmentation->GetSegmentIDs())
+  {
+    vtkSegment* segment = segmentation->GetSegment(id);
+    std::vector<std::string> held;
+    segment->GetContainedRepresentationNames(held);
+    for (const std::string& name : held)
+    {
+      if (vtkPolyData::SafeDownCast(segment->GetRepresentation(name)))
+      {
+        names.insert(name);
+      }
+    }
+  }
 }
 
 //----------------------------------------------------------------------------

@@ -98,7 +98,8 @@ public:
   std::string GetDisplayRepresentationName3D();
   ///@}
 
-  /// Names of the representations whose data is poly data.
+  /// Names of the representations whose data is poly data: "Closed surface" and any other a
+  /// segment holds as poly data.
   VTK_WRAPEXCLUDE void GetPolyDataRepresentationNames(std::set<std::string>& names);
 
   ///@{

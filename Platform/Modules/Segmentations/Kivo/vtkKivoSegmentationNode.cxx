@@ -348,11 +348,15 @@ bool vtkKivoSegmentationNode::SetReferenceImageGeometryParameterFromVolumeNode(
   int extent[6];
   volume->GetImageData()->GetExtent(extent);
   int wasModifying = this->StartModify();
+  // Told once below, also when the grid is the one the segmentation had.
+  this->Internals->ReferenceGeometry =
+    vtkSegmentationConverter::SerializeImageGeometry(geometryMatrix, extent);
   segmentation->SetConversionParameter(
     vtkSegmentationConverter::GetReferenceImageGeometryParameterName(),
-    vtkSegmentationConverter::SerializeImageGeometry(geometryMatrix, extent));
+    this->Internals->ReferenceGeometry);
   this->SetNodeReferenceID(GetReferenceImageGeometryReferenceRole(), volume->GetID());
   this->EndModify(wasModifying);
+  this->InvokeEvent(ReferenceImageGeometryChangedEvent);
   return true;
 }
 

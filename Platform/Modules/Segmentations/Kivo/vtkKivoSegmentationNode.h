@@ -86,8 +86,9 @@ public:
   ///@}
 
   /// Makes the volume's grid (its IJK-to-RAS taken through the transforms between the volume
-  /// and this node, and its extent) the segmentation's reference image geometry and references
-  /// the volume as its source of geometry. False without volume or voxels.
+  /// and this node, and its extent) the segmentation's reference image geometry, references
+  /// the volume as its source of geometry and fires ReferenceImageGeometryChangedEvent. False
+  /// without volume or voxels.
   bool SetReferenceImageGeometryParameterFromVolumeNode(vtkKivoScalarVolumeNode* volume);
 
   /// Edit mask modes of GenerateEditMask (and of the segment editor).

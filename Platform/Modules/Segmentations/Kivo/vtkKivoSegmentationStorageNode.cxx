@@ -781,7 +781,13 @@ bool vtkKivoSegmentationStorageNode::vtkInternals::ReadLabelmap(const std::strin
   int layerScalarType = scalarType;
   if (!segmentationFile)
   {
-    // A plain label map: whole values only, one segment per value.
+    // A plain label map: one value per voxel, whole values only, one segment per value.
+    if (layers != 1)
+    {
+      error = vtkKivoTr("vtkKivoSegmentationStorageNode",
+                        "not a label map: it has several components per voxel");
+      return false;
+    }
     std::set<double> labels;
     const vtkIdType count = voxels * layers;
     for (vtkIdType n = 0; n < count; ++n)
@@ -803,12 +809,6 @@ bool vtkKivoSegmentationStorageNode::vtkInternals::ReadLabelmap(const std::strin
           vtkKivoTr("vtkKivoSegmentationStorageNode", "not a label map: it holds negative values");
         return false;
       }
-    }
-    if (layers != 1)
-    {
-      error = vtkKivoTr("vtkKivoSegmentationStorageNode",
-                        "not a label map: it has several components per voxel");
-      return false;
     }
     if (scalarType == VTK_FLOAT || scalarType == VTK_DOUBLE)
     {

@@ -432,7 +432,6 @@ bool vtkOrvexSegmentationsModuleLogic::SetBinaryLabelmapToSegment(
   }
   const std::set<std::string> overwrite(segmentIdsToOverwrite.begin(), segmentIdsToOverwrite.end());
   std::set<std::string> lost;
-  bool changed = false;
 
   auto forEach = [&](auto&& visit)
   {
@@ -460,7 +459,6 @@ bool vtkOrvexSegmentationsModuleLogic::SetBinaryLabelmapToSegment(
         if (value == 0 && current != 0 && (current == label || all))
         {
           voxels->SetComponent(n, 0, 0);
-          changed = true;
           if (current != label && others.count(current))
           {
             lost.insert(others[current]);
@@ -511,7 +509,6 @@ bool vtkOrvexSegmentationsModuleLogic::SetBinaryLabelmapToSegment(
             voxels->SetComponent(n, 0, label);
           }
         });
-      changed = true;
     }
     else
     {
@@ -530,7 +527,6 @@ bool vtkOrvexSegmentationsModuleLogic::SetBinaryLabelmapToSegment(
               lost.insert(others[current]);
             }
             voxels->SetComponent(n, 0, label);
-            changed = true;
           }
         });
     }
@@ -544,7 +540,6 @@ bool vtkOrvexSegmentationsModuleLogic::SetBinaryLabelmapToSegment(
   {
     FireSegmentChanged(segmentation, id, true);
   }
-  (void)changed;
   segmentation->Modified();
   return true;
 }

@@ -163,10 +163,25 @@ void vtkKivoSegmentationServicesTest::referenceGeometryComesFromTheVolume()
   QCOMPARE(matrix->GetElement(0, 3), 110.0);
   QCOMPARE(matrix->GetElement(1, 1), 2.0);
   QCOMPARE(extent[5], 5);
-  // Setting the same grid again changes nothing and fires nothing.
+  // Setting the volume again tells it once more; a parameter written as it was tells nothing,
+  // another grid written by anyone is told.
   fired = CountEvents(s.Node, vtkKivoSegmentationNode::ReferenceImageGeometryChangedEvent,
                       [&]() { s.Node->SetReferenceImageGeometryParameterFromVolumeNode(volume); });
+  QCOMPARE(fired, 1);
+  vtkSegmentation* segmentation = s.Node->GetSegmentation();
+  const std::string geometry = segmentation->GetConversionParameter("Reference image geometry");
+  fired = CountEvents(
+    s.Node, vtkKivoSegmentationNode::ReferenceImageGeometryChangedEvent,
+    [&]() { segmentation->SetConversionParameter("Reference image geometry", geometry); });
   QCOMPARE(fired, 0);
+  fired = CountEvents(s.Node, vtkKivoSegmentationNode::ReferenceImageGeometryChangedEvent,
+                      [&]()
+                      {
+                        segmentation->SetConversionParameter(
+                          "Reference image geometry",
+                          vtkSegmentationConverter::SerializeImageGeometry(Grid()));
+                      });
+  QCOMPARE(fired, 1);
 }
 
 void vtkKivoSegmentationServicesTest::segmentCenterFollowsTheParentTransform()

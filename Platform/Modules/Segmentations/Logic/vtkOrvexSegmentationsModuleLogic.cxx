@@ -29,6 +29,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <type_traits>
 
 vtkStandardNewMacro(vtkOrvexSegmentationsModuleLogic);
 
@@ -56,14 +57,6 @@ void Intersect(int target[6], const int other[6])
     target[2 * axis] = std::max(target[2 * axis], other[2 * axis]);
     target[2 * axis + 1] = std::min(target[2 * axis + 1], other[2 * axis + 1]);
   }
-}
-
-// Position of voxel (i, j, k) in the image's scalars.
-vtkIdType Index(vtkImageData* image, int i, int j, int k)
-{
-  int* e = image->GetExtent();
-  return (static_cast<vtkIdType>(k - e[4]) * (e[3] - e[2] + 1) + (j - e[2])) * (e[1] - e[0] + 1) +
-         (i - e[0]);
 }
 
 // Grows the layer's extent (same object, same grid) to hold \a extent; new voxels are 0.
@@ -98,6 +91,51 @@ void GrowLayer(vtkOrientedImageData* layer, const int extent[6])
   if (!IsEmptyExtent(old) && previous->GetPointData()->GetScalars())
   {
     layer->CopyAndCastFrom(previous, old);
+  }
+}
+
+// Visits the voxels of \a region (within both images' extents) as (layer voxel, labelmap
+// value) pairs, row by row through typed pointers; the visitor may change the layer voxel.
+template<class T, class L, class Visit>
+void WalkTyped(vtkImageData* layer, T*, vtkImageData* labelmap, L*, const int region[6],
+               Visit& visit)
+{
+  for (int k = region[4]; k <= region[5]; ++k)
+  {
+    for (int j = region[2]; j <= region[3]; ++j)
+    {
+      T* voxel = static_cast<T*>(layer->GetScalarPointer(region[0], j, k));
+      const L* value = static_cast<L*>(labelmap->GetScalarPointer(region[0], j, k));
+      for (int i = region[0]; i <= region[1]; ++i, ++voxel, ++value)
+      {
+        visit(*voxel, static_cast<double>(*value));
+      }
+    }
+  }
+}
+
+template<class T, class Visit>
+void WalkLabelmap(vtkImageData* layer, T* layerType, vtkImageData* labelmap, const int region[6],
+                  Visit& visit)
+{
+  switch (labelmap->GetScalarType())
+  {
+    vtkTemplateMacro(
+      WalkTyped(layer, layerType, labelmap, static_cast<VTK_TT*>(nullptr), region, visit));
+  }
+}
+
+template<class Visit>
+void WalkRegion(vtkImageData* layer, vtkImageData* labelmap, const int region[6], Visit visit)
+{
+  if (IsEmptyExtent(region) || !layer->GetPointData()->GetScalars() ||
+      !labelmap->GetPointData()->GetScalars())
+  {
+    return;
+  }
+  switch (layer->GetScalarType())
+  {
+    vtkTemplateMacro(WalkLabelmap(layer, static_cast<VTK_TT*>(nullptr), labelmap, region, visit));
   }
 }
 
@@ -406,7 +444,6 @@ bool vtkOrvexSegmentationsModuleLogic::SetBinaryLabelmapToSegment(
   {
     return false;
   }
-  vtkDataArray* values = sampled->GetPointData()->GetScalars();
 
   const bool adds = mergeMode != MODE_MERGE_MIN;
   if (adds)
@@ -422,123 +459,97 @@ bool vtkOrvexSegmentationsModuleLogic::SetBinaryLabelmapToSegment(
   std::copy(target, target + 6, common);
   Intersect(common, layerExtent);
 
-  // Segments sharing the layer, by label value.
+  // Segments sharing the layer, by label value: those an add may overwrite, and the others.
   std::vector<std::string> shared;
   segmentation->GetSegmentIDsSharingBinaryLabelmapRepresentation(segmentID, shared, false);
   std::map<double, std::string> others;
+  std::set<double> overwritable;
   for (const std::string& id : shared)
   {
-    others[segmentation->GetSegment(id)->GetLabelValue()] = id;
-  }
-  const std::set<std::string> overwrite(segmentIdsToOverwrite.begin(), segmentIdsToOverwrite.end());
-  std::set<std::string> lost;
-
-  auto forEach = [&](auto&& visit)
-  {
-    if (IsEmptyExtent(common))
+    const double value = segmentation->GetSegment(id)->GetLabelValue();
+    others[value] = id;
+    if (std::find(segmentIdsToOverwrite.begin(), segmentIdsToOverwrite.end(), id) !=
+        segmentIdsToOverwrite.end())
     {
-      return;
+      overwritable.insert(value);
     }
-    vtkDataArray* voxels = layer->GetPointData()->GetScalars();
-    for (int k = common[4]; k <= common[5]; ++k)
-      for (int j = common[2]; j <= common[3]; ++j)
-        for (int i = common[0]; i <= common[1]; ++i)
-        {
-          visit(voxels, Index(layer, i, j, k), values->GetComponent(Index(sampled, i, j, k), 0));
-        }
-  };
+  }
+  std::set<double> lost;
+  auto isOther = [&others](double current) { return others.count(current) > 0; };
 
   double label = segment->GetLabelValue();
   if (mergeMode == MODE_MERGE_MIN || mergeMode == MODE_REPLACE)
   {
     const bool all = mergeMode == MODE_MERGE_MIN && minimumOfAllSegments;
-    forEach(
-      [&](vtkDataArray* voxels, vtkIdType n, double value)
-      {
-        const double current = voxels->GetComponent(n, 0);
-        if (value == 0 && current != 0 && (current == label || all))
-        {
-          voxels->SetComponent(n, 0, 0);
-          if (current != label && others.count(current))
-          {
-            lost.insert(others[current]);
-          }
-        }
-      });
+    WalkRegion(layer, sampled, common,
+               [&](auto& current, double value)
+               {
+                 if (value == 0 && current != 0 && (current == label || all))
+                 {
+                   if (current != label && isOther(current))
+                   {
+                     lost.insert(current);
+                   }
+                   current = 0;
+                 }
+               });
   }
   if (adds)
   {
     bool separate = false;
     if (mergeMode != MODE_MERGE_MAX)
     {
-      forEach(
-        [&](vtkDataArray* voxels, vtkIdType n, double value)
-        {
-          const double current = voxels->GetComponent(n, 0);
-          if (value != 0 && current != 0 && current != label && others.count(current) &&
-              !overwrite.count(others[current]))
-          {
-            separate = true;
-          }
-        });
+      WalkRegion(layer, sampled, common,
+                 [&](auto& current, double value)
+                 {
+                   if (value != 0 && current != 0 && current != label && isOther(current) &&
+                       !overwritable.count(current))
+                   {
+                     separate = true;
+                   }
+                 });
     }
     if (separate)
     {
       // The kept segment stays where it is; the edited one overlaps it from a layer of its own.
-      forEach(
-        [&](vtkDataArray* voxels, vtkIdType n, double value)
-        {
-          const double current = voxels->GetComponent(n, 0);
-          if (value != 0 && current != 0 && current != label && others.count(current) &&
-              overwrite.count(others[current]))
-          {
-            voxels->SetComponent(n, 0, 0);
-            lost.insert(others[current]);
-          }
-        });
-      segmentation->SeparateSegmentLabelmap(segmentID);
+      WalkRegion(layer, sampled, common,
+                 [&](auto& current, double value)
+                 {
+                   if (value != 0 && current != 0 && current != label &&
+                       overwritable.count(current))
+                   {
+                     lost.insert(current);
+                     current = 0;
+                   }
+                 });
       layer->GetPointData()->GetScalars()->Modified();
       layer->Modified();
+      segmentation->SeparateSegmentLabelmap(segmentID);
       layer = LabelmapOf(segment);
       label = segment->GetLabelValue();
-      forEach(
-        [&](vtkDataArray* voxels, vtkIdType n, double value)
-        {
-          if (value != 0)
-          {
-            voxels->SetComponent(n, 0, label);
-          }
-        });
     }
-    else
-    {
-      forEach(
-        [&](vtkDataArray* voxels, vtkIdType n, double value)
-        {
-          if (value == 0)
-          {
-            return;
-          }
-          const double current = voxels->GetComponent(n, 0);
-          if (current != label)
-          {
-            if (current != 0 && others.count(current))
-            {
-              lost.insert(others[current]);
-            }
-            voxels->SetComponent(n, 0, label);
-          }
-        });
-    }
+    WalkRegion(layer, sampled, common,
+               [&](auto& current, double value)
+               {
+                 if (value == 0 || current == label)
+                 {
+                   return;
+                 }
+                 if (current != 0 && isOther(current))
+                 {
+                   lost.insert(current);
+                 }
+                 current = static_cast<std::decay_t<decltype(current)>>(label);
+               });
   }
   layer->GetPointData()->GetScalars()->Modified();
   layer->Modified();
 
   RemakeDerivedRepresentations(segmentation);
   FireSegmentChanged(segmentation, segmentID, true);
-  for (const std::string& id : lost)
+  for (double value : lost)
   {
-    FireSegmentChanged(segmentation, id, true);
+    FireSegmentChanged(segmentation, others[value], true);
   }
   segmentation->Modified();
   return true;

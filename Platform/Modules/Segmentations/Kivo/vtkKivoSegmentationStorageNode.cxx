@@ -603,7 +603,9 @@ bool vtkKivoSegmentationStorageNode::vtkInternals::ReadLabelmap(const std::strin
   { return itk::ExposeMetaData<std::string>(dictionary, key, text); };
   std::vector<SegmentEntry> entries;
   std::string text;
-  const bool segmentationFile = !nifti && value("Segment0_ID", text);
+  // A segmentation file, also one without segments, has the segmentation's own fields.
+  const bool segmentationFile =
+    !nifti && (value("Segment0_ID", text) || value("Segmentation_SourceRepresentation", text));
   if (segmentationFile)
   {
     for (int index = 0;; ++index)
@@ -887,10 +889,6 @@ bool vtkKivoSegmentationStorageNode::vtkInternals::ReadLabelmap(const std::strin
 
   // Segments, then the parameters: a reference geometry set first would resample layers that
   // differ from it by rounding.
-  if (segmentationFile && value("Segmentation_SourceRepresentation", text) && !text.empty())
-  {
-    segmentation->SetSourceRepresentationName(BinaryLabelmap);
-  }
   for (const SegmentEntry& entry : entries)
   {
     vtkNew<vtkSegment> segment;

@@ -133,6 +133,7 @@ private Q_SLOTS:
   void labelmapFileReadsBackEqual_data();
   void labelmapFileReadsBackEqual();
   void surfaceFileKeepsClosedSurfaceSource();
+  void segmentationWithoutSegmentsKeepsItsParameters();
   void damagedFilesAreRefused_data();
   void damagedFilesAreRefused();
   void fileTypesFollowTheSourceRepresentation();
@@ -204,6 +205,19 @@ void vtkKivoSegmentationStorageNodeTest::surfaceFileKeepsClosedSurfaceSource()
     QCOMPARE(b->GetNumberOfPoints(), a->GetNumberOfPoints());
     QCOMPARE(b->GetNumberOfPolys(), a->GetNumberOfPolys());
   }
+}
+
+void vtkKivoSegmentationStorageNodeTest::segmentationWithoutSegmentsKeepsItsParameters()
+{
+  vtkNew<vtkKivoSegmentationNode> empty;
+  empty->GetSegmentation()->SetConversionParameter("Smoothing factor", "-0.5");
+  const QString file = this->Path("empty.seg.nrrd");
+  QCOMPARE(Write(empty, file), QString());
+  vtkNew<vtkKivoSegmentationNode> node;
+  QCOMPARE(Read(node, file), QString());
+  QCOMPARE(node->GetSegmentation()->GetNumberOfSegments(), 0);
+  QCOMPARE(node->GetSegmentation()->GetConversionParameter("Smoothing factor"),
+           std::string("-0.5"));
 }
 
 void vtkKivoSegmentationStorageNodeTest::damagedFilesAreRefused_data()

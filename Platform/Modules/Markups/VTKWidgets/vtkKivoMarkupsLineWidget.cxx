@@ -1,0 +1,10 @@
+#include "vtkKivoMarkupsLineWidget.h"
+
+#include "vtkObjectFactory.h"
+
+vtkStandardNewMacro(vtkKivoMarkupsLineWidget);
+
+void vtkKivoMarkupsLineWidget::PrintSelf(ostream& os, vtkIndent indent)
+{
+  this->Superclass::PrintSelf(os, indent);
+}

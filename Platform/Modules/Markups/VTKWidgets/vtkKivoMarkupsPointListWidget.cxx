@@ -1,0 +1,10 @@
+#include "vtkKivoMarkupsPointListWidget.h"
+
+#include "vtkObjectFactory.h"
+
+vtkStandardNewMacro(vtkKivoMarkupsPointListWidget);
+
+void vtkKivoMarkupsPointListWidget::PrintSelf(ostream& os, vtkIndent indent)
+{
+  this->Superclass::PrintSelf(os, indent);
+}

@@ -46,7 +46,7 @@ public:
   ///@}
 
   /// The picture no longer matches the nodes: rebuilt at the next render (or query).
-  void MarkNeedsRebuild();
+  virtual void MarkNeedsRebuild();
 
   ///@{
   /// The control point drawn in the active colour (hovered or dragged); -1 for none.

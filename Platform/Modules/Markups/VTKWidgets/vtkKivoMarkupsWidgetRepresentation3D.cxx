@@ -203,6 +203,15 @@ double* vtkKivoMarkupsWidgetRepresentation3D::GetBounds()
   return this->Internals->HasBounds ? this->Internals->Bounds : nullptr;
 }
 
+void vtkKivoMarkupsWidgetRepresentation3D::MarkNeedsRebuild()
+{
+  this->Superclass::MarkNeedsRebuild();
+  vtkKivoMarkupsDisplayNode* display = this->GetMarkupsDisplayNode();
+  this->Internals->Renderer = this->Renderer;
+  this->Internals->SetOccludedShown(display && display->GetOccludedVisibility() &&
+                                    this->IsNodeShown());
+}
+
 bool vtkKivoMarkupsWidgetRepresentation3D::ViewChanged()
 {
   vtkRenderer* renderer = this->Renderer;
@@ -249,8 +258,11 @@ void vtkKivoMarkupsWidgetRepresentation3D::Rebuild()
     internals.LabelPoints->GetPointData()->AddArray(labelTexts);
     internals.LabelPoints->Modified();
     internals.Labels->SetVisibility(labelTexts->GetNumberOfValues() > 0);
-    internals.SetOccludedShown(display && display->GetOccludedVisibility() &&
-                               internals.Glyphs->GetVisibility());
+    if (vtkRenderer* occluded = internals.OccludedRenderer)
+    {
+      occluded->SetActiveCamera(renderer ? renderer->GetActiveCamera() : nullptr);
+      internals.Occluded->SetVisibility(internals.Glyphs->GetVisibility());
+    }
   };
   if (!camera || !size || size[1] <= 0 || !node || !display || !this->IsNodeShown())
   {

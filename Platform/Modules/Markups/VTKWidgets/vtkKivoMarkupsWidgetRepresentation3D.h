@@ -34,6 +34,10 @@ public:
 
   double* GetBounds() override;
 
+  /// Also adds or removes the renderer of occluded parts: never during a render, whose renderer
+  /// list must not change.
+  void MarkNeedsRebuild() override;
+
 protected:
   vtkKivoMarkupsWidgetRepresentation3D();
   ~vtkKivoMarkupsWidgetRepresentation3D() override;

@@ -269,6 +269,45 @@ bool vtkKivoMarkupsWidget::ProcessInteractionEvent(vtkKivoInteractionEventData* 
   return true;
 }
 
+bool vtkKivoMarkupsWidget::GetInteractionComponent(vtkKivoInteractionEventData* eventData)
+{
+  vtkKivoMarkupsWidgetRepresentation* representation = this->Internals->Representation;
+  vtkKivoMarkupsNode* node = this->GetMarkupsNode();
+  if (!eventData || !representation || !node || !representation->IsNodeShown())
+  {
+    return false;
+  }
+  int position[2];
+  eventData->GetDisplayPosition(position);
+  double distance2 = 0.0;
+  const int index = representation->FindControlPoint(position, this->PickTolerance, distance2);
+  if (index >= 0)
+  {
+    double world[3];
+    node->GetNthControlPointPositionWorld(index, world);
+    eventData->SetComponentType(vtkKivoMarkupsDisplayNode::ComponentControlPoint);
+    eventData->SetComponentIndex(index);
+    eventData->SetWorldPosition(world);
+    return true;
+  }
+  if (!representation->FindLine(position, this->PickTolerance, distance2))
+  {
+    return false;
+  }
+  int type = vtkKivoMarkupsDisplayNode::ComponentLine;
+  if (node->IsA("vtkKivoMarkupsPlaneNode"))
+  {
+    type = vtkKivoMarkupsDisplayNode::ComponentPlane;
+  }
+  else if (node->IsA("vtkKivoMarkupsROINode"))
+  {
+    type = vtkKivoMarkupsDisplayNode::ComponentROI;
+  }
+  eventData->SetComponentType(type);
+  eventData->SetComponentIndex(-1);
+  return true;
+}
+
 void vtkKivoMarkupsWidget::Leave()
 {
   vtkInternals& internals = *this->Internals;

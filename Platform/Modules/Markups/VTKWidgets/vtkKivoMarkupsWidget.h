@@ -76,6 +76,13 @@ public:
   virtual bool ProcessInteractionEvent(vtkKivoInteractionEventData* eventData);
   ///@}
 
+  /// What of the markup lies under the event's display position, for a right-click menu:
+  /// fills the event data's component type (the display node's ComponentControlPoint with the
+  /// point index, else ComponentLine, ComponentPlane or ComponentROI for a line, plane outline
+  /// or ROI edge, with index -1) and, for a control point, the world position. False, and
+  /// nothing filled, when the pointer is on nothing of it.
+  bool GetInteractionComponent(vtkKivoInteractionEventData* eventData);
+
   /// Ends hovering and dragging (the pointer left the view, or the manager gave the event to
   /// another widget).
   void Leave();

@@ -688,3 +688,16 @@ void vtkKivoMarkupsWidgetRepresentation::MakeGlyph2D(int glyphType, bool filled,
   source->Update();
   glyph->DeepCopy(source->GetOutput());
 }
+
+double vtkKivoMarkupsWidgetRepresentation::Distance2ToSegment(const double point[2],
+                                                              const double from[2],
+                                                              const double to[2])
+{
+  const double dx = to[0] - from[0], dy = to[1] - from[1];
+  const double length2 = dx * dx + dy * dy;
+  double t =
+    length2 > 0.0 ? ((point[0] - from[0]) * dx + (point[1] - from[1]) * dy) / length2 : 0.0;
+  t = std::max(0.0, std::min(1.0, t));
+  const double ex = from[0] + t * dx - point[0], ey = from[1] + t * dy - point[1];
+  return ex * ex + ey * ey;
+}

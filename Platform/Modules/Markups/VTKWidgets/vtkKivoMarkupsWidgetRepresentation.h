@@ -59,6 +59,10 @@ public:
   virtual int FindControlPoint(const int displayPosition[2], double tolerance,
                                double& distance2) = 0;
 
+  /// Whether a drawn line, curve, outline or section passes within the tolerance (pixels,
+  /// beyond half the line width) of a display position; distance2 is the squared distance.
+  virtual bool FindLine(const int displayPosition[2], double tolerance, double& distance2) = 0;
+
   /// The world position a control point dragged to the display position goes to; the
   /// reference is the point's current world position. False when there is none.
   virtual bool GetDragPosition(const int displayPosition[2], const double reference[3],
@@ -77,6 +81,9 @@ public:
   bool GetPointLabelsShown();
   /// The font size in pixels of the labels now.
   int GetLabelFontSize();
+
+  /// Squared distance from a point to a segment, all in display pixels.
+  static double Distance2ToSegment(const double point[2], const double from[2], const double to[2]);
 
   /// Glyph diameter in pixels at the points' depth (3D: at the focal plane) at the last build.
   vtkGetMacro(GlyphDiameterPixels, double);

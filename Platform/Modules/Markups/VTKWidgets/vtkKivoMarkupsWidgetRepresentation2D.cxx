@@ -9,6 +9,7 @@
 #include "vtkCellArray.h"
 #include "vtkCoordinate.h"
 #include "vtkLabeledDataMapper.h"
+#include "vtkMath.h"
 #include "vtkMatrix4x4.h"
 #include "vtkObjectFactory.h"
 #include "vtkPointData.h"
@@ -179,6 +180,8 @@ public:
   vtkNew<vtkTextActor> PropertiesLabel;
   /// Control point index -> XY position, for the points drawn in this view.
   std::vector<std::pair<int, std::array<double, 2>>> Drawn;
+  /// The drawn line segments in XY.
+  std::vector<std::array<double, 4>> Segments;
   int Size[2] = { 0, 0 };
 };
 
@@ -257,6 +260,7 @@ void vtkKivoMarkupsWidgetRepresentation2D::Rebuild()
   internals.Lines.Reset();
   internals.Glyphs.Reset();
   internals.Drawn.clear();
+  internals.Segments.clear();
   vtkNew<vtkPoints> labelPositions;
   vtkNew<vtkStringArray> labelTexts;
   labelTexts->SetName("Labels");
@@ -316,6 +320,7 @@ void vtkKivoMarkupsWidgetRepresentation2D::Rebuild()
   this->GetLineColor(lineColor);
   const bool area = this->HasArea();
 
+  const double lineOpacity = opacity * (area ? display->GetOutlineOpacity() : 1.0);
   // Fading: full colour within the fading start of the slice, gone at the fading end.
   const double fadeStart = display->GetLineColorFadingStart();
   const double fadeEnd = std::max(display->GetLineColorFadingEnd(), fadeStart + 1e-6);
@@ -324,13 +329,26 @@ void vtkKivoMarkupsWidgetRepresentation2D::Rebuild()
     const double d = std::max(0.0, std::fabs(distance) - tolerance);
     return d <= fadeStart ? 1.0 : std::max(0.0, (fadeEnd - d) / (fadeEnd - fadeStart));
   };
+  // Faded parts also turn their hue by the hue offset and lose saturation down to the fading
+  // saturation, so that distance shows in the colour as well as in the opacity.
+  const double saturation = display->GetLineColorFadingSaturation();
+  const double hueOffset = display->GetLineColorFadingHueOffset();
+  auto fadedColor = [&](double distance)
+  {
+    const double f = fade(distance);
+    double hsv[3], rgb[3];
+    vtkMath::RGBToHSV(lineColor, hsv);
+    hsv[0] = std::fmod(hsv[0] + (1.0 - f) * hueOffset + 1.0, 1.0);
+    hsv[1] *= f + (1.0 - f) * saturation;
+    vtkMath::HSVToRGB(hsv, rgb);
+    return ToRgba(rgb, lineOpacity * f);
+  };
 
   // Lines: curves, lines and angles projected with fading; plane and ROI edges cut.
   vtkNew<vtkPoints> worldPoints;
   vtkNew<vtkCellArray> worldLines;
   this->GetLinesWorld(worldPoints, worldLines);
   const bool sectioned = area && !node->IsA("vtkKivoMarkupsCurveNode");
-  const double lineOpacity = opacity * (area ? display->GetOutlineOpacity() : 1.0);
   const bool linesShown = !area || display->GetOutlineVisibility();
   if (!sectioned)
   {
@@ -354,9 +372,13 @@ void vtkKivoMarkupsWidgetRepresentation2D::Rebuild()
         double q[3], from[2];
         worldPoints->GetPoint(ids[i - 1], q);
         toXY(q, from);
+        if (fade(this->GetDistanceToSlice(q)) > 0.0 || fade(this->GetDistanceToSlice(p)) > 0.0)
+        {
+          internals.Segments.push_back({ { from[0], from[1], xy[0], xy[1] } });
+        }
         internals.Lines.AddBand(from, xy, std::max(this->LineWidthPixels, 1.0),
-                                ToRgba(lineColor, lineOpacity * fade(this->GetDistanceToSlice(q))),
-                                ToRgba(lineColor, lineOpacity * fade(this->GetDistanceToSlice(p))));
+                                fadedColor(this->GetDistanceToSlice(q)),
+                                fadedColor(this->GetDistanceToSlice(p)));
       }
     }
     // A closed curve near the slice is filled.
@@ -410,8 +432,9 @@ void vtkKivoMarkupsWidgetRepresentation2D::Rebuild()
         const size_t edges = section.size() == 2 ? 1 : section.size();
         for (size_t i = 0; i < edges; ++i)
         {
-          internals.Lines.AddBand(section[i].data(), section[(i + 1) % section.size()].data(),
-                                  width, outline, outline);
+          const auto& to = section[(i + 1) % section.size()];
+          internals.Segments.push_back({ { section[i][0], section[i][1], to[0], to[1] } });
+          internals.Lines.AddBand(section[i].data(), to.data(), width, outline, outline);
         }
       }
       if (display->GetFillVisibility() && section.size() > 2)
@@ -537,4 +560,26 @@ bool vtkKivoMarkupsWidgetRepresentation2D::GetDragPosition(const int displayPosi
     displayPosition[0], displayPosition[1], xyz);
   vtkKivoAbstractSliceViewDisplayableManager::ConvertXYZToRAS(slice, xyz, world);
   return true;
+}
+
+bool vtkKivoMarkupsWidgetRepresentation2D::FindLine(const int displayPosition[2], double tolerance,
+                                                    double& distance2)
+{
+  this->BuildRepresentation();
+  const double point[2] = { static_cast<double>(displayPosition[0]),
+                            static_cast<double>(displayPosition[1]) };
+  const double reach = 0.5 * this->LineWidthPixels + tolerance;
+  bool found = false;
+  distance2 = reach * reach;
+  for (const auto& segment : this->Internals->Segments)
+  {
+    const double d2 =
+      vtkKivoMarkupsWidgetRepresentation::Distance2ToSegment(point, &segment[0], &segment[2]);
+    if (d2 <= distance2)
+    {
+      distance2 = d2;
+      found = true;
+    }
+  }
+  return found;
 }

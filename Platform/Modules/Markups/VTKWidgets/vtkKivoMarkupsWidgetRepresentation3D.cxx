@@ -534,3 +534,50 @@ bool vtkKivoMarkupsWidgetRepresentation3D::GetDragPosition(const int displayPosi
   }
   return true;
 }
+
+bool vtkKivoMarkupsWidgetRepresentation3D::FindLine(const int displayPosition[2], double tolerance,
+                                                    double& distance2)
+{
+  this->BuildRepresentation();
+  vtkInternals& internals = *this->Internals;
+  vtkRenderer* renderer = this->Renderer;
+  vtkPoints* points = internals.LineData->GetPoints();
+  vtkCellArray* lines = internals.LineData->GetLines();
+  if (!renderer || !points || !lines || !internals.Lines->GetVisibility())
+  {
+    return false;
+  }
+  auto toDisplay = [renderer, points](vtkIdType id, double display[2])
+  {
+    double world[3], position[3];
+    points->GetPoint(id, world);
+    renderer->SetWorldPoint(world[0], world[1], world[2], 1.0);
+    renderer->WorldToDisplay();
+    renderer->GetDisplayPoint(position);
+    display[0] = position[0];
+    display[1] = position[1];
+  };
+  const double point[2] = { static_cast<double>(displayPosition[0]),
+                            static_cast<double>(displayPosition[1]) };
+  const double reach = 0.5 * this->LineWidthPixels + tolerance;
+  bool found = false;
+  distance2 = reach * reach;
+  vtkIdType count;
+  const vtkIdType* ids;
+  for (lines->InitTraversal(); lines->GetNextCell(count, ids);)
+  {
+    for (vtkIdType i = 1; i < count; ++i)
+    {
+      double from[2], to[2];
+      toDisplay(ids[i - 1], from);
+      toDisplay(ids[i], to);
+      const double d2 = vtkKivoMarkupsWidgetRepresentation::Distance2ToSegment(point, from, to);
+      if (d2 <= distance2)
+      {
+        distance2 = d2;
+        found = true;
+      }
+    }
+  }
+  return found;
+}

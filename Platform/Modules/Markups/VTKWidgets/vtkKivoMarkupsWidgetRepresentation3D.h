@@ -25,6 +25,7 @@ public:
   void PrintSelf(ostream& os, vtkIndent indent) override;
 
   int FindControlPoint(const int displayPosition[2], double tolerance, double& distance2) override;
+  bool FindLine(const int displayPosition[2], double tolerance, double& distance2) override;
   bool GetDragPosition(const int displayPosition[2], const double reference[3],
                        double world[3]) override;
 

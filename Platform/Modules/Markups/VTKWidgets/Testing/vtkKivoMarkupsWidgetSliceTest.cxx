@@ -1,6 +1,7 @@
 #include "vtkKivoMarkupsWidget.h"
 
 #include "vtkKivoAbstractSliceViewDisplayableManager.h"
+#include "vtkKivoInteractionEventData.h"
 #include "vtkKivoLinearTransformNode.h"
 #include "vtkKivoMarkupsAngleNode.h"
 #include "vtkKivoMarkupsAngleWidget.h"
@@ -350,6 +351,24 @@ void vtkKivoMarkupsWidgetSliceTest::lineAndAngle()
   QVERIFY(lineText.find("120") != std::string::npos);
   const std::string angleText = angleWidget->GetMarkupsRepresentation()->GetPropertiesLabelText();
   QVERIFY2(angleText.find("90") != std::string::npos, angleText.c_str());
+
+  // What a right click finds under the pointer: a control point, the line, or nothing.
+  vtkNew<vtkKivoInteractionEventData> click;
+  auto componentAt = [&](vtkKivoMarkupsWidget* widget, const QPoint& pixel)
+  {
+    const int position[2] = { pixel.x(), pixel.y() };
+    click->SetDisplayPosition(position);
+    click->SetComponentType(vtkKivoMarkupsDisplayNode::ComponentNone);
+    click->SetComponentIndex(-1);
+    return widget->GetInteractionComponent(click) ? click->GetComponentType() : -1;
+  };
+  QCOMPARE(componentAt(lineWidget, view.Pixel(60.0, 40.0, 0.0) + QPoint(2, 1)),
+           int(vtkKivoMarkupsDisplayNode::ComponentControlPoint));
+  QCOMPARE(click->GetComponentIndex(), 1);
+  QCOMPARE(click->GetWorldPosition()[0], 60.0);
+  QCOMPARE(componentAt(lineWidget, view.Pixel(0.0, 40.0, 0.0) + QPoint(0, 3)),
+           int(vtkKivoMarkupsDisplayNode::ComponentLine));
+  QCOMPARE(componentAt(lineWidget, view.Pixel(0.0, 20.0, 0.0)), -1);
 }
 
 void vtkKivoMarkupsWidgetSliceTest::lineWidthAndFading()

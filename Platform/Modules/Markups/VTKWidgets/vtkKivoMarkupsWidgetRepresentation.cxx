@@ -570,6 +570,7 @@ int vtkKivoMarkupsWidgetRepresentation::RenderOpaqueGeometry(vtkViewport* viewpo
   {
     if (prop->GetVisibility())
     {
+      prop->SetPropertyKeys(this->GetPropertyKeys());
       count += prop->RenderOpaqueGeometry(viewport);
     }
   }
@@ -583,6 +584,8 @@ int vtkKivoMarkupsWidgetRepresentation::RenderTranslucentPolygonalGeometry(vtkVi
   {
     if (prop->GetVisibility() && prop->HasTranslucentPolygonalGeometry())
     {
+      // Render passes (depth peeling) pass their state in the keys, as assemblies hand on.
+      prop->SetPropertyKeys(this->GetPropertyKeys());
       count += prop->RenderTranslucentPolygonalGeometry(viewport);
     }
   }
@@ -596,6 +599,7 @@ int vtkKivoMarkupsWidgetRepresentation::RenderOverlay(vtkViewport* viewport)
   {
     if (prop->GetVisibility())
     {
+      prop->SetPropertyKeys(this->GetPropertyKeys());
       count += prop->RenderOverlay(viewport);
     }
   }

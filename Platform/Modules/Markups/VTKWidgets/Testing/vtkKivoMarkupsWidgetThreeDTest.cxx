@@ -6,6 +6,7 @@
 #include "vtkKivoMarkupsFiducialNode.h"
 #include "vtkKivoMarkupsLineNode.h"
 #include "vtkKivoMarkupsLineWidget.h"
+#include "vtkKivoMarkupsPlaneDisplayNode.h"
 #include "vtkKivoMarkupsPlaneNode.h"
 #include "vtkKivoMarkupsPlaneWidget.h"
 #include "vtkKivoMarkupsPointListWidget.h"
@@ -105,6 +106,7 @@ private Q_SLOTS:
   void glyphDiameter();
   void sphereGlyphIsShaded();
   void linesCurvesPlanesAndBoxes();
+  void planeNormalArrow();
   void occludedPoints();
   void hoverAndDrag();
   void dragSnapsToTheVisibleSurface();
@@ -222,13 +224,38 @@ void vtkKivoMarkupsWidgetThreeDTest::linesCurvesPlanesAndBoxes()
   double p[3];
   curve->GetCurvePointsWorld()->GetPoint(curve->GetCurvePointsWorld()->GetNumberOfPoints() / 4, p);
   QVERIFY(vtkKivoMarkupsTestingLitNear(image, view.Pixel(p[0], p[1], p[2])));
-  // The plane's fill away from its outline and arrow, and its outline.
-  QVERIFY(!vtkKivoMarkupsTestingDark(view.At(image, view.Pixel(-75.0, 0.0, -55.0))));
+  // The plane's fill at its opacity away from its outline and arrow, and its outline.
+  const double* planeColor = plane->GetMarkupsDisplayNode()->GetSelectedColor();
+  QVERIFY2(vtkKivoMarkupsTestingNear(view.At(image, view.Pixel(-75.0, 0.0, -55.0)),
+                                     vtkKivoMarkupsTestingColor(planeColor, 0.5)),
+           qPrintable(view.At(image, view.Pixel(-75.0, 0.0, -55.0)).name()));
   QVERIFY(vtkKivoMarkupsTestingLitNear(image, view.Pixel(-90.0, 0.0, -40.0)));
   // The box's edges, and nothing inside without fill.
   QVERIFY(vtkKivoMarkupsTestingLitNear(image, view.Pixel(35.0, 0.0, -40.0)));
   QVERIFY(vtkKivoMarkupsTestingLitNear(image, view.Pixel(60.0, 0.0, -15.0)));
   QVERIFY(vtkKivoMarkupsTestingDark(view.At(image, view.Pixel(70.0, 0.0, -30.0))));
+}
+
+void vtkKivoMarkupsWidgetThreeDTest::planeNormalArrow()
+{
+  MarkupsIn3D view;
+  QVERIFY(view.ShowLookingAlongA());
+  // Seen edge on, with its normal along R: the arrow points to the right of the origin.
+  auto* plane = vtkKivoMarkupsTestingAdd<vtkKivoMarkupsPlaneNode>(view.Scene, "P");
+  plane->SetPlaneType(vtkKivoMarkupsPlaneNode::PlaneTypePointNormal);
+  plane->AddControlPoint(vtkVector3d(0.0, 0.0, 0.0));
+  plane->SetNormalWorld(1.0, 0.0, 0.0);
+  plane->SetSizeMode(vtkKivoMarkupsPlaneNode::SizeModeAbsolute);
+  plane->SetSize(100.0, 100.0);
+  vtkKivoMarkupsDisplayNode* display = plane->GetMarkupsDisplayNode();
+  display->SetPropertiesLabelVisibility(false);
+  display->SetPointLabelsVisibility(false);
+  vtkNew<vtkKivoMarkupsPlaneWidget> prototype;
+  view.Markups->AddWidget(plane, prototype);
+  const QPoint onArrow = view.Pixel(20.0, 0.0, 0.0);
+  QVERIFY(vtkKivoMarkupsTestingLitNear(view.Picture("normal shown"), onArrow));
+  vtkKivoMarkupsPlaneDisplayNode::SafeDownCast(display)->SetNormalVisibility(false);
+  QVERIFY(!vtkKivoMarkupsTestingLitNear(view.Picture("normal hidden"), onArrow));
 }
 
 //----------------------------------------------------------------------------

@@ -144,6 +144,15 @@ void vtkKivoMarkupsWidget::CreateDefaultRepresentation(vtkKivoMarkupsDisplayNode
   this->InvokeEvent(vtkCommand::UpdateEvent);
 }
 
+void vtkKivoMarkupsWidget::SetEnabled(int enabled)
+{
+  if (this->Enabled != enabled)
+  {
+    this->Enabled = enabled;
+    this->Modified();
+  }
+}
+
 vtkKivoMarkupsWidgetRepresentation* vtkKivoMarkupsWidget::GetMarkupsRepresentation()
 {
   return this->Internals->Representation;

@@ -64,6 +64,10 @@ public:
   /// The representation needs the nodes: without them there is nothing to make.
   void CreateDefaultRepresentation() override {}
 
+  /// The widget takes its events from the displayable manager, never from an interactor of
+  /// its own: enabling only records the flag.
+  void SetEnabled(int enabled) override;
+
   vtkKivoMarkupsWidgetRepresentation* GetMarkupsRepresentation();
   vtkKivoMarkupsNode* GetMarkupsNode();
   vtkKivoMarkupsDisplayNode* GetMarkupsDisplayNode();

@@ -554,10 +554,10 @@ bool vtkKivoMarkupsWidgetRepresentation2D::GetDragPosition(const int displayPosi
   {
     return false;
   }
+  vtkRenderWindow* window = this->Renderer ? this->Renderer->GetRenderWindow() : nullptr;
   double xyz[3];
   vtkKivoAbstractSliceViewDisplayableManager::ConvertDeviceToXYZ(
-    this->Renderer ? this->Renderer->GetRenderWindow()->GetInteractor() : nullptr, slice,
-    displayPosition[0], displayPosition[1], xyz);
+    window ? window->GetInteractor() : nullptr, slice, displayPosition[0], displayPosition[1], xyz);
   vtkKivoAbstractSliceViewDisplayableManager::ConvertXYZToRAS(slice, xyz, world);
   return true;
 }

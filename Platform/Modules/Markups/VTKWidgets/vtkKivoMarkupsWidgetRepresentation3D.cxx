@@ -34,6 +34,7 @@
 #include "vtkWeakPointer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -80,7 +81,8 @@ public:
     this->LabelMapper->SetInputData(this->LabelPoints);
     this->LabelMapper->SetLabelModeToLabelFieldData();
     this->LabelMapper->SetFieldDataName("Labels");
-    this->LabelMapper->CoordinateSystemDisplay();
+    // Anchored at the points in the world, so that turning the camera rebuilds no label.
+    this->LabelMapper->CoordinateSystemWorld();
     this->Labels->SetMapper(this->LabelMapper);
 
     for (vtkProp* prop :
@@ -92,6 +94,32 @@ public:
   }
 
   ~vtkInternals() { this->SetOccludedShown(false); }
+
+  /// Whether the labels drawn are these: the label mapper rebuilds every text when its input
+  /// changes, which a camera turn must not cost.
+  bool SameLabels(vtkPoints* positions, vtkStringArray* texts)
+  {
+    vtkPoints* shown = this->LabelPoints->GetPoints();
+    auto* shownTexts =
+      vtkStringArray::SafeDownCast(this->LabelPoints->GetPointData()->GetAbstractArray("Labels"));
+    if (!shown || !shownTexts || shown->GetNumberOfPoints() != positions->GetNumberOfPoints() ||
+        shownTexts->GetNumberOfValues() != texts->GetNumberOfValues())
+    {
+      return false;
+    }
+    for (vtkIdType i = 0; i < positions->GetNumberOfPoints(); ++i)
+    {
+      double a[3], b[3];
+      shown->GetPoint(i, a);
+      positions->GetPoint(i, b);
+      if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2] ||
+          shownTexts->GetValue(i) != texts->GetValue(i))
+      {
+        return false;
+      }
+    }
+    return true;
+  }
 
   /// The occluded copy of the glyphs is drawn by a renderer of a layer above the view's, with
   /// the view's camera and a cleared depth buffer, so that nothing hides it.
@@ -165,6 +193,7 @@ public:
   /// Shown control points and their world positions.
   std::vector<std::pair<int, vtkVector3d>> Drawn;
   vtkMTimeType CameraTime = 0;
+  std::array<vtkMTimeType, 3> StyleKey = { { 0, 0, 0 } };
   int Size[2] = { 0, 0 };
   double Bounds[6] = { 0, 0, 0, 0, 0, 0 };
   bool HasBounds = false;
@@ -253,10 +282,13 @@ void vtkKivoMarkupsWidgetRepresentation3D::Rebuild()
     internals.GlyphPoints->Modified();
     internals.Colors->Modified();
     internals.GlyphInput->Modified();
-    internals.LabelPoints->SetPoints(labelPositions);
-    internals.LabelPoints->GetPointData()->Initialize();
-    internals.LabelPoints->GetPointData()->AddArray(labelTexts);
-    internals.LabelPoints->Modified();
+    if (!internals.SameLabels(labelPositions, labelTexts))
+    {
+      internals.LabelPoints->SetPoints(labelPositions);
+      internals.LabelPoints->GetPointData()->Initialize();
+      internals.LabelPoints->GetPointData()->AddArray(labelTexts);
+      internals.LabelPoints->Modified();
+    }
     internals.Labels->SetVisibility(labelTexts->GetNumberOfValues() > 0);
     if (vtkRenderer* occluded = internals.OccludedRenderer)
     {
@@ -373,10 +405,7 @@ void vtkKivoMarkupsWidgetRepresentation3D::Rebuild()
     grow(world);
     if (pointLabels)
     {
-      double position[3];
-      toDisplay(world, position);
-      const double offset = 0.5 * this->GlyphDiameterPixels;
-      labelPositions->InsertNextPoint(position[0] + offset, position[1] + offset, 0.0);
+      labelPositions->InsertNextPoint(world);
       labelTexts->InsertNextValue(node->GetNthControlPointLabel(i));
     }
   }
@@ -439,12 +468,19 @@ void vtkKivoMarkupsWidgetRepresentation3D::Rebuild()
   // Labels in the display node's text style at the text scale.
   const int fontSize = this->GetLabelFontSize();
   vtkTextProperty* labelStyle = internals.LabelMapper->GetLabelTextProperty();
-  labelStyle->ShallowCopy(display->GetTextProperty());
-  labelStyle->SetFontSize(fontSize);
-  labelStyle->SetColor(lineColor);
-  labelStyle->SetOpacity(opacity);
-  labelStyle->SetJustificationToLeft();
-  labelStyle->SetVerticalJustificationToBottom();
+  // A new style makes the label mapper rebuild every label: set it only when it changed.
+  const std::array<vtkMTimeType, 3> styleKey = { { display->GetMTime(), node->GetMTime(),
+                                                   static_cast<vtkMTimeType>(fontSize) } };
+  if (styleKey != internals.StyleKey)
+  {
+    internals.StyleKey = styleKey;
+    labelStyle->ShallowCopy(display->GetTextProperty());
+    labelStyle->SetFontSize(fontSize);
+    labelStyle->SetColor(lineColor);
+    labelStyle->SetOpacity(opacity);
+    labelStyle->SetJustificationToLeft();
+    labelStyle->SetVerticalJustificationToBottom();
+  }
   const std::string properties = this->GetPropertiesLabelText();
   double labelWorld[3];
   if (!properties.empty() && this->GetPropertiesLabelPositionWorld(labelWorld))

@@ -42,6 +42,8 @@ void qOrvexAboutDialogPrivate::writeCredits(const qOrvexCoreApplication& app,
     credits->append("");
   }
   credits->insertHtml(app.acknowledgment());
+  // An inserted fragment loses its paragraph end: the libraries start a paragraph of their own.
+  credits->append("");
   credits->insertHtml(app.libraries());
   this->OrvexLinksTextBrowser->insertHtml(app.copyrights());
   credits->moveCursor(QTextCursor::Start, QTextCursor::MoveAnchor);

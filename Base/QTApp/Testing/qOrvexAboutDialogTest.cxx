@@ -86,6 +86,11 @@ void qOrvexAboutDialogTest::creditsAndLinksComeFromTheApplication()
   const QString credits = dialog.form().CreditsTextBrowser->toHtml();
   QVERIFY(credits.contains("is not approved as a medical device for clinical use"));
   QVERIFY(credits.contains("https://vtk.org/"));
+  // The acknowledgment's last sentence and the libraries are separate paragraphs.
+  const QStringList lines = dialog.form().CreditsTextBrowser->toPlainText().split('\n');
+  QVERIFY(lines.filter("built on.").size() == 1 &&
+          lines.filter("built on.").first().endsWith("on."));
+  QVERIFY(lines.filter("Built on top of:").first().startsWith("Built on top of:"));
   QTextBrowser* links = dialog.form().OrvexLinksTextBrowser;
   for (const char* text : { "Licensing Information", "Website", "Acknowledgments" })
   {

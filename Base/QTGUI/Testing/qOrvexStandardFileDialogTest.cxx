@@ -17,6 +17,7 @@
 #include <vtkImageData.h>
 
 #include <QCheckBox>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -296,10 +297,15 @@ void qOrvexStandardFileDialogTest::optionsEditorSitsUnderTheFileList()
         disabledWithoutFile = !chooser->acceptButton()->isEnabled();
         options->findChild<QCheckBox*>("LabelMapCheckBox")->setChecked(true);
         chooser->setDirectory(this->Folder->path());
-        chooser->selectFile(this->path("labels.nrrd"));
+        // The chooser selects a file in its list only once its model has listed the folder,
+        // which a loaded machine delays.
+        const QString file = this->path("labels.nrrd");
+        auto* model = chooser->findChild<QFileSystemModel*>();
+        QTest::qWaitFor([model, file]() { return model && model->index(file).isValid(); }, 20000);
+        chooser->selectFile(file);
         enabledWithFile =
-          QTest::qWaitFor([chooser]() { return chooser->acceptButton()->isEnabled(); }, 10000);
-        chooser->acceptButton()->click();
+          QTest::qWaitFor([chooser]() { return chooser->acceptButton()->isEnabled(); }, 20000);
+        QTest::mouseClick(chooser->acceptButton(), Qt::LeftButton);
       }
       if (dialog->isVisible())
       {

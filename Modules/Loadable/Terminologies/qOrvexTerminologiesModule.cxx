@@ -8,7 +8,7 @@
 
 #include "vtkOrvexTerminologiesModuleLogic.h"
 
-#include <QDir>
+#include <QFileInfo>
 
 class qOrvexTerminologiesModulePrivate
 {
@@ -80,10 +80,9 @@ vtkKivoAbstractLogic* qOrvexTerminologiesModule::createLogic()
   qOrvexCoreApplication* application = qOrvexCoreApplication::application();
   if (application)
   {
-    // Beside the user settings file.
-    QDir settingsFolder(application->orvexUserSettingsFilePath());
-    settingsFolder.cdUp();
-    const QString userContextsPath = settingsFolder.absolutePath() + "/Terminologies";
+    // Beside the user settings file, whose folder may not exist yet.
+    const QString userContextsPath =
+      QFileInfo(application->orvexUserSettingsFilePath()).absolutePath() + "/Terminologies";
     logic->SetUserContextsPath(userContextsPath.toUtf8().constData());
   }
   return logic;

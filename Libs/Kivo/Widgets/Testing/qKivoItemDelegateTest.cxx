@@ -247,10 +247,13 @@ void qKivoItemDelegateTest::foreignEditorsAreRefused()
 void qKivoItemDelegateTest::workingInThePopupSliderKeepsTheEditorOpen()
 {
   EditedTable table(new QStandardItem("0.50"));
-  QVERIFY(QTest::qWaitForWindowActive(&table.View));
+  // The table is the application's active window from the start; the X server's own activation,
+  // which a loaded shared server delays, is not needed.
+  QTRY_VERIFY(table.View.isActiveWindow());
   table.View.edit(table.index());
   ctkSliderWidget* slider = qobject_cast<ctkSliderWidget*>(table.editor());
   QVERIFY(slider);
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(slider));
 
   // A click into the pop-up slider (on its handle, in the middle) leaves the
   // editor open.
@@ -259,7 +262,8 @@ void qKivoItemDelegateTest::workingInThePopupSliderKeepsTheEditorOpen()
   QSlider* popupSlider = slider->slider()->slider();
   QVERIFY(popupSlider->window() == slider->popup());
   QTest::mouseClick(popupSlider, Qt::LeftButton, Qt::NoModifier, popupSlider->rect().center());
-  QTest::qWait(50);
+  // The focus change of the click is delivered now; the editor would close on it.
+  QCoreApplication::processEvents();
   QCOMPARE(table.editor(), static_cast<QWidget*>(slider));
   QCOMPARE(slider->value(), 0.5);
 

@@ -83,6 +83,8 @@ private Q_SLOTS:
   void readerWithoutLogicLoadsNothing();
   void contextLoadsThroughTheIOManager();
   void panelShowsTheNavigator();
+  // Last: it registers a second reader and removes the settings folder.
+  void userContextsFolderBeforeTheSettingsFolderExists();
 };
 
 void qOrvexTerminologiesModuleTest::initTestCase()
@@ -232,9 +234,27 @@ void qOrvexTerminologiesModuleTest::panelShowsTheNavigator()
   QVERIFY(drawn);
 }
 
+void qOrvexTerminologiesModuleTest::userContextsFolderBeforeTheSettingsFolderExists()
+{
+  // The folder was taken for a file's name when the settings folder was not made yet.
+  const QString settingsFolder =
+    QFileInfo(qOrvexApplication::application()->orvexUserSettingsFilePath()).absolutePath();
+  QVERIFY(QDir(settingsFolder).removeRecursively());
+  qOrvexTerminologiesModule firstStart;
+  firstStart.setName("Terminologies");
+  firstStart.initialize(nullptr);
+  auto* logic = vtkOrvexTerminologiesModuleLogic::SafeDownCast(firstStart.logic());
+  QVERIFY(logic);
+  QCOMPARE(QString::fromUtf8(logic->GetUserContextsPath()), settingsFolder + "/Terminologies");
+}
+
+//-----------------------------------------------------------------------------
 int main(int argc, char* argv[])
 {
   qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute);
+  // Settings of the test's own: a test removes their folder.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   qOrvexApplication app(argc, argv);
   qOrvexTerminologiesModuleTest test;
   return QTest::qExec(&test, argc, argv);

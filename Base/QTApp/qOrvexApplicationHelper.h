@@ -106,6 +106,8 @@ int qOrvexApplicationHelper::postInitializeApplication(qOrvexApplication& app,
   {
     // Scrolling the module panel over its controls needs the style to see the wheel events.
     app.installEventFilter(app.style());
+    // A style installed before the application existed leaves Qt's default palette in place.
+    QApplication::setPalette(app.style()->standardPalette());
   }
 
   const qOrvexCommandOptions* options = app.commandOptions();

@@ -1,10 +1,11 @@
 // The main window in the GUI application of this process, with settings of the test's own: its
 // menus and tool bars, the Python console and error log docks, the GUI state it writes, the
 // first show, closing with its questions, the recent files and the direct scene saves, the
-// favourite modules and the layout menu. Every question is answered through the message box's
-// automatic answer, the save-data dialog is a registered dialog of the test, and file choosers
-// are answered by timers. Run a second time with "-no-python": the application without Python,
-// started with Python code on its command line.
+// favourite modules and the layout menu. Most questions are answered through the message box's
+// automatic answer; one case per question box clicks the shown box's button, one of them after a
+// real save of the scene. The save-data dialog is a registered dialog of the test, and file
+// choosers are answered by timers. Run a second time with "-no-python": the application started
+// with "--disable-python" and Python code on its command line.
 
 #include "qOrvexMainWindow.h"
 #include "qOrvexMainWindow_p.h"
@@ -131,6 +132,26 @@ void markSceneSaved()
   QVERIFY(!scene()->GetModifiedSinceRead() && !scene()->GetStorableNodesModifiedSinceRead());
 }
 
+/// Clicks the button showing \a buttonText on the next message box once it is shown, as a user
+/// does, and records the box's title.
+void clickInNextMessageBox(const QString& buttonText, QString* title)
+{
+  qOrvexTestingAnswerNextModal<QMessageBox>(
+    [buttonText, title](QMessageBox* box)
+    {
+      *title = box->windowTitle();
+      for (QAbstractButton* button : box->buttons())
+      {
+        if (button->isVisible() && button->text().remove('&') == buttonText)
+        {
+          QTest::mouseClick(button, Qt::LeftButton);
+          return;
+        }
+      }
+      box->reject();
+    });
+}
+
 QStringList settingsKeys()
 {
   return QSettings().allKeys();
@@ -233,6 +254,8 @@ private Q_SLOTS:
   void unmodifiedSceneConfirmsExit();
   void closeScene_data();
   void closeScene();
+  void questionsAnsweredByClicks_data();
+  void questionsAnsweredByClicks();
 
   void recentFilesKeepTheNewest_data();
   void recentFilesKeepTheNewest();
@@ -682,6 +705,80 @@ void qOrvexMainWindowTest::closeScene()
   QCOMPARE(qTestSaveDataDialog::Runs, saveDialogRuns);
 }
 
+// The questions as a user meets them: the real box is shown and its button clicked. The exit
+// confirmation follows a real save of the scene, with the views shown.
+void qOrvexMainWindowTest::questionsAnsweredByClicks_data()
+{
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<bool>("saved");
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<bool>("done");
+  QTest::addColumn<int>("saveDialogRuns");
+  QTest::newRow("modified, exit: Save runs Save Data and keeps running")
+    << "exit" << false << "Save"
+    << "Save before exit?" << false << 1;
+  QTest::newRow("modified, exit: Exit discards and closes")
+    << "exit" << false << "Exit (discard modifications)"
+    << "Save before exit?" << true << 0;
+  QTest::newRow("modified, exit: Cancel exit keeps running") << "exit" << false << "Cancel exit"
+                                                             << "Save before exit?" << false << 0;
+  QTest::newRow("saved, exit: only the confirmation, OK closes") << "exit" << true << "OK"
+                                                                 << "Exit" << true << 0;
+  QTest::newRow("saved, exit: only the confirmation, Cancel keeps running")
+    << "exit" << true << "Cancel"
+    << "Exit" << false << 0;
+  QTest::newRow("modified, close scene: Close scene discards")
+    << "close scene" << false << "Close scene (discard modifications)"
+    << "Save before closing scene?" << true << 0;
+  QTest::newRow("modified, close scene: Save scene runs Save Data")
+    << "close scene" << false << "Save scene"
+    << "Save before closing scene?" << false << 1;
+  QTest::newRow("modified, close scene: Cancel keeps the scene")
+    << "close scene" << false << "Cancel"
+    << "Save before closing scene?" << false << 0;
+}
+
+void qOrvexMainWindowTest::questionsAnsweredByClicks()
+{
+  QFETCH(QString, command);
+  QFETCH(bool, saved);
+  QFETCH(QString, button);
+  QFETCH(QString, title);
+  QFETCH(bool, done);
+  QFETCH(int, saveDialogRuns);
+  this->newWindow();
+  this->Window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(this->Window.get()));
+  addModifiedModel();
+  if (saved)
+  {
+    QVERIFY(app()->coreIOManager()->saveNodes(
+      "SceneFile", { { "fileName", this->Folder->filePath("saved.kivo") } }));
+  }
+  QString shownTitle;
+  clickInNextMessageBox(button, &shownTitle);
+  if (command == "exit")
+  {
+    QCOMPARE(this->Window->close(), done);
+    QCOMPARE(this->Window->isVisible(), !done);
+  }
+  else
+  {
+    this->d()->FileCloseSceneAction->trigger();
+    QCOMPARE(!scene()->GetFirstNodeByName("Probe"), done);
+  }
+  QCOMPARE(shownTitle, title);
+  QCOMPARE(qTestSaveDataDialog::Runs, saveDialogRuns);
+  if (this->Window->isVisible())
+  {
+    // Nothing is left open: the next close asks again and goes.
+    QSettings().setValue("MainWindow/DontConfirmExit", int(QMessageBox::Ok));
+    ctkMessageBox::setAutoAnswer(1);
+    QVERIFY(this->Window->close());
+  }
+}
+
 //-----------------------------------------------------------------------------
 void qOrvexMainWindowTest::recentFilesKeepTheNewest_data()
 {
@@ -1066,9 +1163,11 @@ int main(int argc, char* argv[])
   char pythonCode[] = "--python-code";
   char code[] = "pass";
   std::vector<char*> applicationArguments = { argv[0], testing };
+  char disablePython[] = "--disable-python";
   if (withoutPython)
   {
-    qOrvexCoreApplication::setAttribute(qOrvexCoreApplication::PythonDisabledAttribute);
+    // The option as a user gives it.
+    applicationArguments.push_back(disablePython);
     applicationArguments.push_back(pythonCode);
     applicationArguments.push_back(code);
   }

@@ -98,7 +98,9 @@ void qKivoSliceControllerWidgetPrivate::init()
   this->BarLayout->addWidget(this->BarSpacer);
 
   this->SliceOffsetSlider = new qKivoSliderWidget(q);
-  this->SliceOffsetSlider->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+  // Three views side by side beside the module panel and a docked error log fit a 1366 px
+  // screen: the offset slider gives way down to a short slider and a narrow value.
+  this->SliceOffsetSlider->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   this->SliceOffsetSlider->setObjectName("SliceOffsetSlider");
   this->SliceOffsetSlider->setTracking(false);
   this->SliceOffsetSlider->setToolTip(
@@ -113,6 +115,7 @@ void qKivoSliceControllerWidgetPrivate::init()
   spinBox->setFrame(false);
   spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
   spinBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Ignored);
+  spinBox->setMinimumWidth(spinBox->fontMetrics().horizontalAdvance("-000"));
   // The value must fit in the height of the bar.
   const QFontMetrics metrics(spinBox->font());
   const double ratio =

@@ -228,12 +228,20 @@ inline void ctkSetWrappedOrientation(QWidget* outer, QSlider* inner, Qt::Orienta
 }
 
 /// Hides the child widgets of a collapsed container and shows again exactly
-/// those it hid: children a caller hid himself stay hidden on expansion.
+/// those it hid: children a caller hid himself stay hidden on expansion. A
+/// child a caller shows while the container is collapsed is hidden again and
+/// shown on expansion, so nothing squeezes into the header.
 class ctkCollapsedChildren
 {
 public:
+  ctkCollapsedChildren()
+    : Watcher(*this)
+  {
+  }
+
   void collapse(QWidget* container)
   {
+    this->Collapsed = true;
     for (QObject* child : container->children())
     {
       this->hideChild(child);
@@ -244,19 +252,23 @@ public:
   void hideChild(QObject* object)
   {
     QWidget* child = qobject_cast<QWidget*>(object);
-    // A widget not shown yet is hidden too, but not on purpose: only an
-    // explicit hide is the caller's.
-    if (!child || child->isWindow() ||
-        (child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+    if (!child || child->isWindow())
     {
       return;
     }
-    child->hide();
-    this->Hidden.append(child);
+    child->installEventFilter(&this->Watcher);
+    // A widget not shown yet is hidden too, but not on purpose: only an
+    // explicit hide is the caller's.
+    if (child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+    {
+      return;
+    }
+    this->hideAsCollapsed(child);
   }
 
   void expand(QWidget* container)
   {
+    this->Collapsed = false;
     const QList<QPointer<QWidget>> hidden = this->Hidden;
     this->Hidden.clear();
     for (const QPointer<QWidget>& child : hidden)
@@ -273,8 +285,58 @@ public:
     this->Hidden.removeAll(QPointer<QWidget>(qobject_cast<QWidget*>(object)));
   }
 
+  /// A child that left the container is no longer watched.
+  void removeChild(QObject* object)
+  {
+    this->forget(object);
+    object->removeEventFilter(&this->Watcher);
+  }
+
 private:
+  /// Sees the children's own show calls.
+  class ChildWatcher : public QObject
+  {
+  public:
+    explicit ChildWatcher(ctkCollapsedChildren& owner)
+      : Owner(owner)
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+      this->Owner.childVisibilityChanged(watched, event->type());
+      return false;
+    }
+    ctkCollapsedChildren& Owner;
+  };
+
+  void hideAsCollapsed(QWidget* child)
+  {
+    this->Hiding = true;
+    child->hide();
+    this->Hiding = false;
+    if (!this->Hidden.contains(child))
+    {
+      this->Hidden.append(child);
+    }
+  }
+
+  void childVisibilityChanged(QObject* watched, QEvent::Type type)
+  {
+    QWidget* child = qobject_cast<QWidget*>(watched);
+    if (!this->Collapsed || this->Hiding || !child || child->isWindow())
+    {
+      return;
+    }
+    if (type == QEvent::ShowToParent)
+    {
+      this->hideAsCollapsed(child);
+    }
+  }
+
   QList<QPointer<QWidget>> Hidden;
+  bool Collapsed = false;
+  bool Hiding = false;
+  ChildWatcher Watcher;
 };
 
 /// The collapsed state of a container whose contents sit below a header (a
@@ -342,7 +404,7 @@ public:
     }
     else if (event->type() == QEvent::ChildRemoved)
     {
-      this->Children.forget(event->child());
+      this->Children.removeChild(event->child());
     }
   }
 

@@ -10,6 +10,7 @@
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +28,8 @@ private Q_SLOTS:
   void collapsibleHidesAndShowsItsContents();
   void collapsibleTogglesOnlyFromItsHeader();
   void collapsibleKeepsLateChildrenHidden();
+  void collapsedContentsStayHiddenWhenShown_data();
+  void collapsedContentsStayHiddenWhenShown();
   void collapsibleSectionScreenshot();
 
   void colorPickerShowsAndReportsItsColor();
@@ -157,6 +160,51 @@ void ctkButtonsTest::collapsibleKeepsLateChildrenHidden()
   section.Button->setCollapsed(false);
   QVERIFY(late->isVisible());
   QVERIFY(child->isVisible());
+}
+
+void ctkButtonsTest::collapsedContentsStayHiddenWhenShown_data()
+{
+  QTest::addColumn<bool>("groupBox");
+  QTest::newRow("collapsible button") << false;
+  QTest::newRow("collapsible group box") << true;
+}
+
+// A row a caller shows while the section is collapsed (a module updating its form) squeezed
+// itself into the header.
+void ctkButtonsTest::collapsedContentsStayHiddenWhenShown()
+{
+  QFETCH(bool, groupBox);
+  QWidget window;
+  window.resize(300, 400);
+  QVBoxLayout* layout = new QVBoxLayout(&window);
+  ctkCollapsibleButton* button =
+    groupBox ? nullptr : new ctkCollapsibleButton("Volume Information");
+  ctkCollapsibleGroupBox* box =
+    groupBox ? new ctkCollapsibleGroupBox("Volume Information") : nullptr;
+  QWidget* container = groupBox ? static_cast<QWidget*>(box) : button;
+  const auto setCollapsed = [=](bool collapsed)
+  { groupBox ? box->setCollapsed(collapsed) : button->setCollapsed(collapsed); };
+  QFormLayout* form = new QFormLayout(container);
+  form->addRow("Name:", new QLineEdit("head"));
+  QFrame* conversion = new QFrame;
+  new QLineEdit("Convert to label map:", conversion);
+  conversion->setVisible(false);
+  form->addRow(conversion);
+  layout->addWidget(container);
+  layout->addStretch(1);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  setCollapsed(true);
+  QTRY_VERIFY(container->height() < 60);
+  const int collapsedHeight = container->height();
+
+  conversion->setVisible(true);
+  QApplication::processEvents();
+  QVERIFY(conversion->isHidden());
+  QCOMPARE(container->height(), collapsedHeight);
+  setCollapsed(false);
+  QVERIFY(conversion->isVisible());
+  QTRY_VERIFY(container->height() > collapsedHeight);
 }
 
 void ctkButtonsTest::collapsibleSectionScreenshot()

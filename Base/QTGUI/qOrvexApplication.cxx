@@ -43,12 +43,16 @@
 
 #include "vtkKivoMessageCollection.h"
 #include "vtkKivoScene.h"
+#include "vtkKivoSelectionNode.h"
 #include "vtkOrvexApplicationLogic.h"
 
 #include <vtkCollection.h>
 #include <vtkSmartPointer.h>
 
 #include <QAction>
+#include <QFileInfo>
+#include <QDir>
+#include <QTemporaryFile>
 #include <QDebug>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -56,6 +60,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSysInfo>
+#include <QTimer>
 
 #include <exception>
 #include <new>
@@ -172,6 +177,7 @@ void qOrvexApplicationPrivate::init()
   this->ToolTipTrapper->setToolTipsWordWrapped(true);
 
   this->initErrorLog();
+  this->warnIfSettingsAreNotSaved();
 
   q->setupFileLogging();
   q->logApplicationInformation();
@@ -182,6 +188,22 @@ void qOrvexApplicationPrivate::init()
   }
 
   this->initSettingsDialog();
+}
+
+void qOrvexApplicationPrivate::warnIfSettingsAreNotSaved()
+{
+  Q_Q(qOrvexApplication);
+  // Settings that cannot be written are lost at exit without a word otherwise. A file written
+  // there is the only test that holds for every user, the superuser included.
+  const QString folder = QFileInfo(q->orvexUserSettingsFilePath()).absolutePath();
+  QTemporaryFile probe(QDir(folder).filePath("XXXXXX.write-test"));
+  if (QDir().mkpath(folder) && probe.open())
+  {
+    return;
+  }
+  qWarning().noquote() << qOrvexApplication::tr(
+                            "Settings are not saved: the settings folder \"%1\" cannot be written.")
+                            .arg(QDir::toNativeSeparators(folder));
 }
 
 QSettings* qOrvexApplicationPrivate::newSettings()
@@ -498,7 +520,23 @@ bool qOrvexApplication::loadFiles(const QStringList& filePaths,
   {
     messages = vtkSmartPointer<vtkKivoMessageCollection>::New();
   }
+  vtkOrvexApplicationLogic* logic = this->applicationLogic();
+  vtkKivoSelectionNode* selection = logic ? logic->GetSelectionNode() : nullptr;
+  const auto shownVolumes = [selection]()
+  {
+    return selection ? QString("%1 %2").arg(selection->GetActiveVolumeID(),
+                                            selection->GetActiveLabelVolumeID())
+                     : QString();
+  };
+  const QString volumesBefore = shownVolumes();
   const bool success = this->Superclass::loadFiles(filePaths, messages);
+  // A volume the files brought into the views fills them, as one added through Add Data does.
+  Q_D(qOrvexApplication);
+  if (d->LayoutManager && shownVolumes() != volumesBefore)
+  {
+    // From the event loop: the views of a window shown just before have their size then.
+    QTimer::singleShot(0, d->LayoutManager.data(), SLOT(resetSliceViews()));
+  }
   qOrvexIOManager::showLoadNodesResultDialog(success, messages);
   return success;
 }

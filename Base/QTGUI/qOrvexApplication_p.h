@@ -34,6 +34,8 @@ public:
   void initPythonConsole();
   /// The error log with its message handlers and the echo into the Python console.
   void initErrorLog();
+  /// One warning in the error log when the settings folder cannot be written.
+  void warnIfSettingsAreNotSaved();
   void initSettingsDialog();
   /// The pages of the settings dialog, in the order the dialog lists them.
   void addSettingsPanels();

@@ -1,8 +1,11 @@
 // What the running program makes of its command line and stored settings at start, each run a
-// child Halvane under the test's X server with a home of its own: a missing file or script is
-// told, a run without Python shows no console, counts read from settings are bounded, stored
-// "Disable tooltips" holds, the disclaimer is answered by a click, and the program's calls into
-// Python hold the interpreter lock when they are reached from PySide, which lets it go.
+// child Halvane under the test's X server with a home of its own: a missing file or script, an
+// unknown option and an unwritable settings folder are told; the window has the product style's
+// background, fits a 1366 px screen with the error log open, offers the framework's styles and
+// fits a volume given on the command line to the slice views; a run without Python shows no
+// console, counts read from settings are bounded, stored "Disable tooltips" holds, the
+// disclaimer is answered by a click, and the program's calls into Python hold the interpreter
+// lock when they are reached from PySide, which lets it go.
 
 #include "halvaneChildRun.h"
 
@@ -93,12 +96,14 @@ class HalvaneStartupTest : public QObject
 private Q_SLOTS:
   void init();
 
-  void missingFileArgumentIsTold_data();
-  void missingFileArgumentIsTold();
+  void startupWarningsAreTold_data();
+  void startupWarningsAreTold();
   void missingScriptFailsTheRun_data();
   void missingScriptFailsTheRun();
   void disabledPythonShowsNoConsole_data();
   void disabledPythonShowsNoConsole();
+  void windowAsTheUserSeesIt_data();
+  void windowAsTheUserSeesIt();
   void countsFromSettingsAreBounded();
   void storedTooltipSettingHolds_data();
   void storedTooltipSettingHolds();
@@ -114,43 +119,61 @@ void HalvaneStartupTest::init()
 }
 
 //-----------------------------------------------------------------------------
-void HalvaneStartupTest::missingFileArgumentIsTold_data()
+void HalvaneStartupTest::startupWarningsAreTold_data()
 {
-  QTest::addColumn<bool>("withMissingFile");
-  QTest::newRow("missing file warned and highlighted") << true;
-  // The start alone warns of nothing, so the highlight above is the missing file's.
-  QTest::newRow("without it the error log stays quiet") << false;
+  QTest::addColumn<QString>("argument");
+  QTest::addColumn<bool>("settingsBlocked");
+  QTest::addColumn<QString>("named");
+  QTest::addColumn<int>("warnings");
+  // A file argument that did not exist was only a debug line.
+  QTest::newRow("missing file warned and highlighted")
+    << "missing-scan.nrrd" << false << "missing-scan.nrrd" << 1;
+  // "--foo" was taken for a file name.
+  QTest::newRow("unknown option warned by name") << "--foo" << false << "--foo" << 1;
+  // The program started and never said its settings were lost.
+  QTest::newRow("unwritable settings folder warned once")
+    << QString() << true << "Settings are not saved" << 1;
+  // The start alone warns of nothing, so the highlights above are the rows' own.
+  QTest::newRow("without them the error log stays quiet")
+    << QString() << false << "missing-scan.nrrd" << 0;
 }
 
-void HalvaneStartupTest::missingFileArgumentIsTold()
+void HalvaneStartupTest::startupWarningsAreTold()
 {
-  // A file argument that did not exist was only a debug line.
-  QFETCH(bool, withMissingFile);
-  const QString missing = this->path("missing-scan.nrrd");
+  QFETCH(QString, argument);
+  QFETCH(bool, settingsBlocked);
+  QFETCH(QString, named);
+  QFETCH(int, warnings);
+  if (settingsBlocked)
+  {
+    // A file where the settings folder goes: no user, the superuser included, can write there.
+    QVERIFY(writeFile(this->path("config"), "not a folder"));
+  }
   const QString checks =
     QString(Helpers) +
     "dock = window.findChild(qt.QDockWidget, 'ErrorLogDockWidget')\n"
     "model = dock.findChild(qt.QTableView).model()\n"
-    "warned = False\n"
+    "warned = 0\n"
     "for row in range(model.rowCount()):\n"
     "    cells = [str(model.index(row, c).data()) for c in range(model.columnCount())]\n"
-    "    warned = warned or (any('warning' == c.lower() for c in cells) and\n"
-    "                        any(%1 in c for c in cells))\n"
+    "    warned += int(any('warning' == c.lower() for c in cells) and\n"
+    "                  any(%1 in c for c in cells))\n"
     "critical = qt.QApplication.style().standardIcon(qt.QStyle.SP_MessageBoxCritical)\n"
     "shown = dock.toggleViewAction().icon().pixmap(32, 32).toImage()\n"
     "highlighted = shown == critical.pixmap(32, 32).toImage()\n"
-    "print('warned=%s' % warned)\n"
+    "print('warned=%d' % warned)\n"
     "print('highlighted=%s' % highlighted)\n";
-  QStringList arguments{ "--testing", "--python-code", checks.arg("'" + missing + "'") };
-  if (withMissingFile)
+  QStringList arguments{ "--testing", "--python-code", checks.arg("'" + named + "'") };
+  if (!argument.isEmpty())
   {
-    arguments << missing;
+    arguments << (argument.startsWith("--") ? argument : this->path(argument));
   }
   const halvaneChildRun run = this->run(arguments);
   QVERIFY2(run.ExitCode == 0, qPrintable(output(run)));
-  const QString expected = withMissingFile ? "True" : "False";
-  QCOMPARE(run.value("warned"), expected);
-  QCOMPARE(run.value("highlighted"), expected);
+  QCOMPARE(run.value("warned"), QString::number(warnings));
+  QCOMPARE(run.value("highlighted"), QString(warnings ? "True" : "False"));
+  // Also on the terminal.
+  QCOMPARE(output(run).contains(named), warnings > 0);
 }
 
 //-----------------------------------------------------------------------------
@@ -198,6 +221,59 @@ void HalvaneStartupTest::disabledPythonShowsNoConsole()
   QCOMPARE(run.value("consoleWidgets"), QString(disabled ? "0" : "1"));
   const QString log = this->lastLog();
   QCOMPARE(log.contains("Python is disabled (--disable-python)"), disabled);
+}
+
+//-----------------------------------------------------------------------------
+void HalvaneStartupTest::windowAsTheUserSeesIt_data()
+{
+  QTest::addColumn<bool>("volumeGiven");
+  QTest::addColumn<QString>("check");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("window background is the product style's")
+    << false << "window.palette().color(qt.QPalette.Window).name()"
+    << "#eaebee";
+  QTest::newRow("window with the error log open fits a 1366 px screen")
+    << false
+    << "(window.findChild(qt.QDockWidget, 'ErrorLogDockWidget').show(), settle(),"
+       " window.minimumSizeHint().width() <= 1366)[-1]"
+    << "True";
+  QTest::newRow("Appearance page offers the light and dark styles")
+    << false
+    << "','.join(sorted(c.itemText(i) for c in qt.QApplication.allWidgets()"
+       " if c.objectName() == 'StyleComboBox' for i in range(c.count())))"
+    << "Dark Orvex,Light Orvex,Orvex";
+  // The 102.4 mm square of the volume is all in the Red view and fills it; the window of a
+  // testing run may still widen a little after the fit.
+  QTest::newRow("volume from the command line is fitted to the slice views")
+    << true
+    << "(settle(), 102.4 <= min(orvex.app.kivoScene().GetNodeByID('vtkKivoSliceNodeRed')"
+       ".GetFieldOfView()[:2]) <= 1.25 * 102.4)[-1]"
+    << "True";
+}
+
+void HalvaneStartupTest::windowAsTheUserSeesIt()
+{
+  QFETCH(bool, volumeGiven);
+  QFETCH(QString, check);
+  QFETCH(QString, expected);
+  QStringList arguments{ "--testing", "--python-code",
+                         QString(Helpers) + "print('value=%s' % (" + check + ",))\n" };
+  if (volumeGiven)
+  {
+    // 64 x 64 x 8 voxels of 1.6 mm.
+    QByteArray volume("NRRD0004\ntype: uchar\ndimension: 3\nspace: left-posterior-superior\n"
+                      "sizes: 64 64 8\nspace directions: (1.6,0,0) (0,1.6,0) (0,0,1.6)\n"
+                      "space origin: (300,300,0)\nencoding: raw\n\n");
+    for (int i = 0; i < 64 * 64 * 8; ++i)
+    {
+      volume.append(char(i % 251));
+    }
+    QVERIFY(writeFile(this->path("scan.nrrd"), volume));
+    arguments << this->path("scan.nrrd");
+  }
+  const halvaneChildRun run = this->run(arguments);
+  QVERIFY2(run.ExitCode == 0, qPrintable(output(run)));
+  QCOMPARE(run.value("value"), expected);
 }
 
 //-----------------------------------------------------------------------------

@@ -304,7 +304,7 @@ void qOrvexMainWindowTest::init()
 void qOrvexMainWindowTest::cleanup()
 {
   // An accepted close closes all windows from the event loop.
-  QTest::qWait(1);
+  QCoreApplication::processEvents();
   this->Window.reset();
   ctkMessageBox::clearAutoAnswer();
   this->Modules->factoryManager()->unloadModules();

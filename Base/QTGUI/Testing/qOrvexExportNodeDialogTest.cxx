@@ -151,9 +151,11 @@ public:
     ++this->Runs;
     this->setResult(QDialog::Rejected);
     this->show();
-    // Typing and tabbing reach an active window only.
-    this->activateWindow();
-    if (!QTest::qWaitForWindowActive(this))
+    // Tabbing moves the focus in the application's active window only. The application makes
+    // it active at once; the X server's own activation, late on a loaded shared server, is not
+    // waited for.
+    QApplication::setActiveWindow(this);
+    if (!QTest::qWaitFor([this]() { return this->isActiveWindow(); }))
     {
       return QDialog::Rejected;
     }

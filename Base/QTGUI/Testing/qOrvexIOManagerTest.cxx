@@ -677,9 +677,8 @@ void qOrvexIOManagerTest::dropOfferedToTwoDialogsAsksForAReader()
   QVERIFY(!editable);
   QCOMPARE(drop.isAccepted(), !choice.isEmpty());
 
-  QTest::qWait(20);
-  QCOMPARE(volumes->Runs, volumeRuns);
-  QCOMPARE(anyData->Runs, anyDataRuns);
+  QTRY_COMPARE(volumes->Runs, volumeRuns);
+  QTRY_COMPARE(anyData->Runs, anyDataRuns);
 }
 
 //-----------------------------------------------------------------------------

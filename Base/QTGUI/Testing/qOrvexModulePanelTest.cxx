@@ -318,8 +318,8 @@ void qOrvexModulePanelTest::acknowledgementWithLogoAndContributors()
     document->resource(QTextDocument::ImageResource, QUrl("module://logo.png")).value<QImage>(),
     logo);
 
-  // Pictured: the logo centred above the acknowledgement.
-  QTest::qWait(50);
+  // Pictured: the logo centred above the acknowledgement, once the panel is laid out.
+  QCoreApplication::processEvents();
   const QImage picture =
     browser->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   window.grab().save("ModulePanelAcknowledgement.png");

@@ -823,7 +823,7 @@ void qOrvexScriptedModuleTest::scriptedModuleOnASearchPath()
            QString("Showcase help"));
   QVERIFY(runPython("import orvex.modules\n"
                     "assert orvex.modules.ShowcaseWidget.parent.isEntered\n"));
-  QTest::qWait(50);
+  QCoreApplication::processEvents();
   window.grab().save("ScriptedModulePanel.png");
   // The button is drawn where the panel shows it.
   const QRect buttonArea(button->mapTo(&window, QPoint(0, 0)), button->size());

@@ -293,7 +293,7 @@ public:
   }
 
 private:
-  /// Sees the children's own show calls.
+  /// Sees the callers' show and hide calls on the children.
   class ChildWatcher : public QObject
   {
   public:
@@ -313,6 +313,9 @@ private:
   {
     this->Hiding = true;
     child->hide();
+    // Not the caller's hide: a hide the caller asks for later still reaches the child (and the
+    // watcher), which Qt would skip for a child hidden on purpose.
+    child->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
     this->Hiding = false;
     if (!this->Hidden.contains(child))
     {
@@ -330,6 +333,11 @@ private:
     if (type == QEvent::ShowToParent)
     {
       this->hideAsCollapsed(child);
+    }
+    else if (type == QEvent::HideToParent)
+    {
+      // The caller's own hide: the child stays hidden on expansion.
+      this->forget(child);
     }
   }
 

@@ -231,7 +231,15 @@ void qOrvexVolumesModuleWidgetTest::conversionOfferFollowsTheVolume()
   QVERIFY(volume);
   this->select(volume);
 
-  QCOMPARE(this->child<QFrame>("ConvertVolumeFrame")->isVisibleTo(this->Panel), !label.isEmpty());
+  // The collapsed "Volume Information" section keeps the row hidden (it showed as a squeezed
+  // strip in the header); expanded, the row is there for the volumes that can be converted.
+  auto* info = this->child<ctkCollapsibleButton>("InfoCollapsibleButton");
+  QVERIFY(info->collapsed());
+  auto* frame = this->child<QFrame>("ConvertVolumeFrame");
+  QVERIFY(!frame->isVisibleTo(this->Panel));
+  info->setCollapsed(false);
+  QCOMPARE(frame->isVisibleTo(this->Panel), !label.isEmpty());
+  info->setCollapsed(true);
   for (const char* section :
        { "InfoCollapsibleButton", "DisplayCollapsibleButton", "ColorLegendCollapsibleButton" })
   {

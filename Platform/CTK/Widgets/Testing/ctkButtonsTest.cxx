@@ -205,6 +205,18 @@ void ctkButtonsTest::collapsedContentsStayHiddenWhenShown()
   setCollapsed(false);
   QVERIFY(conversion->isVisible());
   QTRY_VERIFY(container->height() > collapsedHeight);
+
+  // Shown, then hidden again by the caller while collapsed: it stays hidden on expansion, also
+  // after the window was hidden and shown in between.
+  setCollapsed(true);
+  conversion->setVisible(true);
+  conversion->setVisible(false);
+  window.hide();
+  window.show();
+  QVERIFY(conversion->isHidden());
+  setCollapsed(false);
+  QVERIFY(conversion->isHidden());
+  QVERIFY(form->itemAt(0, QFormLayout::FieldRole)->widget()->isVisible());
 }
 
 void ctkButtonsTest::collapsibleSectionScreenshot()

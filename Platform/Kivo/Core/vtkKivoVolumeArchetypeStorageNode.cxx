@@ -7,6 +7,7 @@
 #include "vtkKivoLabelMapVolumeNode.h"
 #include "vtkKivoMGHImageIO_p.h"
 #include "vtkKivoVolumeNode.h"
+#include "vtkKivoVoxelFile_p.h"
 #include "vtkKivoXMLAttributes.h"
 
 #include "vtkDataArray.h"
@@ -264,6 +265,26 @@ bool ReadOne(itk::ImageIOBase* io, const std::string& fileName, LoadedImage& loa
     return false;
   }
   loaded.Image = vtkSmartPointer<vtkImageData>::New();
+  // Raw and gzip NRRD and NIfTI voxels are read by this library, faster than through ITK.
+  auto voxels = vtk::TakeSmartPointer(vtkDataArray::CreateDataArray(loaded.ScalarType));
+  voxels->SetNumberOfComponents(loaded.Components);
+  switch (vtkKivoVoxelFile::Read(io, fileName, voxels, error))
+  {
+    case vtkKivoVoxelFile::Result::Failed:
+      return false;
+    case vtkKivoVoxelFile::Result::Read:
+      if (voxels->GetNumberOfTuples() !=
+          static_cast<vtkIdType>(loaded.Size[0]) * loaded.Size[1] * loaded.Size[2])
+      {
+        error = "the image size does not match its voxel type";
+        return false;
+      }
+      loaded.Image->SetDimensions(loaded.Size[0], loaded.Size[1], loaded.Size[2]);
+      loaded.Image->GetPointData()->SetScalars(voxels);
+      return true;
+    case vtkKivoVoxelFile::Result::NotHandled:
+      break;
+  }
   if (!Allocate(loaded, loaded.Size[2], loaded.Image, error))
   {
     return false;

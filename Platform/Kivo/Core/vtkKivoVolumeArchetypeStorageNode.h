@@ -11,6 +11,11 @@
  * tensors) fill the nine-component point-data tensors of a diffusion tensor volume. A file
  * that cannot be read leaves the node untouched and reports the error.
  *
+ * The voxels of raw and gzip-compressed NRRD (one data file) and NIfTI-1 files (.nii,
+ * .nii.gz, .hdr/.img) are read by this library, gzip through libdeflate, after ITK has read
+ * the header; other layouts are read by ITK. Gzip data that is damaged, cut short or holds
+ * more than its header says fails the read.
+ *
  * DICOM files are read with DCMTK first, and only files it reads completely, holding an
  * image whose description agrees with its pixel data, reach GDCM: a main file that fails
  * fails the read, other files that fail are skipped with a warning in the user messages.

@@ -224,20 +224,35 @@ bool ParseNumber(const std::string& text, T& value)
 bool ReadNrrdFields(const std::string& fileName, std::map<std::string, std::string>& fields,
                     uint64_t& headerEnd)
 {
+  // The header is read in pieces up to its blank line, so that the voxels of an attached
+  // header are not read twice; headers with long key/value lists stay well below the limit.
+  constexpr size_t limit = 16u << 20;
   std::ifstream file(std::filesystem::u8path(fileName), std::ios::binary);
-  std::string line;
-  if (!std::getline(file, line) || line.rfind("NRRD000", 0) != 0)
+  std::string text;
+  std::vector<char> piece(64u << 10);
+  while (file && text.size() < limit && text.find("\n\n") == std::string::npos &&
+         text.find("\n\r\n") == std::string::npos)
+  {
+    file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    text.append(piece.data(), static_cast<size_t>(file.gcount()));
+  }
+  if (text.rfind("NRRD000", 0) != 0)
   {
     return false;
   }
-  uint64_t consumed = line.size() + 1;
   headerEnd = 0;
-  // Headers with long key/value lists stay well below this.
-  constexpr uint64_t limit = 16u << 20;
-  while (consumed < limit && std::getline(file, line))
+  size_t start = text.find('\n');
+  while (start != std::string::npos && start + 1 < text.size())
   {
-    const bool ended = !file.eof();
-    consumed += line.size() + (ended ? 1 : 0);
+    ++start;
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos && !file.eof())
+    {
+      return false; // a header beyond the limit
+    }
+    std::string line =
+      text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end;
     if (!line.empty() && line.back() == '\r')
     {
       line.pop_back();
@@ -248,8 +263,8 @@ bool ReadNrrdFields(const std::string& fileName, std::map<std::string, std::stri
     }
     if (line.empty())
     {
-      headerEnd = ended ? consumed : 0;
-      return ended;
+      headerEnd = end == std::string::npos ? 0 : end + 1;
+      return headerEnd != 0;
     }
     if (line[0] == '#')
     {
@@ -265,13 +280,14 @@ bool ReadNrrdFields(const std::string& fileName, std::map<std::string, std::stri
     {
       return false;
     }
+    // "data file" and "datafile" alike.
     std::string name = line.substr(0, field);
     name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-    fields[name] = line.substr(line.find_first_not_of(' ', field + 1) == std::string::npos
-                                 ? line.size()
-                                 : line.find_first_not_of(' ', field + 1));
+    const size_t value = line.find_first_not_of(' ', field + 1);
+    fields[name] = value == std::string::npos ? std::string() : line.substr(value);
   }
-  return consumed < limit && file.eof();
+  // A detached header ends with its file.
+  return file.eof();
 }
 
 bool NrrdLayout(itk::ImageIOBase* io, const std::string& fileName, Layout& layout)
@@ -369,8 +385,8 @@ bool NrrdLayout(itk::ImageIOBase* io, const std::string& fileName, Layout& layou
   layout.Bytes = bytes;
 
   // One data file: the header's own file after the header, or one named file.
-  const std::string dataFile = fields.count("datafile") ? field("datafile") : field("data file");
-  if (fields.count("datafile") || fields.count("data file"))
+  const std::string dataFile = field("datafile");
+  if (fields.count("datafile"))
   {
     if (dataFile.empty() || dataFile == "LIST" ||
         dataFile.find_first_of(" \t%") != std::string::npos)
@@ -394,8 +410,8 @@ bool NrrdLayout(itk::ImageIOBase* io, const std::string& fileName, Layout& layou
     layout.DataFile = fileName;
     layout.Start = headerEnd;
   }
-  const std::string lineSkip = fields.count("lineskip") ? field("lineskip") : field("line skip");
-  const std::string byteSkip = fields.count("byteskip") ? field("byteskip") : field("byte skip");
+  const std::string lineSkip = field("lineskip");
+  const std::string byteSkip = field("byteskip");
   if ((!lineSkip.empty() && !ParseNumber(lineSkip, layout.LineSkip)) ||
       (!byteSkip.empty() && (!ParseNumber(byteSkip, layout.ByteSkip) || layout.ByteSkip < -1)))
   {

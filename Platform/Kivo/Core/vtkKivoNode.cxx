@@ -57,7 +57,8 @@ public:
   };
   using ReferenceList = std::vector<Reference>;
 
-  vtkWeakPointer<vtkKivoScene> Scene;
+  /// Cleared by the scene as it goes (see vtkKivoScene::LinkNode).
+  vtkKivoScene* Scene = nullptr;
   std::map<std::string, std::string> Attributes;
   std::map<std::string, ReferenceList> References;
   std::map<std::string, std::vector<unsigned long>> RoleEvents;
@@ -118,6 +119,10 @@ vtkKivoNode::vtkKivoNode()
 //----------------------------------------------------------------------------
 vtkKivoNode::~vtkKivoNode()
 {
+  if (this->Internals->Scene)
+  {
+    this->Internals->Scene->UnlinkNode(this);
+  }
   for (auto& role : this->Internals->References)
   {
     for (auto& reference : role.second)
@@ -236,17 +241,25 @@ void vtkKivoNode::SetSingletonTag(const char* singletonTag)
 //----------------------------------------------------------------------------
 vtkKivoScene* vtkKivoNode::GetScene()
 {
-  return this->Internals->Scene.GetPointer();
+  return this->Internals->Scene;
 }
 
 //----------------------------------------------------------------------------
 void vtkKivoNode::SetScene(vtkKivoScene* scene)
 {
-  if (this->Internals->Scene.GetPointer() == scene)
+  if (this->Internals->Scene == scene)
   {
     return;
   }
+  if (this->Internals->Scene)
+  {
+    this->Internals->Scene->UnlinkNode(this);
+  }
   this->Internals->Scene = scene;
+  if (scene)
+  {
+    scene->LinkNode(this);
+  }
   this->UpdateNodeReferenceObservations();
 }
 

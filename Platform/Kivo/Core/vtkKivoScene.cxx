@@ -292,6 +292,8 @@ public:
   // Referenced ID -> the nodes of the scene referencing it, with their number of references.
   std::unordered_map<std::string, std::unordered_map<vtkKivoNode*, int>> Referencing;
   std::unordered_map<std::string, NameSuffixes> Suffixes;
+  // Nodes whose scene this is (see LinkNode).
+  std::unordered_set<vtkKivoNode*> LinkedNodes;
 
   std::vector<RegisteredClass> Classes;
   std::map<std::string, vtkSmartPointer<vtkKivoNode>> DefaultNodes;
@@ -778,17 +780,30 @@ vtkKivoScene::~vtkKivoScene()
       live.Scenes.erase(found);
     }
   }
-  for (vtkKivoNode* node : this->Internals->NodeList)
+  const std::vector<vtkKivoNode*> linked(this->Internals->LinkedNodes.begin(),
+                                         this->Internals->LinkedNodes.end());
+  for (vtkKivoNode* node : linked)
   {
-    if (node->GetScene() == this)
-    {
-      node->SetScene(nullptr);
-    }
+    node->SetScene(nullptr);
   }
   this->SetURL(nullptr);
   delete[] this->RootDirectory; // the nodes' file names no longer matter
   this->SetCacheManager(nullptr);
   this->SetDataIOManager(nullptr);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoScene::LinkNode(vtkKivoNode* node)
+{
+  std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
+  this->Internals->LinkedNodes.insert(node);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoScene::UnlinkNode(vtkKivoNode* node)
+{
+  std::lock_guard<std::recursive_mutex> lock(this->Internals->Mutex);
+  this->Internals->LinkedNodes.erase(node);
 }
 
 //----------------------------------------------------------------------------

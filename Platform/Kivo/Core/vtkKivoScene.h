@@ -291,6 +291,10 @@ private:
   void operator=(const vtkKivoScene&) = delete;
 
   friend class vtkKivoNode;
+  /// The nodes whose scene this is (in the scene or not), so that they forget it when it goes.
+  /// A weak pointer per node would make each link cost as much as all the others.
+  void LinkNode(vtkKivoNode* node);
+  void UnlinkNode(vtkKivoNode* node);
   /// Keeps the ID map in step when a node of this scene changes its ID.
   bool ChangeNodeID(vtkKivoNode* node, const char* newID);
   /// Keep the scene's lookup tables in step when a node of this scene changes its name or

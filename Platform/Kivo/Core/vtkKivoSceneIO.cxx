@@ -14,11 +14,13 @@
 #include "vtkCommand.h"
 #include "vtkImageData.h"
 #include "vtkNew.h"
+#include "vtkObjectFactory.h"
 #include "vtkPNGWriter.h"
 #include "vtkSmartPointer.h"
 #include "vtkWeakPointer.h"
 #include "vtkXMLDataElement.h"
 #include "vtkXMLDataParser.h"
+#include "vtkXMLParser.h"
 #include "vtkXMLUtilities.h"
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -66,6 +69,41 @@ private:
   unsigned long Tag;
   vtkNew<vtkCallbackCommand> Command;
 };
+
+// The most nodes a scene file may name. Each node read costs a few kilobytes and the file
+// only tens of bytes: past this a damaged or hostile file would take minutes and gigabytes
+// before anything could be said about it.
+constexpr size_t MaximumNodesInSceneFile = 250000;
+
+// Counts the elements under the document's root, stopping as soon as there are more than the
+// limit; builds nothing.
+class NodeElementCounter : public vtkXMLParser
+{
+public:
+  static NodeElementCounter* New();
+  vtkTypeMacro(NodeElementCounter, vtkXMLParser);
+
+  size_t Limit = MaximumNodesInSceneFile;
+  size_t Count = 0;
+  bool OverLimit() const { return this->Count > this->Limit; }
+
+protected:
+  NodeElementCounter() = default;
+  void StartElement(const char*, const char**) override
+  {
+    this->Count += this->Depth == 1 ? 1 : 0;
+    ++this->Depth;
+  }
+  void EndElement(const char*) override { --this->Depth; }
+  int ParseBuffer(const char* buffer, unsigned int count) override
+  {
+    return this->OverLimit() ? 0 : this->Superclass::ParseBuffer(buffer, count);
+  }
+
+private:
+  int Depth = 0;
+};
+vtkStandardNewMacro(NodeElementCounter);
 
 // A new, empty folder in the system's temporary folder; empty path on failure.
 fs::path MakeTemporaryFolder()
@@ -248,6 +286,17 @@ int vtkKivoScene::ImportNodesXML(vtkXMLDataElement* parent, vtkKivoMessageCollec
   }
 
   std::vector<std::pair<std::string, std::string>> remaps;
+  // A file ID shared by several nodes is remapped once: the first remap rewrites every
+  // reference to it, so later ones would find nothing left to rewrite (and a damaged file
+  // naming one ID a million times would cost a pass over every node for each of them).
+  std::unordered_set<std::string> remapped;
+  auto remap = [&](const std::string& from, const std::string& to)
+  {
+    if (remapped.insert(from).second)
+    {
+      remaps.emplace_back(from, to);
+    }
+  };
   // IDs of the file count as taken while new ones are generated.
   this->ReserveNodeIDs(fileIDs);
   std::set<std::string> claimed;
@@ -263,7 +312,7 @@ int vtkKivoScene::ImportNodesXML(vtkXMLDataElement* parent, vtkKivoMessageCollec
     {
       if (!fileID.empty() && fileID != existingSingleton->GetID())
       {
-        remaps.emplace_back(fileID, existingSingleton->GetID());
+        remap(fileID, existingSingleton->GetID());
       }
       continue;
     }
@@ -275,7 +324,7 @@ int vtkKivoScene::ImportNodesXML(vtkXMLDataElement* parent, vtkKivoMessageCollec
     {
       std::string newID = this->GenerateUniqueID(node);
       claimed.insert(newID);
-      remaps.emplace_back(fileID, newID);
+      remap(fileID, newID);
       node->SetID(newID.c_str());
     }
   }
@@ -386,6 +435,20 @@ vtkXMLDataElement* vtkKivoScene::ReadSceneFile(vtkKivoMessageCollection* userMes
                       vtkKivoTr("vtkKivoScene", "Reading the scene failed: file not found: ") +
                         fileName);
     return nullptr;
+  }
+  {
+    vtkNew<NodeElementCounter> counter;
+    counter->SetFileName(fileName.c_str());
+    ErrorCollector ignored(counter); // a damaged file is reported by the parse below
+    counter->Parse();
+    if (counter->OverLimit())
+    {
+      this->ReportError(userMessages,
+                        vtkKivoTr("vtkKivoScene", "Reading the scene failed: the file names more "
+                                                  "nodes than a scene can hold (") +
+                          std::to_string(counter->Limit) + "): " + fileName);
+      return nullptr;
+    }
   }
   vtkNew<vtkXMLDataParser> parser;
   parser->SetFileName(fileName.c_str());

@@ -100,10 +100,12 @@ void vtkKivoTransformableNode::ProcessKivoEvents(vtkObject* caller, unsigned lon
                                                  void* callData)
 {
   this->Superclass::ProcessKivoEvents(caller, event, callData);
-  if (event == TransformModifiedEvent && caller &&
+  if (event == TransformModifiedEvent && caller && !this->PassingOnTransformChange &&
       caller == this->GetNodeReference(GetTransformNodeReferenceRole()))
   {
+    this->PassingOnTransformChange = true;
     this->InvokeCustomModifiedEvent(TransformModifiedEvent, this);
+    this->PassingOnTransformChange = false;
   }
 }
 

@@ -63,6 +63,10 @@ protected:
   void OnNodeReferenceChanged(const char* role, vtkKivoNode* referencedNode) override;
 
 private:
+  /// Set while a parent's transform change is passed on, so that parents read in a cycle from
+  /// a damaged scene file pass it round once instead of for ever.
+  bool PassingOnTransformChange = false;
+
   vtkKivoTransformableNode(const vtkKivoTransformableNode&) = delete;
   void operator=(const vtkKivoTransformableNode&) = delete;
 };

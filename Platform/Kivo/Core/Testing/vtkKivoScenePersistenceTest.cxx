@@ -8,6 +8,7 @@
 #include "vtkKivoSelectionNode.h"
 #include "vtkKivoSliceCompositeNode.h"
 #include "vtkKivoSliceNode.h"
+#include "vtkKivoTransformNode.h"
 #include "vtkKivoTestingArchives.h"
 #include "vtkKivoTestingFiles.h"
 #include "vtkKivoTestingNodes.h"
@@ -215,6 +216,8 @@ private slots:
   void unreadableSceneFilesAreReported_data();
   void unreadableSceneFilesAreReported();
   void missingDataAndUnknownNodesDoNotStopImport();
+  void outsizedAndCyclicSceneFilesEndTheRead_data();
+  void outsizedAndCyclicSceneFilesEndTheRead();
   void rootDirectoryChangesKeepTheFilesReferredTo();
   void bundleRoundTrip();
   void bundleSaveLeavesEditedDataModified();
@@ -412,6 +415,85 @@ void vtkKivoScenePersistenceTest::missingDataAndUnknownNodesDoNotStopImport()
   QVERIFY(QString::fromStdString(messages->GetNthMessageText(1)).startsWith("never written: "));
   QCOMPARE(warnings.Messages.size(), size_t(2));
   QVERIFY(read->GetStorableNodesModifiedSinceRead());
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoScenePersistenceTest::outsizedAndCyclicSceneFilesEndTheRead_data()
+{
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<int>("nodes"); // -1: refused
+
+  QByteArray million = "<Kivo version=\"1\">";
+  const QByteArray node = "<Testing id=\"vtkKivoTestingNode1\" name=\"n\"/>";
+  million.reserve(node.size() * 1000 * 1000 + 32);
+  for (int n = 0; n < 1000 * 1000; ++n)
+  {
+    million += node;
+  }
+  million += "</Kivo>";
+  QTest::newRow("a million nodes sharing one ID") << million << -1;
+
+  QByteArray nested = "<Kivo version=\"1\"><Testing id=\"a\">";
+  nested += QByteArray("<x>").repeated(100 * 1000) + QByteArray("</x>").repeated(100 * 1000);
+  nested += "</Testing></Kivo>";
+  QTest::newRow("100,000 nested elements") << nested << 1;
+
+  QTest::newRow("references in a cycle")
+    << QByteArray("<Kivo version=\"1\">"
+                  "<Testing id=\"a\" references=\"display:b\"/>"
+                  "<Testing id=\"b\" references=\"display:a\"/>"
+                  "<Testing id=\"c\" references=\"display:c\"/></Kivo>")
+    << 3;
+  QTest::newRow("transforms parent to each other")
+    << QByteArray("<Kivo version=\"1\">"
+                  "<LinearTransform id=\"t1\" references=\"transform:t2\"/>"
+                  "<LinearTransform id=\"t2\" references=\"transform:t1\"/>"
+                  "<LinearTransform id=\"t3\" references=\"transform:t3\"/></Kivo>")
+    << 3;
+}
+
+void vtkKivoScenePersistenceTest::outsizedAndCyclicSceneFilesEndTheRead()
+{
+  QFETCH(QByteArray, content);
+  QFETCH(int, nodes);
+  QTemporaryDir folder;
+  const QString file = QDir(folder.path()).filePath("scene.kivo");
+  {
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(content);
+  }
+  auto scene = NewScene(folder.path());
+  vtkKivoNode* kept = Add<vtkKivoTestingNode>(scene, "kept");
+  scene->SetURL(file.toUtf8().constData());
+  vtkNew<vtkKivoMessageCollection> messages;
+  vtkKivoErrorCounter errors(scene);
+  vtkKivoErrorCounter warnings(scene, vtkCommand::WarningEvent);
+  if (nodes < 0)
+  {
+    QCOMPARE(scene->Import(messages), 0);
+    QCOMPARE(messages->GetNumberOfMessagesOfType(vtkCommand::ErrorEvent), 1);
+    QVERIFY(QString::fromStdString(messages->GetNthMessageText(0)).contains("more nodes"));
+    QCOMPARE(scene->GetNumberOfNodes(), 1);
+    QCOMPARE(scene->GetNthNode(0), kept);
+    return;
+  }
+  QCOMPARE(scene->Import(messages), 1);
+  QCOMPARE(scene->GetNumberOfNodes(), 1 + nodes);
+  // What was read goes on working: every node changed, and a transform's matrix set.
+  vtkNew<vtkMatrix4x4> shift;
+  shift->SetElement(0, 3, 5);
+  for (int n = 0; n < scene->GetNumberOfNodes(); ++n)
+  {
+    vtkKivoNode* read = scene->GetNthNode(n);
+    read->Modified();
+    if (auto* transform = vtkKivoTransformNode::SafeDownCast(read))
+    {
+      transform->SetMatrixTransformToParent(shift);
+      vtkNew<vtkMatrix4x4> toWorld;
+      transform->GetMatrixTransformToWorld(toWorld);
+    }
+  }
 }
 
 //----------------------------------------------------------------------------

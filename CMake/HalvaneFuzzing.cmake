@@ -70,6 +70,7 @@ function(halvane_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${HALVANE_FUZZER_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} ${HALVANE_FUZZER_LINK})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/Testing/Cxx")
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Fuzzing/bin"
     BUILD_RPATH "${CMAKE_BINARY_DIR}/${HALVANE_LIB_DIR}")

@@ -16,6 +16,7 @@
 #include "vtkKivoTransformDisplayNode.h"
 #include "vtkKivoTransformNode.h"
 #include "vtkKivoTransformableNode.h"
+#include "PythonQt.h"
 
 #include <vtkCollection.h>
 #include <vtkIdList.h>
@@ -762,6 +763,23 @@ void qKivoSubjectHierarchyTreeViewPrivate::runMenu(QMenu* menu, const QPoint& gl
   }
   menu->exec(globalPoint);
 }
+
+//-----------------------------------------------------------------------------
+namespace
+{
+/// Scripts reach the class as PythonQt.qOrvexSubjectHierarchyModuleWidgets.
+/// qKivoSubjectHierarchyTreeView once this library is loaded: the application loads it with the
+/// modules, after its interpreter started. Without an interpreter there is nobody to tell.
+const bool RegisteredWithPython = []()
+{
+  if (PythonQt::self())
+  {
+    PythonQt::self()->registerClass(&qKivoSubjectHierarchyTreeView::staticMetaObject,
+                                    "qOrvexSubjectHierarchyModuleWidgets");
+  }
+  return true;
+}();
+} // namespace
 
 //-----------------------------------------------------------------------------
 // qKivoSubjectHierarchyTreeView

@@ -77,7 +77,9 @@ class Q_ORVEX_SUBJECTHIERARCHY_MODULE_WIDGETS_EXPORT qKivoSubjectHierarchyTreeVi
 
 public:
   typedef QTreeView Superclass;
-  qKivoSubjectHierarchyTreeView(QWidget* parent = nullptr);
+  /// Invokable, so that scripts make tree views of their own (see the registration with the
+  /// Python layer in the source).
+  Q_INVOKABLE qKivoSubjectHierarchyTreeView(QWidget* parent = nullptr);
   ~qKivoSubjectHierarchyTreeView() override;
 
   Q_INVOKABLE vtkKivoScene* kivoScene() const;

@@ -5,10 +5,11 @@
 
 #include "qOrvexSubjectHierarchyAbstractPlugin.h"
 
+class qOrvexSubjectHierarchyDiffusionTensorVolumesPluginPrivate;
+
 /// The subject-hierarchy plug-in "DiffusionTensorVolumes": owner of the items of diffusion tensor
-/// volumes, which it takes from the Volumes plug-in. For now it claims its items and nodes (0.7 for
-/// a `vtkKivoDiffusionTensorVolumeNode`, subclasses included) and names its role; showing, icons
-/// and menus keep the base behaviour.
+/// volumes (0.7, over the Volumes plug-in's 0.5). Showing, hiding and the tool tip are the
+/// Volumes plug-in's; the item menu offers the tractography seeding modules when they are loaded.
 class Q_ORVEX_VOLUMES_SUBJECT_HIERARCHY_PLUGINS_EXPORT
   qOrvexSubjectHierarchyDiffusionTensorVolumesPlugin : public qOrvexSubjectHierarchyAbstractPlugin
 {
@@ -20,16 +21,31 @@ public:
   explicit qOrvexSubjectHierarchyDiffusionTensorVolumesPlugin(QObject* parent = nullptr);
   ~qOrvexSubjectHierarchyDiffusionTensorVolumesPlugin() override;
 
-  /// 0.7 when the item's data node is a `vtkKivoDiffusionTensorVolumeNode`, else 0.0; 0.0 with a
-  /// critical message for an invalid item or without subject-hierarchy node.
   double canOwnSubjectHierarchyItem(vtkIdType itemID) const override;
   /// "DTI volume".
   const QString roleForPlugin() const override;
-  /// 0.7 for a `vtkKivoDiffusionTensorVolumeNode`, else 0.0; 0.0 with a critical message for a null
-  /// node.
+  QIcon icon(vtkIdType itemID) override;
+  /// The Volumes plug-in's eye icons (the default plug-in's without it).
+  QIcon visibilityIcon(int visible) override;
+  /// The Volumes plug-in's tool tip (the base tool tip without it).
+  QString tooltip(vtkIdType itemID) const override;
+  void setDisplayVisibility(vtkIdType itemID, int visible) override;
+  int getDisplayVisibility(vtkIdType itemID) const override;
+  QList<QAction*> itemContextMenuActions() const override;
+  void showContextMenuActionsForItem(vtkIdType itemID) override;
   double canAddNodeToSubjectHierarchy(vtkKivoNode* node, vtkIdType parentItemID = 0) const override;
+  bool showItemInView(vtkIdType itemID, vtkKivoAbstractViewNode* viewNode,
+                      vtkIdList* allItemsToShow) override;
+
+public Q_SLOTS:
+  void onTractographyLabelMapSeeding();
+  void onTractographyInteractiveSeeding();
+
+protected:
+  QScopedPointer<qOrvexSubjectHierarchyDiffusionTensorVolumesPluginPrivate> d_ptr;
 
 private:
+  Q_DECLARE_PRIVATE(qOrvexSubjectHierarchyDiffusionTensorVolumesPlugin);
   Q_DISABLE_COPY(qOrvexSubjectHierarchyDiffusionTensorVolumesPlugin);
 };
 

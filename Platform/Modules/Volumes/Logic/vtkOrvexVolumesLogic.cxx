@@ -39,12 +39,16 @@ const std::uintmax_t MaximumPresetsFileSize = 1024 * 1024;
 
 std::vector<Preset> BuiltInPresets()
 {
-  return { { "CT_ABDOMEN", "CT-abdomen", "Emphasize soft tissue in the abdomen.", "", 350.0, 40.0,
+  // The icons are resources of the Volumes module, present once the module is loaded.
+  const std::string icons = ":/Icons/VolumeDisplayPresets/";
+  return { { "CT_ABDOMEN", "CT-abdomen", "Emphasize soft tissue in the abdomen.",
+             icons + "CT_ABDOMEN.png", 350.0, 40.0, "" },
+           { "CT_BONE", "CT-bone", "Emphasize bone.", icons + "CT_BONE.png", 1000.0, 400.0, "" },
+           { "CT_BRAIN", "CT-brain", "Emphasize soft tissue in the brain.", icons + "CT_BRAIN.png",
+             100.0, 50.0, "" },
+           { "CT_LUNG", "CT-lung", "Emphasize the lungs.", icons + "CT_LUNG.png", 1400.0, -500.0,
              "" },
-           { "CT_BONE", "CT-bone", "Emphasize bone.", "", 1000.0, 400.0, "" },
-           { "CT_BRAIN", "CT-brain", "Emphasize soft tissue in the brain.", "", 100.0, 50.0, "" },
-           { "CT_LUNG", "CT-lung", "Emphasize the lungs.", "", 1400.0, -500.0, "" },
-           { "CT_AIR", "CT-air", "Emphasize air.", "", 1000.0, -426.0, "" } };
+           { "CT_AIR", "CT-air", "Emphasize air.", icons + "CT_AIR.png", 1000.0, -426.0, "" } };
 }
 
 bool IsReservedPresetId(const std::string& id)

@@ -7,7 +7,8 @@
  * 4 single file (no series), 8 automatic window/level, 16 identity directions (the header's
  * orientation is ignored).
  *
- * Presets: the built-in "CT_ABDOMEN", "CT_BONE", "CT_BRAIN", "CT_LUNG" and "CT_AIR", then
+ * Presets: the built-in "CT_ABDOMEN", "CT_BONE", "CT_BRAIN", "CT_LUNG" and "CT_AIR" (icons
+ * ":/Icons/VolumeDisplayPresets/<id>.png", resources of the Volumes module), then
  * those of "VolumeDisplayPresets.json" in the module share folder, read when presets are
  * first asked for after the folder was set:
  * @code

@@ -71,7 +71,7 @@ ids = logic.GetVolumeDisplayPresetIDs()
 assert ids == ('CT_ABDOMEN', 'CT_BONE', 'CT_BRAIN', 'CT_LUNG', 'CT_AIR'), ids
 assert logic.GetVolumeDisplayPresetName('CT_AIR') == 'CT-air'
 assert logic.GetVolumeDisplayPresetDescription('CT_AIR')
-assert logic.GetVolumeDisplayPresetIcon('CT_AIR') == ''
+assert logic.GetVolumeDisplayPresetIcon('CT_AIR') == ':/Icons/VolumeDisplayPresets/CT_AIR.png'
 display = volume.GetDisplayNode()
 logic.ApplyVolumeDisplayPreset(display, 'CT_BRAIN')
 assert (display.GetWindow(), display.GetLevel(), display.GetAutoWindowLevel()) == (100, 50, 0)

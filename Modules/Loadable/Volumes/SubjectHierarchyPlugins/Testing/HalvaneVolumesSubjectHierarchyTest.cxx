@@ -1,0 +1,138 @@
+// The volume plug-ins in the running program: a child Halvane under the test's X server, with a
+// home of its own, adds a grey ramp and a label map through Add Data, chooses a window/level
+// preset and the colour legend from the Red view's context menu, drops both volumes on the
+// Yellow view and clicks the label map's eye in a tree view of its own, all from a Python
+// script; the test judges the run by its exit status. The files are written here with ITK.
+
+#include "halvaneChildRun.h"
+
+#include <itkNiftiImageIO.h>
+#include <itkNrrdImageIO.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+/// Writes a short image of the size with the IO, voxel (x, y, z) holding value(x, y, z), unit
+/// spacing, origin at zero and identity directions.
+void WriteShortImage(itk::ImageIOBase* io, const std::string& fileName,
+                     const std::vector<unsigned int>& size,
+                     const std::function<short(unsigned int, unsigned int, unsigned int)>& value)
+{
+  io->SetNumberOfDimensions(3);
+  itk::ImageIORegion region(3);
+  for (unsigned int axis = 0; axis < 3; ++axis)
+  {
+    io->SetDimensions(axis, size[axis]);
+    io->SetSpacing(axis, 1.);
+    io->SetOrigin(axis, 0.);
+    std::vector<double> direction(3, 0.);
+    direction[axis] = 1.;
+    io->SetDirection(axis, direction);
+    region.SetIndex(axis, 0);
+    region.SetSize(axis, size[axis]);
+  }
+  io->SetComponentType(itk::IOComponentEnum::SHORT);
+  io->SetPixelType(itk::IOPixelEnum::SCALAR);
+  io->SetNumberOfComponents(1);
+  io->SetIORegion(region);
+  io->SetFileName(fileName);
+  std::vector<short> voxels;
+  for (unsigned int z = 0; z < size[2]; ++z)
+  {
+    for (unsigned int y = 0; y < size[1]; ++y)
+    {
+      for (unsigned int x = 0; x < size[0]; ++x)
+      {
+        voxels.push_back(value(x, y, z));
+      }
+    }
+  }
+  io->Write(voxels.data());
+}
+
+/// Side of the ramp and the label map; the ramp's voxel x holds x * 1000 / (RampSize - 1).
+const unsigned int RampSize = 51;
+
+/// The Python string literal of a path (the test's own folders hold no quote or backslash).
+QString literal(const QString& path)
+{
+  return "'" + path + "'";
+}
+
+/// Copies a picture the run left in \a root into the test's working folder, for a reader.
+void keepPicture(const QString& root, const QString& name)
+{
+  const QString picture = QDir(root).filePath(name);
+  if (QFile::exists(picture))
+  {
+    QFile::remove(QDir::current().filePath(name));
+    QFile::copy(picture, QDir::current().filePath(name));
+  }
+}
+} // namespace
+
+class HalvaneVolumesSubjectHierarchyTest : public QObject
+{
+  Q_OBJECT
+
+  QScopedPointer<QTemporaryDir> Root;
+
+  QString path(const QString& name) const { return QDir(this->Root->path()).filePath(name); }
+
+private Q_SLOTS:
+  void initTestCase();
+  void viewMenuDropsAndEye();
+};
+
+void HalvaneVolumesSubjectHierarchyTest::initTestCase()
+{
+  this->Root.reset(new QTemporaryDir);
+  QVERIFY(QDir(this->Root->path()).mkpath("tmp"));
+  QVERIFY(QDir(this->Root->path()).mkpath("data"));
+  WriteShortImage(itk::NrrdImageIO::New(), this->path("data/ramp.nrrd").toStdString(),
+                  { RampSize, RampSize, 5 },
+                  [](unsigned int x, unsigned int, unsigned int)
+                  { return static_cast<short>(x * 1000 / (RampSize - 1)); });
+  // Labels 1 on the left half, 2 on the right half, on the ramp's grid.
+  WriteShortImage(itk::NiftiImageIO::New(), this->path("data/case1_label.nii.gz").toStdString(),
+                  { RampSize, RampSize, 5 },
+                  [](unsigned int x, unsigned int, unsigned int)
+                  { return static_cast<short>(x < RampSize / 2 ? 1 : 2); });
+}
+
+//-----------------------------------------------------------------------------
+void HalvaneVolumesSubjectHierarchyTest::viewMenuDropsAndEye()
+{
+  QFile source(HALVANE_VOLUMES_SUBJECT_HIERARCHY_SCRIPT);
+  QVERIFY(source.open(QIODevice::ReadOnly));
+  const QString script = this->path("volumesSubjectHierarchy.py");
+  QFile file(script);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  // The shared dialog-driving module lies beside the Add Data scripts.
+  file.write(QString("import sys\nsys.path.insert(0, %1)\n")
+               .arg(literal(HALVANE_DIALOG_DRIVING_DIR))
+               .toUtf8());
+  file.write(
+    QString("data = %1\nrampSize = %2\n").arg(literal(this->path("data"))).arg(RampSize).toUtf8() +
+    source.readAll());
+  file.close();
+
+  const halvaneChildRun run = halvaneRunChild(
+    halvaneProgramPath(), { "--testing", "--python-script", script }, this->Root->path());
+  keepPicture(this->Root->path(), "HalvaneVolumesViewMenu.png");
+  keepPicture(this->Root->path(), "HalvaneVolumesSubjectHierarchy.png");
+  QVERIFY2(run.ExitCode == 0, qPrintable(run.Out + run.Err));
+  QCOMPARE(run.value("checked"), QString("all"));
+}
+
+QTEST_GUILESS_MAIN(HalvaneVolumesSubjectHierarchyTest)
+#include "HalvaneVolumesSubjectHierarchyTest.moc"

@@ -219,7 +219,7 @@ void qOrvexVolumesModuleTest::pluginsClaimTheirKind()
   QCOMPARE(found->canAddNodeToSubjectHierarchy(node), confidence);
 
   QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("canAddNodeToSubjectHierarchy.*: Input "
-                                                         "node is NULL"));
+                                                         "node is nullptr!?$"));
   QCOMPARE(found->canAddNodeToSubjectHierarchy(nullptr), 0.0);
   QTest::ignoreMessage(QtCriticalMsg,
                        QRegularExpression("canOwnSubjectHierarchyItem.*: Invalid input item"));

@@ -12,7 +12,7 @@ packages=(
   libdcmtk-dev dcmtk libgdcm-dev libgdcm-tools python3-pydicom
   python3-dev python3-numpy
   python3-pyside2.qtcore python3-pyside2.qtgui python3-pyside2.qtwidgets
-  libarchive-dev libdeflate-dev libtclap-dev
+  libarchive-dev libdeflate-dev libpng-dev libtclap-dev
   xvfb xauth libgl1-mesa-dri
   locales
 )

@@ -41,12 +41,16 @@
 #include "itkTIFFImageIO.h"
 #include "orvex_itk.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <vector>
@@ -91,8 +95,56 @@ struct LoadedImage
   IOPixelEnum PixelType = IOPixelEnum::SCALAR;
 };
 
+// Whether libpng decodes the whole file. ITK's PNG reader leaves libpng no way back from an
+// error, so that a damaged PNG file ends the process: a PNG file is decoded here first, where
+// errors come back.
+bool DecodesAsPNG(const std::string& fileName)
+{
+  struct Decoding
+  {
+    FILE* File = nullptr;
+    png_structp PNG = nullptr;
+    png_infop Info = nullptr;
+    std::vector<png_byte> Row;
+    bool Intact = false;
+  };
+  // Made before setjmp and not changed after it, so that a jump back leaves it intact.
+  const std::unique_ptr<Decoding> decoding(new Decoding);
+  decoding->File = std::fopen(fileName.c_str(), "rb");
+  if (!decoding->File)
+  {
+    return false;
+  }
+  decoding->PNG = png_create_read_struct(
+    PNG_LIBPNG_VER_STRING, nullptr, [](png_structp png, png_const_charp) { png_longjmp(png, 1); },
+    [](png_structp, png_const_charp) {});
+  decoding->Info = decoding->PNG ? png_create_info_struct(decoding->PNG) : nullptr;
+  if (decoding->Info && setjmp(png_jmpbuf(decoding->PNG)) == 0)
+  {
+    png_init_io(decoding->PNG, decoding->File);
+    png_read_info(decoding->PNG, decoding->Info);
+    const int passes = png_set_interlace_handling(decoding->PNG);
+    png_read_update_info(decoding->PNG, decoding->Info);
+    decoding->Row.resize(png_get_rowbytes(decoding->PNG, decoding->Info));
+    const png_uint_32 height = png_get_image_height(decoding->PNG, decoding->Info);
+    for (int pass = 0; pass < passes; ++pass)
+    {
+      for (png_uint_32 y = 0; y < height; ++y)
+      {
+        png_read_row(decoding->PNG, decoding->Row.data(), nullptr);
+      }
+    }
+    png_read_end(decoding->PNG, nullptr);
+    decoding->Intact = true;
+  }
+  png_destroy_read_struct(&decoding->PNG, decoding->Info ? &decoding->Info : nullptr, nullptr);
+  std::fclose(decoding->File);
+  return decoding->Intact;
+}
+
 // The IO that can read the file, among the formats of this library other than DICOM: GDCM
-// must see a file only after DCMTK read it (see vtkKivoDICOMSeries_p.h).
+// must see a file only after DCMTK read it (see vtkKivoDICOMSeries_p.h). A damaged PNG file
+// has none.
 itk::ImageIOBase::Pointer ReaderFor(const std::string& fileName)
 {
   std::vector<itk::ImageIOBase::Pointer> candidates = {
@@ -106,7 +158,8 @@ itk::ImageIOBase::Pointer ReaderFor(const std::string& fileName)
   {
     if (io->CanReadFile(fileName.c_str()))
     {
-      return io;
+      const bool png = dynamic_cast<itk::PNGImageIO*>(io.GetPointer()) != nullptr;
+      return !png || DecodesAsPNG(fileName) ? io : nullptr;
     }
   }
   return nullptr;
@@ -145,6 +198,11 @@ itk::ImageIOBase::Pointer ReaderOrError(const std::string& fileName, std::string
   if (io)
   {
     return io;
+  }
+  if (itk::PNGImageIO::New()->CanReadFile(fileName.c_str()))
+  {
+    error = vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "the PNG file is damaged");
+    return nullptr;
   }
   dicom = vtkKivoDICOM::Scan(fileName, vtkKivoDICOM::ScanDepth::WholeFile);
   if (!dicom.Readable)

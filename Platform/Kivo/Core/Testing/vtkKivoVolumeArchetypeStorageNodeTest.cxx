@@ -17,6 +17,7 @@
 #include <vtkUnsignedCharArray.h>
 
 #include <itkBMPImageIO.h>
+#include <itkImage.h>
 #include <itkBioRadImageIO.h>
 #include <itkJPEGImageIO.h>
 #include <itkMINCImageIO.h>
@@ -183,6 +184,8 @@ private slots:
   void mghGeometryFramesAndTypes();
   void damagedMGHFilesAreRefused_data();
   void damagedMGHFilesAreRefused();
+  void damagedPNGFilesAreRefused_data();
+  void damagedPNGFilesAreRefused();
   void nodeClassComesFromTheHeader_data();
   void nodeClassComesFromTheHeader();
   void sliceCountComesFromTheHeader_data();
@@ -383,6 +386,69 @@ void vtkKivoVolumeArchetypeStorageNodeTest::damagedMGHFilesAreRefused()
   QCOMPARE(storage->ReadData(volume), 0);
   QCOMPARE(errors.Messages.size(), size_t(1));
   QVERIFY2(QString::fromStdString(errors.Messages[0]).contains(fileName),
+           errors.Messages[0].c_str());
+  QVERIFY(volume->GetImageData() == image);
+}
+
+//----------------------------------------------------------------------------
+void vtkKivoVolumeArchetypeStorageNodeTest::damagedPNGFilesAreRefused_data()
+{
+  // A PNG file that breaks off in its header chunk: ITK's reader lets libpng abort on it.
+  const QByteArray brokenHeader = QByteArray::fromBase64(
+    "iVBORw0KGgpOUlJEMDAwbUMjbzQgGnBsZWB0ZSAgQ29ERDAwMDQKIyBDb21wbGVlIEVSZmlsUg==");
+  QTest::addColumn<QString>("fileName");
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<int>("keep"); // bytes of an intact 16 x 16 PNG file kept; -1: content
+  QTest::newRow("broken header named .png") << "broken.png" << brokenHeader << -1;
+  QTest::newRow("broken header named .nrrd") << "broken.nrrd" << brokenHeader << -1;
+  QTest::newRow("image data cut short") << "cut.png" << QByteArray() << 80;
+}
+
+void vtkKivoVolumeArchetypeStorageNodeTest::damagedPNGFilesAreRefused()
+{
+  QFETCH(QString, fileName);
+  QFETCH(QByteArray, content);
+  QFETCH(int, keep);
+  QTemporaryDir folder;
+  const std::string path = Path(folder, fileName);
+  if (keep >= 0)
+  {
+    using Image = itk::Image<unsigned char, 2>;
+    auto image = Image::New();
+    Image::SizeType size = { { 16, 16 } };
+    image->SetRegions(size);
+    image->Allocate();
+    for (size_t n = 0; n < 256; ++n)
+    {
+      image->GetBufferPointer()[n] = static_cast<unsigned char>(n * 37);
+    }
+    auto io = itk::PNGImageIO::New();
+    io->SetFileName(path);
+    io->SetNumberOfDimensions(2);
+    io->SetDimensions(0, 16);
+    io->SetDimensions(1, 16);
+    io->SetComponentType(itk::IOComponentEnum::UCHAR);
+    io->SetPixelType(itk::IOPixelEnum::SCALAR);
+    io->SetNumberOfComponents(1);
+    io->Write(image->GetBufferPointer());
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    content = file.readAll().left(keep);
+  }
+  {
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+  }
+  vtkNew<vtkKivoScene> scene;
+  auto storage = StorageFor(scene, path);
+  vtkKivoErrorCounter errors(storage);
+  auto image = vtkSmartPointer<vtkImageData>::New();
+  vtkNew<vtkKivoScalarVolumeNode> volume;
+  volume->SetAndObserveImageData(image);
+  QCOMPARE(storage->ReadData(volume), 0);
+  QCOMPARE(errors.Messages.size(), size_t(1));
+  QVERIFY2(QString::fromStdString(errors.Messages[0]).contains("PNG file is damaged"),
            errors.Messages[0].c_str());
   QVERIFY(volume->GetImageData() == image);
 }

@@ -40,12 +40,14 @@
 #include "itkPNGImageIO.h"
 #include "itkTIFFImageIO.h"
 #include "orvex_itk.h"
+#include "vtk_zlib.h"
 
 #include <png.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -142,10 +144,85 @@ bool DecodesAsPNG(const std::string& fileName)
   return decoding->Intact;
 }
 
+// Whether the geometry fields of a NIfTI or Analyze header (voxel sizes, quaternion, offsets
+// and the affine rows) are numbers of a size a geometry can have. ITK's NIfTI reader aborts
+// the process on a header whose orientation is not finite.
+bool NiftiGeometryIsSound(const std::string& fileName)
+{
+  std::string headerFile = fileName;
+  const size_t dot = fileName.rfind('.');
+  if (dot != std::string::npos && fileName.compare(dot, std::string::npos, ".img") == 0)
+  {
+    headerFile = fileName.substr(0, dot) + ".hdr";
+  }
+  unsigned char header[540] = {};
+  gzFile file = gzopen(headerFile.c_str(), "rb");
+  if (!file)
+  {
+    return true; // ITK reports what cannot be opened
+  }
+  const int read = gzread(file, header, sizeof(header));
+  gzclose(file);
+  int32_t size = 0;
+  std::memcpy(&size, header, sizeof(size));
+  const bool swap = size != 348 && size != 540;
+  if (swap)
+  {
+    size = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(size)));
+  }
+  const bool second = size == 540;
+  if ((size != 348 && size != 540) || read < size)
+  {
+    return true; // not a header ITK takes
+  }
+  auto value = [&](size_t offset) -> double
+  {
+    if (second)
+    {
+      uint64_t bits = 0;
+      std::memcpy(&bits, header + offset, sizeof(bits));
+      bits = swap ? __builtin_bswap64(bits) : bits;
+      double number = 0;
+      std::memcpy(&number, &bits, sizeof(number));
+      return number;
+    }
+    uint32_t bits = 0;
+    std::memcpy(&bits, header + offset, sizeof(bits));
+    bits = swap ? __builtin_bswap32(bits) : bits;
+    float number = 0;
+    std::memcpy(&number, &bits, sizeof(number));
+    return number;
+  };
+  // pixdim[0..7], then quatern_b..qoffset_z and srow_x..srow_z (contiguous in both versions).
+  const size_t step = second ? 8 : 4;
+  const size_t pixdim = second ? 104 : 76;
+  const size_t quatern = second ? 352 : 256;
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < 8; ++i)
+  {
+    offsets.push_back(pixdim + i * step);
+  }
+  for (size_t i = 0; i < 6 + 12; ++i)
+  {
+    offsets.push_back(quatern + i * step);
+  }
+  // Far beyond any scanner's millimetres, and far from where their products overflow.
+  const double largest = 1e15;
+  for (size_t offset : offsets)
+  {
+    const double number = value(offset);
+    if (!std::isfinite(number) || std::abs(number) > largest)
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The IO that can read the file, among the formats of this library other than DICOM: GDCM
-// must see a file only after DCMTK read it (see vtkKivoDICOMSeries_p.h). A damaged PNG file
-// has none.
-itk::ImageIOBase::Pointer ReaderFor(const std::string& fileName)
+// must see a file only after DCMTK read it (see vtkKivoDICOMSeries_p.h). Null, with the
+// damage in damage when asked for, for a file whose reading would end the process in ITK.
+itk::ImageIOBase::Pointer ReaderFor(const std::string& fileName, std::string* damage = nullptr)
 {
   std::vector<itk::ImageIOBase::Pointer> candidates = {
     itk::NrrdImageIO::New().GetPointer(), itk::NiftiImageIO::New().GetPointer(),
@@ -156,11 +233,29 @@ itk::ImageIOBase::Pointer ReaderFor(const std::string& fileName)
   };
   for (const auto& io : candidates)
   {
-    if (io->CanReadFile(fileName.c_str()))
+    if (!io->CanReadFile(fileName.c_str()))
     {
-      const bool png = dynamic_cast<itk::PNGImageIO*>(io.GetPointer()) != nullptr;
-      return !png || DecodesAsPNG(fileName) ? io : nullptr;
+      continue;
     }
+    std::string found;
+    if (dynamic_cast<itk::PNGImageIO*>(io.GetPointer()) && !DecodesAsPNG(fileName))
+    {
+      found = vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "the PNG file is damaged");
+    }
+    else if (dynamic_cast<itk::NiftiImageIO*>(io.GetPointer()) && !NiftiGeometryIsSound(fileName))
+    {
+      found = vtkKivoTr("vtkKivoVolumeArchetypeStorageNode",
+                        "the NIfTI header holds a geometry that is not finite");
+    }
+    if (found.empty())
+    {
+      return io;
+    }
+    if (damage)
+    {
+      *damage = found;
+    }
+    return nullptr;
   }
   return nullptr;
 }
@@ -194,14 +289,15 @@ itk::ImageIOBase::Pointer ReaderOrError(const std::string& fileName, std::string
                                         vtkKivoDICOM::Slice& dicom)
 {
   RegisterImageIO();
-  itk::ImageIOBase::Pointer io = ReaderFor(fileName);
+  std::string damage;
+  itk::ImageIOBase::Pointer io = ReaderFor(fileName, &damage);
   if (io)
   {
     return io;
   }
-  if (itk::PNGImageIO::New()->CanReadFile(fileName.c_str()))
+  if (!damage.empty())
   {
-    error = vtkKivoTr("vtkKivoVolumeArchetypeStorageNode", "the PNG file is damaged");
+    error = damage;
     return nullptr;
   }
   dicom = vtkKivoDICOM::Scan(fileName, vtkKivoDICOM::ScanDepth::WholeFile);

@@ -184,8 +184,8 @@ private slots:
   void mghGeometryFramesAndTypes();
   void damagedMGHFilesAreRefused_data();
   void damagedMGHFilesAreRefused();
-  void damagedPNGFilesAreRefused_data();
-  void damagedPNGFilesAreRefused();
+  void filesThatWouldEndTheProgramInITKAreRefused_data();
+  void filesThatWouldEndTheProgramInITKAreRefused();
   void nodeClassComesFromTheHeader_data();
   void nodeClassComesFromTheHeader();
   void sliceCountComesFromTheHeader_data();
@@ -391,24 +391,38 @@ void vtkKivoVolumeArchetypeStorageNodeTest::damagedMGHFilesAreRefused()
 }
 
 //----------------------------------------------------------------------------
-void vtkKivoVolumeArchetypeStorageNodeTest::damagedPNGFilesAreRefused_data()
+void vtkKivoVolumeArchetypeStorageNodeTest::filesThatWouldEndTheProgramInITKAreRefused_data()
 {
   // A PNG file that breaks off in its header chunk: ITK's reader lets libpng abort on it.
-  const QByteArray brokenHeader = QByteArray::fromBase64(
+  const QByteArray brokenPNG = QByteArray::fromBase64(
     "iVBORw0KGgpOUlJEMDAwbUMjbzQgGnBsZWB0ZSAgQ29ERDAwMDQKIyBDb21wbGVlIEVSZmlsUg==");
+  // A NIfTI-1 file whose orientation is not finite: ITK's reader aborts in its SVD.
+  const QByteArray infiniteNIfTI = QByteArray::fromBase64(
+    "XAEAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAByAAMAAwADAAIAAQABAAEAAQAAAAAAAAAAAAAA"
+    "AAAAAAQAEAAAAAAAgD8AAIA/AAAAAAAAAAACAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+    "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+    "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAABAAEAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAACAPwABAAAAAAAAAAAA"
+    "AAAAAAAAAAAAAAAAAAAAAAAAgD8AAAAAAAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAO////8AAAAAAIA/AAAAAAAA"
+    "AAAAAAAAAAAAAAAAAABuKzEAAAAAAAAAAAAAAAAAAAAAAAAAAAAAMDA0CgAAAAAAAAAAAAAAAAAAAA==");
   QTest::addColumn<QString>("fileName");
   QTest::addColumn<QByteArray>("content");
   QTest::addColumn<int>("keep"); // bytes of an intact 16 x 16 PNG file kept; -1: content
-  QTest::newRow("broken header named .png") << "broken.png" << brokenHeader << -1;
-  QTest::newRow("broken header named .nrrd") << "broken.nrrd" << brokenHeader << -1;
-  QTest::newRow("image data cut short") << "cut.png" << QByteArray() << 80;
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("PNG broken in its header")
+    << "broken.png" << brokenPNG << -1 << "PNG file is damaged";
+  QTest::newRow("PNG named .nrrd") << "broken.nrrd" << brokenPNG << -1 << "PNG file is damaged";
+  QTest::newRow("PNG image data cut short")
+    << "cut.png" << QByteArray() << 80 << "PNG file is damaged";
+  QTest::newRow("NIfTI orientation not finite")
+    << "infinite.nii" << infiniteNIfTI << -1 << "not finite";
 }
 
-void vtkKivoVolumeArchetypeStorageNodeTest::damagedPNGFilesAreRefused()
+void vtkKivoVolumeArchetypeStorageNodeTest::filesThatWouldEndTheProgramInITKAreRefused()
 {
   QFETCH(QString, fileName);
   QFETCH(QByteArray, content);
   QFETCH(int, keep);
+  QFETCH(QString, reason);
   QTemporaryDir folder;
   const std::string path = Path(folder, fileName);
   if (keep >= 0)
@@ -448,8 +462,7 @@ void vtkKivoVolumeArchetypeStorageNodeTest::damagedPNGFilesAreRefused()
   volume->SetAndObserveImageData(image);
   QCOMPARE(storage->ReadData(volume), 0);
   QCOMPARE(errors.Messages.size(), size_t(1));
-  QVERIFY2(QString::fromStdString(errors.Messages[0]).contains("PNG file is damaged"),
-           errors.Messages[0].c_str());
+  QVERIFY2(QString::fromStdString(errors.Messages[0]).contains(reason), errors.Messages[0].c_str());
   QVERIFY(volume->GetImageData() == image);
 }
 

@@ -23,6 +23,7 @@
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
 #include <vtkStringArray.h>
 #include <vtkTable.h>
 
@@ -481,7 +482,9 @@ void qOrvexSceneIOTest::bundleClearFlag()
   QFETCH(QVariant, clear);
   QFETCH(bool, cleared);
   const QString bundle = this->makeBundle("clear.kvb");
-  vtkKivoNode* present = appScene()->AddNewNodeByClass("vtkKivoLinearTransformNode", "Present");
+  // Held, so that a node read from the bundle cannot take its address once it is removed.
+  vtkSmartPointer<vtkKivoNode> present =
+    appScene()->AddNewNodeByClass("vtkKivoLinearTransformNode", "Present");
 
   qOrvexSceneBundleReader reader;
   reader.setKivoScene(appScene());

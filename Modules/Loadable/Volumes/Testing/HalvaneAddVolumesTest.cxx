@@ -5,6 +5,7 @@
 // grey ramp (NRRD), a label map (gzipped NIfTI) and a numbered series of DICOM slices (GDCM).
 
 #include "halvaneChildRun.h"
+#include "halvaneTestingShortImage.h"
 
 #include <itkGDCMImageIO.h>
 #include <itkMetaDataObject.h>
@@ -23,45 +24,6 @@
 
 namespace
 {
-/// Writes a short image of the size with the IO, voxel (x, y, z) holding value(x, y, z), unit
-/// spacing, origin at zero and identity directions.
-void WriteShortImage(itk::ImageIOBase* io, const std::string& fileName,
-                     const std::vector<unsigned int>& size,
-                     const std::function<short(unsigned int, unsigned int, unsigned int)>& value,
-                     double originZ = 0.)
-{
-  io->SetNumberOfDimensions(3);
-  itk::ImageIORegion region(3);
-  for (unsigned int axis = 0; axis < 3; ++axis)
-  {
-    io->SetDimensions(axis, size[axis]);
-    io->SetSpacing(axis, 1.);
-    io->SetOrigin(axis, axis == 2 ? originZ : 0.);
-    std::vector<double> direction(3, 0.);
-    direction[axis] = 1.;
-    io->SetDirection(axis, direction);
-    region.SetIndex(axis, 0);
-    region.SetSize(axis, size[axis]);
-  }
-  io->SetComponentType(itk::IOComponentEnum::SHORT);
-  io->SetPixelType(itk::IOPixelEnum::SCALAR);
-  io->SetNumberOfComponents(1);
-  io->SetIORegion(region);
-  io->SetFileName(fileName);
-  std::vector<short> voxels;
-  for (unsigned int z = 0; z < size[2]; ++z)
-  {
-    for (unsigned int y = 0; y < size[1]; ++y)
-    {
-      for (unsigned int x = 0; x < size[0]; ++x)
-      {
-        voxels.push_back(value(x, y, z));
-      }
-    }
-  }
-  io->Write(voxels.data());
-}
-
 /// Side of the ramp and the label map; the ramp's voxel x holds x * 1000 / (RampSize - 1).
 const unsigned int RampSize = 51;
 const unsigned int DicomSlices = 20;
@@ -92,15 +54,16 @@ void HalvaneAddVolumesTest::initTestCase()
   QVERIFY(QDir(this->Root->path()).mkpath("tmp"));
   QVERIFY(QDir(this->Root->path()).mkpath("data/series"));
 
-  WriteShortImage(itk::NrrdImageIO::New(), this->path("data/ramp.nrrd").toStdString(),
-                  { RampSize, RampSize, 5 },
-                  [](unsigned int x, unsigned int, unsigned int)
-                  { return static_cast<short>(x * 1000 / (RampSize - 1)); });
+  halvaneTestingWriteShortImage(itk::NrrdImageIO::New(), this->path("data/ramp.nrrd").toStdString(),
+                                { RampSize, RampSize, 5 },
+                                [](unsigned int x, unsigned int, unsigned int)
+                                { return static_cast<short>(x * 1000 / (RampSize - 1)); });
   // Labels 1 on the left half, 2 on the right half, on the ramp's grid.
-  WriteShortImage(itk::NiftiImageIO::New(), this->path("data/case1_label.nii.gz").toStdString(),
-                  { RampSize, RampSize, 5 },
-                  [](unsigned int x, unsigned int, unsigned int)
-                  { return static_cast<short>(x < RampSize / 2 ? 1 : 2); });
+  halvaneTestingWriteShortImage(itk::NiftiImageIO::New(),
+                                this->path("data/case1_label.nii.gz").toStdString(),
+                                { RampSize, RampSize, 5 },
+                                [](unsigned int x, unsigned int, unsigned int)
+                                { return static_cast<short>(x < RampSize / 2 ? 1 : 2); });
   // One file per slice, numbered, each a slice of one series at its own position.
   for (unsigned int slice = 0; slice < DicomSlices; ++slice)
   {
@@ -115,7 +78,7 @@ void HalvaneAddVolumesTest::initTestCase()
     itk::EncapsulateMetaData<std::string>(dictionary, "0008|0060", "CT");
     itk::EncapsulateMetaData<std::string>(dictionary, "0028|0004", "MONOCHROME2");
     const QString name = QString("data/series/slice%1.dcm").arg(slice + 1, 3, 10, QChar('0'));
-    WriteShortImage(
+    halvaneTestingWriteShortImage(
       io, this->path(name).toStdString(), { 16, 12, 1 },
       [slice](unsigned int x, unsigned int y, unsigned int)
       { return static_cast<short>(10 * slice + x + y); },

@@ -330,13 +330,14 @@ void qKivoMarkupsDisplayNodeWidget::updateWidgetFromKivo()
   d->showCurveLineSizeIsAbsolute(lineSizeIsAbsolute);
   showRaisingMaximum(d->curveLineThicknessSliderWidget, source->GetLineThickness() * 100.0);
   showRaisingMaximum(d->curveLineDiameterSliderWidget, source->GetLineDiameter());
+  // The length slider enables itself with a scene, so it gets the scene first.
+  d->curveLineDiameterSliderWidget->setKivoScene(source->GetScene());
   // A point list has no lines.
   vtkKivoDisplayableNode* displayable = source->GetDisplayableNode();
   const bool hasLines = !(displayable && displayable->IsA("vtkKivoMarkupsFiducialNode"));
   d->curveLineSizeIsAbsoluteButton->setEnabled(hasLines);
   d->curveLineThicknessSliderWidget->setEnabled(hasLines);
   d->curveLineDiameterSliderWidget->setEnabled(hasLines);
-  d->curveLineDiameterSliderWidget->setKivoScene(source->GetScene());
 
   showChecked(d->PropertiesLabelVisibilityCheckBox, source->GetPropertiesLabelVisibility());
   showChecked(d->PointLabelsVisibilityCheckBox, source->GetPointLabelsVisibility());

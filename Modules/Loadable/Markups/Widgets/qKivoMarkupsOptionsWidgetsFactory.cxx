@@ -129,8 +129,8 @@ bool qKivoMarkupsOptionsWidgetsFactory::unregisterOptionsWidget(
   // left alone.
   if (found.value() != widget)
   {
-    qWarning() << UnregisterWidgetSignature << ":  widget is not the registered prototype of options widget type "
-               << className;
+    qWarning() << UnregisterWidgetSignature
+               << ":  widget is not the registered prototype of options widget type " << className;
     return false;
   }
   delete widget;

@@ -154,7 +154,8 @@ void qKivoMarkupsDisplayNodeWidgetTest::eachControlWritesItsProperty_data()
   QTest::addColumn<Check>("check");
   QTest::newRow("thickness 35 % is a line thickness of 0.35")
     << Edit([](QWidget& w) { slider(w, "curveLineThicknessSliderWidget")->setValue(35.0); })
-    << Check([](vtkKivoMarkupsDisplayNode* n) { return qFuzzyCompare(n->GetLineThickness(), 0.35); });
+    << Check([](vtkKivoMarkupsDisplayNode* n)
+             { return qFuzzyCompare(n->GetLineThickness(), 0.35); });
   QTest::newRow("glyph Cross2D")
     << Edit([](QWidget& w) { child<QComboBox>(w, "glyphTypeComboBox")->setCurrentText("Cross2D"); })
     << Check([](vtkKivoMarkupsDisplayNode* n)
@@ -165,11 +166,12 @@ void qKivoMarkupsDisplayNodeWidgetTest::eachControlWritesItsProperty_data()
   QTest::newRow("selected colour")
     << Edit([](QWidget& w)
             { child<ctkColorPickerButton>(w, "selectedColorPickerButton")->setColor(Qt::red); })
-    << Check([](vtkKivoMarkupsDisplayNode* n)
-             {
-               const double* c = n->GetSelectedColor();
-               return c[0] == 1.0 && c[1] == 0.0 && c[2] == 0.0;
-             });
+    << Check(
+         [](vtkKivoMarkupsDisplayNode* n)
+         {
+           const double* c = n->GetSelectedColor();
+           return c[0] == 1.0 && c[1] == 0.0 && c[2] == 0.0;
+         });
   QTest::newRow("unselected colour")
     << Edit([](QWidget& w)
             { child<ctkColorPickerButton>(w, "unselectedColorPickerButton")->setColor(Qt::green); })
@@ -178,27 +180,32 @@ void qKivoMarkupsDisplayNodeWidgetTest::eachControlWritesItsProperty_data()
     << Edit([](QWidget& w)
             { child<ctkColorPickerButton>(w, "activeColorPickerButton")->setColor(Qt::blue); })
     << Check([](vtkKivoMarkupsDisplayNode* n) { return n->GetActiveColor()[2] == 1.0; });
-  QTest::newRow("opacity")
-    << Edit([](QWidget& w) { slider(w, "opacitySliderWidget")->setValue(0.5); })
-    << Check([](vtkKivoMarkupsDisplayNode* n) { return n->GetOpacity() == 0.5; });
-  QTest::newRow("glyph scale")
-    << Edit([](QWidget& w) { slider(w, "glyphScaleSliderWidget")->setValue(4.5); })
-    << Check([](vtkKivoMarkupsDisplayNode* n) { return n->GetGlyphScale() == 4.5; });
-  QTest::newRow("text scale")
-    << Edit([](QWidget& w) { slider(w, "textScaleSliderWidget")->setValue(7.0); })
-    << Check([](vtkKivoMarkupsDisplayNode* n) { return n->GetTextScale() == 7.0; });
-  QTest::newRow("visibility off")
-    << Edit([](QWidget& w) { child<QCheckBox>(w, "VisibilityCheckBox")->click(); })
-    << Check([](vtkKivoMarkupsDisplayNode* n) { return !n->GetVisibility(); });
+  QTest::newRow("opacity") << Edit([](QWidget& w)
+                                   { slider(w, "opacitySliderWidget")->setValue(0.5); })
+                           << Check([](vtkKivoMarkupsDisplayNode* n)
+                                    { return n->GetOpacity() == 0.5; });
+  QTest::newRow("glyph scale") << Edit([](QWidget& w)
+                                       { slider(w, "glyphScaleSliderWidget")->setValue(4.5); })
+                               << Check([](vtkKivoMarkupsDisplayNode* n)
+                                        { return n->GetGlyphScale() == 4.5; });
+  QTest::newRow("text scale") << Edit([](QWidget& w)
+                                      { slider(w, "textScaleSliderWidget")->setValue(7.0); })
+                              << Check([](vtkKivoMarkupsDisplayNode* n)
+                                       { return n->GetTextScale() == 7.0; });
+  QTest::newRow("visibility off") << Edit([](QWidget& w)
+                                          { child<QCheckBox>(w, "VisibilityCheckBox")->click(); })
+                                  << Check([](vtkKivoMarkupsDisplayNode* n)
+                                           { return !n->GetVisibility(); });
   QTest::newRow("point labels toggled")
     << Edit([](QWidget& w) { child<QCheckBox>(w, "PointLabelsVisibilityCheckBox")->click(); })
     << Check([](vtkKivoMarkupsDisplayNode* n) { return !n->GetPointLabelsVisibility(); });
   QTest::newRow("properties label toggled")
     << Edit([](QWidget& w) { child<QCheckBox>(w, "PropertiesLabelVisibilityCheckBox")->click(); })
     << Check([](vtkKivoMarkupsDisplayNode* n) { return !n->GetPropertiesLabelVisibility(); });
-  QTest::newRow("fill opacity")
-    << Edit([](QWidget& w) { slider(w, "FillOpacitySliderWidget")->setValue(0.25); })
-    << Check([](vtkKivoMarkupsDisplayNode* n) { return n->GetFillOpacity() == 0.25; });
+  QTest::newRow("fill opacity") << Edit([](QWidget& w)
+                                        { slider(w, "FillOpacitySliderWidget")->setValue(0.25); })
+                                << Check([](vtkKivoMarkupsDisplayNode* n)
+                                         { return n->GetFillOpacity() == 0.25; });
   QTest::newRow("outline opacity")
     << Edit([](QWidget& w) { slider(w, "OutlineOpacitySliderWidget")->setValue(0.75); })
     << Check([](vtkKivoMarkupsDisplayNode* n) { return n->GetOutlineOpacity() == 0.75; });

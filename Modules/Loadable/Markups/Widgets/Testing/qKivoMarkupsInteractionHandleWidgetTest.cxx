@@ -26,11 +26,21 @@ vtkKivoMarkupsDisplayNode* addDisplay(vtkKivoScene* scene)
   return node->GetMarkupsDisplayNode();
 }
 
-const char* const Details[] = { "translateXCheckBox", "translateYCheckBox", "translateZCheckBox",
-                                "translateViewPlaneCheckBox", "rotateXCheckBox", "rotateYCheckBox",
-                                "rotateZCheckBox", "scaleXCheckBox", "scaleYCheckBox",
-                                "scaleZCheckBox", "scaleViewPlaneCheckBox", "xLabel", "yLabel",
-                                "zLabel", "viewPlaneLabel" };
+const char* const Details[] = { "translateXCheckBox",
+                                "translateYCheckBox",
+                                "translateZCheckBox",
+                                "translateViewPlaneCheckBox",
+                                "rotateXCheckBox",
+                                "rotateYCheckBox",
+                                "rotateZCheckBox",
+                                "scaleXCheckBox",
+                                "scaleYCheckBox",
+                                "scaleZCheckBox",
+                                "scaleViewPlaneCheckBox",
+                                "xLabel",
+                                "yLabel",
+                                "zLabel",
+                                "viewPlaneLabel" };
 } // namespace
 
 class qKivoMarkupsInteractionHandleWidgetTest : public QObject

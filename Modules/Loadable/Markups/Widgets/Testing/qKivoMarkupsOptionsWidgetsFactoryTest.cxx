@@ -62,9 +62,10 @@ void qKivoMarkupsOptionsWidgetsFactoryTest::namesAreListedInAscendingOrder()
   QVERIFY(factory->registerOptionsWidget(new qKivoMarkupsCurveSettingsWidget));
   QVERIFY(factory->registerOptionsWidget(new qKivoMarkupsAngleMeasurementsWidget));
   QCOMPARE(registered.count(), 4);
-  QCOMPARE(factory->registeredOptionsWidgetsClassNames(),
-           QList<QString>({ "qKivoMarkupsAngleMeasurementsWidget", "qKivoMarkupsCurveSettingsWidget",
-                            "qKivoMarkupsPlaneWidget", "qKivoMarkupsROIWidget" }));
+  QCOMPARE(
+    factory->registeredOptionsWidgetsClassNames(),
+    QList<QString>({ "qKivoMarkupsAngleMeasurementsWidget", "qKivoMarkupsCurveSettingsWidget",
+                     "qKivoMarkupsPlaneWidget", "qKivoMarkupsROIWidget" }));
 }
 
 void qKivoMarkupsOptionsWidgetsFactoryTest::duplicateIsRefusedAndDeleted()
@@ -114,7 +115,8 @@ void qKivoMarkupsOptionsWidgetsFactoryTest::refusalsLogTheirText()
   QVERIFY(!factory->registerOptionsWidget(&nameless));
 
   expect(QtCriticalMsg, UnregisterWidget + "Invalid widget.");
-  QVERIFY(!factory->unregisterOptionsWidget(static_cast<qKivoMarkupsAbstractOptionsWidget*>(nullptr)));
+  QVERIFY(
+    !factory->unregisterOptionsWidget(static_cast<qKivoMarkupsAbstractOptionsWidget*>(nullptr)));
   expect(QtCriticalMsg, UnregisterName + "options widget has no type name.");
   QVERIFY(!factory->unregisterOptionsWidget(QString()));
   expect(QtWarningMsg, UnregisterName + "options widget type  \"nothing\"  not registered.");
@@ -150,8 +152,9 @@ void qKivoMarkupsOptionsWidgetsFactoryTest::unregisteringByWidgetDeletesOnlyTheR
 
   // Another widget of the registered class is someone else's: refused and left alone.
   qKivoMarkupsCurveSettingsWidget other;
-  expect(QtWarningMsg, UnregisterWidget + "widget is not the registered prototype of options widget "
-                                          "type  \"qKivoMarkupsCurveSettingsWidget\"");
+  expect(QtWarningMsg, UnregisterWidget +
+                         "widget is not the registered prototype of options widget "
+                         "type  \"qKivoMarkupsCurveSettingsWidget\"");
   QVERIFY(!factory->unregisterOptionsWidget(&other));
   QVERIFY(!prototype.isNull());
   QCOMPARE(factory->registeredOptionsWidgetsClassNames().size(), 1);
@@ -174,7 +177,8 @@ void qKivoMarkupsOptionsWidgetsFactoryTest::destroyedPrototypeMakesNothing()
   auto* prototype = new qKivoMarkupsPlaneWidget;
   QVERIFY(factory->registerOptionsWidget(prototype));
   delete prototype;
-  expect(QtWarningMsg, Create + "options widget type  \"qKivoMarkupsPlaneWidget\"  not registered.");
+  expect(QtWarningMsg,
+         Create + "options widget type  \"qKivoMarkupsPlaneWidget\"  not registered.");
   QVERIFY(!factory->createWidget("qKivoMarkupsPlaneWidget"));
   // The entry stays: another widget of the class is a duplicate.
   QPointer<qKivoMarkupsAbstractOptionsWidget> again = new qKivoMarkupsPlaneWidget;

@@ -1,5 +1,13 @@
 #include "qKivoMarkupsDisplayNodeWidget.h"
 
+#include "qKivoMarkupsAngleMeasurementsWidget.h"
+#include "qKivoMarkupsCurveSettingsWidget.h"
+#include "qKivoMarkupsPlaneWidget.h"
+#include "qKivoMarkupsROIWidget.h"
+#include "vtkKivoMarkupsAngleNode.h"
+#include "vtkKivoMarkupsPlaneNode.h"
+#include "vtkKivoMarkupsROINode.h"
+
 #include "vtkKivoCameraNode.h"
 #include "vtkKivoMarkupsCurveNode.h"
 #include "vtkKivoMarkupsDisplayNode.h"
@@ -16,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <ctkCollapsibleButton.h>
 #include <ctkCollapsibleGroupBox.h>
 #include <ctkColorPickerButton.h>
 #include <ctkSliderWidget.h>
@@ -102,6 +111,7 @@ private Q_SLOTS:
   void otherNodesCountAsNone();
   void deletedNodeDisablesTheWidget();
   void glyphScaleChangesTheDrawnGlyph();
+  void picturesOfTheWidgets();
 };
 
 void qKivoMarkupsDisplayNodeWidgetTest::freshWidgetIsDisabledWithClassDefaults()
@@ -423,6 +433,46 @@ void qKivoMarkupsDisplayNodeWidgetTest::glyphScaleChangesTheDrawnGlyph()
   const int large = diameter("glyph scale 10");
   QVERIFY2(std::abs(small - 10) <= 1, qPrintable(QString::number(small)));
   QVERIFY2(std::abs(large - 20) <= 1, qPrintable(QString::number(large)));
+}
+
+/// Saves a picture of each widget showing a node, in the test's working folder, for a reader.
+void qKivoMarkupsDisplayNodeWidgetTest::picturesOfTheWidgets()
+{
+  MarkupsScene scene;
+  ExpandedWidget display;
+  display.setKivoScene(scene.Scene);
+  display.setKivoMarkupsNode(scene.Curve);
+  auto* angle = vtkKivoMarkupsTestingAdd<vtkKivoMarkupsAngleNode>(scene.Scene, "A");
+  auto* plane = vtkKivoMarkupsTestingAdd<vtkKivoMarkupsPlaneNode>(scene.Scene, "P");
+  auto* roi = vtkKivoMarkupsTestingAdd<vtkKivoMarkupsROINode>(scene.Scene, "R");
+  qKivoMarkupsAngleMeasurementsWidget angleWidget;
+  qKivoMarkupsPlaneWidget planeWidget;
+  qKivoMarkupsROIWidget roiWidget;
+  qKivoMarkupsCurveSettingsWidget curveWidget;
+  angleWidget.setKivoMarkupsNode(angle);
+  planeWidget.setKivoMarkupsNode(plane);
+  roiWidget.setKivoMarkupsNode(roi);
+  curveWidget.setKivoScene(scene.Scene);
+  curveWidget.setKivoMarkupsNode(scene.Curve);
+  curveWidget.updateWidgetFromKivo();
+  for (ctkCollapsibleButton* button : angleWidget.findChildren<ctkCollapsibleButton*>() +
+                                        curveWidget.findChildren<ctkCollapsibleButton*>())
+  {
+    button->setCollapsed(false);
+  }
+  const QList<QPair<QWidget*, QString>> widgets = {
+    { &display, "qKivoMarkupsDisplayNodeWidget" },
+    { &angleWidget, "qKivoMarkupsAngleMeasurementsWidget" },
+    { &planeWidget, "qKivoMarkupsPlaneWidget" },
+    { &roiWidget, "qKivoMarkupsROIWidget" },
+    { &curveWidget, "qKivoMarkupsCurveSettingsWidget" },
+  };
+  for (const auto& pair : widgets)
+  {
+    pair.first->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pair.first));
+    QVERIFY(pair.first->grab().save(pair.second + ".png"));
+  }
 }
 
 QTEST_MAIN(qKivoMarkupsDisplayNodeWidgetTest)

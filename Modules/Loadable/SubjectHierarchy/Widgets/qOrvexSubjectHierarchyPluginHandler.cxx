@@ -11,6 +11,8 @@
 
 #include "ctkSettingsDialog.h"
 
+#include "PythonQt.h"
+
 #include "vtkKivoAbstractViewNode.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoSubjectHierarchyNode.h"
@@ -28,6 +30,19 @@
 
 namespace
 {
+/// Scripts reach the handler as PythonQt.qOrvexSubjectHierarchyModuleWidgets.
+/// qOrvexSubjectHierarchyPluginHandler.instance() once this library is loaded (after the
+/// interpreter started), to register the plug-ins they make.
+const bool RegisteredWithPython = []()
+{
+  if (PythonQt::self())
+  {
+    PythonQt::self()->registerClass(&qOrvexSubjectHierarchyPluginHandler::staticMetaObject,
+                                    "qOrvexSubjectHierarchyModuleWidgets", {}, { "instance" });
+  }
+  return true;
+}();
+
 /// Deletes a handler that outlived every application object, at program exit.
 struct qOrvexSubjectHierarchyPluginHandlerCleanup
 {
@@ -390,6 +405,12 @@ bool qOrvexSubjectHierarchyPluginHandler::registerPlugin(
       }
       this->m_PluginLogic->registerViewContextMenuAction(action);
     }
+  }
+  // A plug-in made by a script has no Qt parent and would be deleted with its Python wrapper;
+  // the handler is its owner from now on.
+  if (!plugin->parent())
+  {
+    plugin->setParent(this);
   }
   this->m_RegisteredPlugins << plugin;
   this->LastPluginRegistrationTime = QDateTime::currentDateTimeUtc();

@@ -326,6 +326,10 @@ void qOrvexSubjectHierarchyDICOMPlugin::showContextMenuActionsForItem(vtkIdType 
   {
     return;
   }
+  if (itemID == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
+  {
+    return;
+  }
   if (itemID == shNode->GetSceneItemID())
   {
     d->CreatePatientAction->setVisible(true);

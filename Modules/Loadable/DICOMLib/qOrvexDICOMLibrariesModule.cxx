@@ -1,44 +1,44 @@
-#include "qOrvexDICOMLibModule.h"
+#include "qOrvexDICOMLibrariesModule.h"
 
 #include "qOrvexDICOMLibModuleWidgetsPythonQt.h"
 #include "qOrvexDICOMLibSubjectHierarchyPluginsPythonQt.h"
 
 //-----------------------------------------------------------------------------
-qOrvexDICOMLibModule::qOrvexDICOMLibModule(QObject* parent)
+qOrvexDICOMLibrariesModule::qOrvexDICOMLibrariesModule(QObject* parent)
   : Superclass(parent)
 {
 }
 
 //-----------------------------------------------------------------------------
-qOrvexDICOMLibModule::~qOrvexDICOMLibModule() = default;
+qOrvexDICOMLibrariesModule::~qOrvexDICOMLibrariesModule() = default;
 
 //-----------------------------------------------------------------------------
-QString qOrvexDICOMLibModule::title() const
+QString qOrvexDICOMLibrariesModule::title() const
 {
-  return tr("DICOMLib");
+  return tr("DICOM libraries");
 }
 
 //-----------------------------------------------------------------------------
-QStringList qOrvexDICOMLibModule::categories() const
+QStringList qOrvexDICOMLibrariesModule::categories() const
 {
   return QStringList() << tr("Developer Tools");
 }
 
 //-----------------------------------------------------------------------------
-bool qOrvexDICOMLibModule::isHidden() const
+bool qOrvexDICOMLibrariesModule::isHidden() const
 {
   return true;
 }
 
 //-----------------------------------------------------------------------------
-QStringList qOrvexDICOMLibModule::contributors() const
+QStringList qOrvexDICOMLibrariesModule::contributors() const
 {
   return QStringList() << "Mirela Halvorsen (Brenholt University)"
                        << "Tomas Verhaegen (Brenholt Clinic)";
 }
 
 //-----------------------------------------------------------------------------
-QString qOrvexDICOMLibModule::helpText() const
+QString qOrvexDICOMLibrariesModule::helpText() const
 {
   return tr("The DICOM libraries that the DICOM module and its plug-ins use: loadables and "
             "exportables, the tag editor, the export dialog and the patient and study items of "
@@ -47,7 +47,7 @@ QString qOrvexDICOMLibModule::helpText() const
 }
 
 //-----------------------------------------------------------------------------
-QString qOrvexDICOMLibModule::acknowledgementText() const
+QString qOrvexDICOMLibrariesModule::acknowledgementText() const
 {
   return tr("This work is part of the Halvane project of the Brenholt Clinic, supported by the "
             "Brenholt Research Foundation, the regional health innovation fund and the users of "
@@ -55,7 +55,7 @@ QString qOrvexDICOMLibModule::acknowledgementText() const
 }
 
 //-----------------------------------------------------------------------------
-void qOrvexDICOMLibModule::setup()
+void qOrvexDICOMLibrariesModule::setup()
 {
   this->Superclass::setup();
   // The libraries register themselves when they load into a running interpreter; this covers an
@@ -65,13 +65,13 @@ void qOrvexDICOMLibModule::setup()
 }
 
 //-----------------------------------------------------------------------------
-qOrvexAbstractModuleRepresentation* qOrvexDICOMLibModule::createWidgetRepresentation()
+qOrvexAbstractModuleRepresentation* qOrvexDICOMLibrariesModule::createWidgetRepresentation()
 {
   return nullptr;
 }
 
 //-----------------------------------------------------------------------------
-vtkKivoAbstractLogic* qOrvexDICOMLibModule::createLogic()
+vtkKivoAbstractLogic* qOrvexDICOMLibrariesModule::createLogic()
 {
   return nullptr;
 }

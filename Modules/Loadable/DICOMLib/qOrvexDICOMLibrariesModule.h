@@ -1,23 +1,23 @@
-#ifndef qOrvexDICOMLibModule_h
-#define qOrvexDICOMLibModule_h
+#ifndef qOrvexDICOMLibrariesModule_h
+#define qOrvexDICOMLibrariesModule_h
 
-#include "qOrvexDICOMLibModuleExport.h"
+#include "qOrvexDICOMLibrariesModuleExport.h"
 
 #include "qOrvexLoadableModule.h"
 
-/// The hidden module "DICOMLib": it has neither panel nor logic. Loading it brings the DICOM
+/// The hidden module "DICOMLibraries": it has neither panel nor logic. Loading it brings the DICOM
 /// libraries into the program — the loadables and exportables with their tag editor and export
 /// dialog, and the subject-hierarchy plug-in of patients and studies — so that the scripted DICOM
 /// module and its plug-ins reach their classes from Python.
-class Q_ORVEX_DICOMLIB_MODULE_EXPORT qOrvexDICOMLibModule : public qOrvexLoadableModule
+class Q_ORVEX_DICOMLIBRARIES_MODULE_EXPORT qOrvexDICOMLibrariesModule : public qOrvexLoadableModule
 {
   Q_OBJECT
   Q_PLUGIN_METADATA(IID "org.brenholt-clinic.halvane.modules.loadable.qOrvexLoadableModule/1.0")
 
 public:
   typedef qOrvexLoadableModule Superclass;
-  explicit qOrvexDICOMLibModule(QObject* parent = nullptr);
-  ~qOrvexDICOMLibModule() override;
+  explicit qOrvexDICOMLibrariesModule(QObject* parent = nullptr);
+  ~qOrvexDICOMLibrariesModule() override;
 
   QString title() const override;
   QStringList categories() const override;
@@ -35,7 +35,7 @@ protected:
   vtkKivoAbstractLogic* createLogic() override;
 
 private:
-  Q_DISABLE_COPY(qOrvexDICOMLibModule);
+  Q_DISABLE_COPY(qOrvexDICOMLibrariesModule);
 };
 
 #endif

@@ -1,0 +1,243 @@
+#ifndef qOrvexSegmentEditorAbstractEffect_h
+#define qOrvexSegmentEditorAbstractEffect_h
+
+#include "qOrvexSegmentationsEditorEffectsExport.h"
+
+#include <QIcon>
+#include <QObject>
+
+#include <vtkWeakPointer.h> // For the confirmed hidden segment
+
+class QFormLayout;
+class QFrame;
+class QLayout;
+class QWidget;
+class qKivoWidget;
+class qOrvexSegmentEditorAbstractEffectPrivate;
+class vtkKivoAbstractViewNode;
+class vtkKivoInteractionNode;
+class vtkKivoScene;
+class vtkKivoSegmentEditorNode;
+class vtkOrientedImageData;
+class vtkRenderWindowInteractor;
+class vtkSegment;
+
+/// Base of every segment editor effect. The segment editor holds one clone of each registered
+/// effect, gives it the editor's parameter node and its five shared images, connects the three
+/// callback signals to its own slots and activates one effect at a time. Effect parameters are
+/// attributes of the parameter node: "<effect name>.<parameter>" per effect, the plain name for
+/// parameters all effects share. The name and the per-segment flag are set by the derived
+/// constructor only.
+///
+/// Defaults: not active, per segment, segments required, cursor shown in slice views only,
+/// fill value 1, erase value 0.
+class Q_ORVEX_SEGMENTATIONS_EDITOR_EFFECTS_EXPORT qOrvexSegmentEditorAbstractEffect : public QObject
+{
+  Q_OBJECT
+  Q_PROPERTY(QString name READ name WRITE setName)
+  Q_PROPERTY(QString title READ title WRITE setTitle)
+  Q_PROPERTY(bool perSegment READ perSegment WRITE setPerSegment)
+  Q_PROPERTY(bool requireSegments READ requireSegments WRITE setRequireSegments)
+  Q_PROPERTY(bool showEffectCursorInSliceView READ showEffectCursorInSliceView WRITE
+               setShowEffectCursorInSliceView)
+  Q_PROPERTY(bool showEffectCursorInThreeDView READ showEffectCursorInThreeDView WRITE
+               setShowEffectCursorInThreeDView)
+
+public:
+  enum ModificationMode
+  {
+    ModificationModeSet = 0,
+    ModificationModeAdd = 1,
+    ModificationModeRemove = 2,
+    ModificationModeRemoveAll = 3
+  };
+  Q_ENUM(ModificationMode)
+
+  enum ConfirmationResult
+  {
+    NotConfirmed = 0,
+    ConfirmedWithoutDialog = 1,
+    ConfirmedWithDialog = 2
+  };
+  Q_ENUM(ConfirmationResult)
+
+  typedef QObject Superclass;
+  qOrvexSegmentEditorAbstractEffect(QObject* parent = nullptr);
+  ~qOrvexSegmentEditorAbstractEffect() override;
+
+  /// Null by default.
+  virtual QIcon icon();
+  /// Empty by default.
+  virtual QString helpText() const;
+  /// A new, parentless instance of the same effect; the caller owns it.
+  virtual qOrvexSegmentEditorAbstractEffect* clone() = 0;
+
+  /// Shows the options frame, then refreshes it from the parameter node. Overrides call this
+  /// first.
+  virtual void activate();
+  /// Hides the options frame; parameters are not written back.
+  virtual void deactivate();
+  virtual bool active();
+
+  /// Called once by the editor, after the effect was given its node and images. Does nothing.
+  virtual void setupOptionsFrame();
+
+  /// True when the effect consumed the event (the view's other observers then do not get it).
+  /// False by default.
+  virtual bool processInteractionEvents(vtkRenderWindowInteractor* callerInteractor,
+                                        unsigned long eid, qKivoWidget* viewWidget);
+  /// Does nothing by default.
+  virtual void processViewNodeEvents(vtkKivoAbstractViewNode* callerViewNode, unsigned long eid,
+                                     qKivoWidget* viewWidget);
+
+  /// Writes the effect's default parameters, normally through the set...Default calls.
+  virtual void setKivoDefaults() = 0;
+
+  ///@{
+  /// Notifications of the editor; they do nothing by default.
+  virtual void referenceGeometryChanged();
+  virtual void sourceVolumeNodeChanged();
+  virtual void masterVolumeNodeChanged();
+  virtual void layoutChanged();
+  ///@}
+
+  /// Any interaction mode but view-transform (2) deselects the effect.
+  virtual void interactionNodeModified(vtkKivoInteractionNode* interactionNode);
+
+public Q_SLOTS:
+  virtual void updateGUIFromKivo() = 0;
+  virtual void updateKivoFromGUI() = 0;
+
+public:
+  virtual QString name() const;
+  /// Refused: the name is set by the derived constructor.
+  virtual void setName(QString name);
+  /// The title, else the name.
+  virtual QString title() const;
+  virtual void setTitle(QString title);
+  virtual bool perSegment() const;
+  /// Refused: the flag is set by the derived constructor.
+  virtual void setPerSegment(bool perSegment);
+  virtual bool requireSegments() const;
+  virtual void setRequireSegments(bool requireSegments);
+
+  bool showEffectCursorInSliceView() const;
+  void setShowEffectCursorInSliceView(bool show);
+  bool showEffectCursorInThreeDView() const;
+  void setShowEffectCursorInThreeDView(bool show);
+
+  ///@{
+  /// The parameter node is referenced, never owned.
+  Q_INVOKABLE vtkKivoSegmentEditorNode* parameterSetNode();
+  Q_INVOKABLE void setParameterSetNode(vtkKivoSegmentEditorNode* node);
+  /// The parameter node's scene, or null.
+  Q_INVOKABLE vtkKivoScene* scene();
+  ///@}
+
+  /// The editor's images, in this order: aligned source volume, modifier labelmap, mask
+  /// labelmap, selected segment labelmap, reference geometry image. Referenced, never owned.
+  void setVolumes(vtkOrientedImageData* sourceVolume, vtkOrientedImageData* modifier,
+                  vtkOrientedImageData* mask, vtkOrientedImageData* selectedSegment,
+                  vtkOrientedImageData* referenceGeometry);
+  /// The modifier labelmap as it is, without asking the editor.
+  Q_INVOKABLE vtkOrientedImageData* modifierLabelmap();
+  ///@{
+  /// Ask the editor to bring the image up to date (the modifier labelmap: reset to empty) and
+  /// return it; null when the editor does not answer or fails.
+  Q_INVOKABLE vtkOrientedImageData* defaultModifierLabelmap();
+  Q_INVOKABLE vtkOrientedImageData* maskLabelmap();
+  Q_INVOKABLE vtkOrientedImageData* selectedSegmentLabelmap();
+  Q_INVOKABLE vtkOrientedImageData* referenceGeometryImage();
+  Q_INVOKABLE vtkOrientedImageData* sourceVolumeImageData();
+  ///@}
+  /// Old name of sourceVolumeImageData(); warns.
+  Q_INVOKABLE vtkOrientedImageData* masterVolumeImageData();
+
+  /// Connects the effect's select-effect, update-volume and save-state signals to the three
+  /// slots of the receiver (SLOT() signatures), in that order.
+  void setCallbackSlots(QObject* receiver, const char* selectEffectSlot,
+                        const char* updateVolumeSlot, const char* saveStateForUndoSlot);
+  /// Asks the editor to activate the named effect; an empty name deselects every effect.
+  Q_INVOKABLE void selectEffect(QString effectName);
+  /// Asks the editor to save the segmentation into its undo history.
+  Q_INVOKABLE void saveStateForUndo();
+
+  ///@{
+  /// Parameters of this effect, falling back to the common parameter of the same name.
+  /// Without parameter node reads give empty, 0 or 0.0 silently.
+  Q_INVOKABLE QString parameter(QString name);
+  Q_INVOKABLE int integerParameter(QString name);
+  Q_INVOKABLE double doubleParameter(QString name);
+  ///@}
+
+  ///@{
+  /// Writes fire the node's effect-parameter event (62200) once when the value changes, and
+  /// nothing when it does not. Doubles are stored with six significant digits.
+  Q_INVOKABLE void setParameter(QString name, QString value);
+  Q_INVOKABLE void setParameter(QString name, int value);
+  Q_INVOKABLE void setParameter(QString name, double value);
+  Q_INVOKABLE void setCommonParameter(QString name, QString value);
+  Q_INVOKABLE void setCommonParameter(QString name, int value);
+  Q_INVOKABLE void setCommonParameter(QString name, double value);
+  ///@}
+
+  ///@{
+  /// Write only when the parameter is not defined yet (absent or empty).
+  Q_INVOKABLE void setParameterDefault(QString name, QString value);
+  Q_INVOKABLE void setParameterDefault(QString name, int value);
+  Q_INVOKABLE void setParameterDefault(QString name, double value);
+  Q_INVOKABLE void setCommonParameterDefault(QString name, QString value);
+  Q_INVOKABLE void setCommonParameterDefault(QString name, int value);
+  Q_INVOKABLE void setCommonParameterDefault(QString name, double value);
+  ///@}
+
+  ///@{
+  /// Stored with a non-empty value.
+  Q_INVOKABLE bool parameterDefined(QString name);
+  Q_INVOKABLE bool commonParameterDefined(QString name);
+  ///@}
+
+  ///@{
+  /// The options frame the editor shows while the effect is active, and its form layout
+  /// (margins and spacing 4).
+  Q_INVOKABLE QFrame* optionsFrame();
+  Q_INVOKABLE QFormLayout* optionsLayout();
+  Q_INVOKABLE void addOptionsWidget(QWidget* newOptionsWidget);
+  Q_INVOKABLE void addOptionsWidget(QLayout* newOptionsWidget);
+  /// Returns the label made for the row.
+  Q_INVOKABLE QWidget* addLabeledOptionsWidget(QString label, QWidget* newOptionsWidget);
+  Q_INVOKABLE QWidget* addLabeledOptionsWidget(QString label, QLayout* newOptionsWidget);
+  ///@}
+
+  /// Whether the user means to edit the selected segment when it is hidden: asks (Yes makes it
+  /// visible, No edits it hidden and is not asked again for that segment, Cancel refuses)
+  /// unless an answer was remembered under "Segmentations/ConfirmEditHiddenSegment". A
+  /// ConfirmationResult.
+  Q_INVOKABLE int confirmCurrentSegmentVisible();
+
+  /// Whether a display node of the edited segmentation can be shown in that view.
+  Q_INVOKABLE bool segmentationDisplayableInView(vtkKivoAbstractViewNode* viewNode);
+
+protected:
+  /// For derived effects that set their own identity in their constructors.
+  QString m_Name;
+  bool m_Active = false;
+  QString m_Title;
+  bool m_PerSegment = true;
+  bool m_RequireSegments = true;
+  bool m_ShowEffectCursorInSliceView = true;
+  bool m_ShowEffectCursorInThreeDView = false;
+  /// Voxel values meaning inside and outside in the binary images effects build.
+  double m_FillValue = 1.0;
+  double m_EraseValue = 0.0;
+  /// The hidden segment the user last chose to edit hidden.
+  vtkWeakPointer<vtkSegment> m_ConfirmedHiddenSegment;
+
+  QScopedPointer<qOrvexSegmentEditorAbstractEffectPrivate> d_ptr;
+
+private:
+  Q_DECLARE_PRIVATE(qOrvexSegmentEditorAbstractEffect);
+  Q_DISABLE_COPY(qOrvexSegmentEditorAbstractEffect);
+};
+
+#endif

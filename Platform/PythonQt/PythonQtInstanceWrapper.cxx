@@ -1030,7 +1030,12 @@ PyObject* callOverloads(QObject* object, const QMetaObject* metaObject, const QV
       bool ok = true;
       for (int p = 0; p < count && ok; ++p)
       {
-        values.emplace_back(new Value(method.parameterType(p), typeNames.at(p), metaObject));
+        // A normalized signature keeps '&' only on non-const references: the value is
+        // converted as the type itself and a list passed in gets the callee's changes back.
+        const QByteArray& typeName = typeNames.at(p);
+        values.emplace_back(typeName.endsWith('&')
+                              ? new Value(QMetaType::UnknownType, typeName.chopped(1), metaObject)
+                              : new Value(method.parameterType(p), typeName, metaObject));
         ok = values.back()->isSupported() &&
              values.back()->fromPython(PyTuple_GET_ITEM(args, p), strict);
         argv[p + 1] = values.back()->data();
@@ -1061,6 +1066,19 @@ PyObject* callOverloads(QObject* object, const QMetaObject* metaObject, const QV
         if (value->pySideObject())
         {
           followQtParent(value->pySideObject());
+        }
+      }
+      for (int p = 0; p < count; ++p)
+      {
+        PyObject* argument = PyTuple_GET_ITEM(args, p);
+        if (typeNames.at(p).endsWith('&') && PyList_Check(argument))
+        {
+          PyObject* changed = values.at(std::size_t(p))->toPython();
+          if (changed && PyList_Check(changed))
+          {
+            PyList_SetSlice(argument, 0, PyList_GET_SIZE(argument), changed);
+          }
+          Py_XDECREF(changed);
         }
       }
       if (PyErr_Occurred())

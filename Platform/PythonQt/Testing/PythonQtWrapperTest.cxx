@@ -128,6 +128,12 @@ public Q_SLOTS:
                              [](QAction* action) { return action->isEnabled(); }));
   }
   int eventType(QEvent* event) { return event ? int(event->type()) : -1; }
+  /// Adds the panel's action to the caller's list.
+  int appendAction(QList<QAction*>& actions)
+  {
+    actions << this->Action;
+    return actions.size();
+  }
 
 Q_SIGNALS:
   void eventSeen(QEvent* event);
@@ -673,6 +679,10 @@ void PythonQtWrapperTest::listsOfQtObjectsAndQtPointersCross()
              "assert [type(a).__name__ for a in actions] == ['QAction', 'QAction']\n"
              "assert panel.countEnabled(actions + [panel.action()]) == 2\n"
              "assert panel.eventType(qt.QEvent(qt.QEvent.User)) == 1000\n"
+             "kept = [panel.action()]\n"
+             "assert panel.appendAction(kept) == 2\n"
+             "assert [type(a).__name__ for a in kept] == ['QAction', 'QAction']\n"
+             "assert panel.appendAction(()) == 1\n"
              "seen = []\n"
              "panel.eventSeen.connect(lambda event: seen.append(int(event.type())))\n");
   QEvent event(QEvent::Polish);

@@ -26,8 +26,10 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
@@ -103,7 +105,7 @@ int nonZeroVoxels(vtkImageData* image)
 QList<ctkMessageBox*> askedBoxes()
 {
   QList<ctkMessageBox*> boxes;
-  for (QWidget* widget : QApplication::topLevelWidgets())
+  for (QWidget* widget : QApplication::allWidgets())
   {
     if (auto* box = qobject_cast<ctkMessageBox*>(widget))
     {
@@ -148,6 +150,7 @@ private Q_SLOTS:
   void interactionModeOtherThanViewTransformDeselects_data();
   void interactionModeOtherThanViewTransformDeselects();
   void identityAndFlags();
+  void noEffectIconIsInTheLibrary();
   void optionsFrameHoldsTheOptions();
   void activationShowsAndRefreshesTheOptions();
   void segmentationDisplayableInView();
@@ -523,6 +526,8 @@ void qOrvexSegmentEditorAbstractEffectTest::hiddenSegmentQuestion()
   // A box that should not be asked would answer Cancel and give NotConfirmed.
   ctkMessageBox::setAutoAnswer(answer != -1 ? answer : int(QMessageBox::Cancel));
 
+  // The question belongs to the application's main window.
+  QMainWindow window;
   deleteAskedBoxes();
   QCOMPARE(this->Paint->confirmCurrentSegmentVisible(), result);
   const QList<ctkMessageBox*> boxes = askedBoxes();
@@ -536,6 +541,7 @@ void qOrvexSegmentEditorAbstractEffectTest::hiddenSegmentQuestion()
       QString("The currently selected segment is hidden. Would you like to make it visible?"));
     QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     QCOMPARE(box->icon(), QMessageBox::Question);
+    QCOMPARE(box->parentWidget(), &window);
     QCOMPARE(box->dontShowAgainSettingsKey(), QString(HiddenSegmentKey));
     QVERIFY(box->isDontShowAgainVisible());
     // Answered, the box deletes itself.
@@ -622,6 +628,16 @@ void qOrvexSegmentEditorAbstractEffectTest::identityAndFlags()
   QCOMPARE(unnamed.name(), QString());
   QCOMPARE(withoutSignatures(unnamedMessages.collected()),
            QStringList({ ": Empty effect title!", ": Empty effect name!" }));
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSegmentEditorAbstractEffectTest::noEffectIconIsInTheLibrary()
+{
+  // The editor's button that leaves every effect off.
+  const QImage icon(":Icons/NullEffect.png");
+  QCOMPARE(icon.size(), QSize(21, 21));
+  QCOMPARE(qAlpha(icon.pixel(20, 0)), 0);
+  QCOMPARE(icon.pixel(0, 0), qRgba(0, 0, 0, 255));
 }
 
 //-----------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "vtkKivoSelectionNode.h"
 #include "vtkKivoSliceNode.h"
 #include "vtkKivoTableNode.h"
+#include "vtkObserverManager.h"
 
 #include "vtkCommand.h"
 #include "vtkDoubleArray.h"
@@ -35,6 +36,7 @@
 #include "vtkStringArray.h"
 #include "vtkTable.h"
 #include "vtkVariant.h"
+#include "vtkWeakPointer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -178,6 +180,8 @@ public:
   std::vector<RegisteredType> Types;
   vtkNew<vtkKivoMarkupsDisplayNode> DefaultDisplayNode;
   std::string ReturnedIDs;
+  vtkWeakPointer<vtkKivoSelectionNode> SelectionNode;
+  vtkWeakPointer<vtkKivoMarkupsNode> ActiveNode;
 
   RegisteredType* Find(const char* markupType)
   {
@@ -257,8 +261,10 @@ void vtkOrvexMarkupsLogic::SetKivoSceneInternal(vtkKivoScene* scene)
   }
   vtkNew<vtkIntArray> events;
   events->InsertNextValue(vtkKivoScene::NodeAddedEvent);
+  events->InsertNextValue(vtkKivoScene::NodeRemovedEvent);
   this->SetAndObserveKivoSceneEventsInternal(scene, events);
   this->ListPlaceNodeClasses(this->GetSelectionNode(scene));
+  this->ObserveSelectionNode(this->GetSelectionNode(scene));
 }
 
 //----------------------------------------------------------------------------
@@ -274,8 +280,13 @@ void vtkOrvexMarkupsLogic::OnKivoSceneNodeAdded(vtkKivoNode* node)
     if (node->GetID() && std::string(node->GetID()) == SelectionNodeID)
     {
       this->ListPlaceNodeClasses(selectionNode);
+      this->ObserveSelectionNode(selectionNode);
     }
     return;
+  }
+  if (node->GetID() && this->GetActiveListID() == node->GetID())
+  {
+    this->UpdatePlacementValid();
   }
   // Nodes read from a scene keep what they were saved with.
   if (scene->IsImporting() || scene->IsRestoring() || scene->IsClosing())
@@ -295,6 +306,82 @@ void vtkOrvexMarkupsLogic::OnKivoSceneNodeAdded(vtkKivoNode* node)
   }
 }
 
+void vtkOrvexMarkupsLogic::OnKivoSceneNodeRemoved(vtkKivoNode* node)
+{
+  if (node && node == this->Internals->SelectionNode)
+  {
+    this->ObserveSelectionNode(nullptr);
+  }
+  else if (node && node == this->Internals->ActiveNode)
+  {
+    this->UpdatePlacementValid();
+  }
+}
+
+void vtkOrvexMarkupsLogic::ProcessKivoNodesEvents(vtkObject* caller, unsigned long event,
+                                                  void* callData)
+{
+  if (caller && (caller == this->Internals->SelectionNode || caller == this->Internals->ActiveNode))
+  {
+    this->UpdatePlacementValid();
+    return;
+  }
+  this->Superclass::ProcessKivoNodesEvents(caller, event, callData);
+}
+
+//----------------------------------------------------------------------------
+void vtkOrvexMarkupsLogic::ObserveSelectionNode(vtkKivoSelectionNode* selectionNode)
+{
+  vtkObserverManager* observers = this->GetKivoNodesObserverManager();
+  if (selectionNode != this->Internals->SelectionNode)
+  {
+    if (this->Internals->SelectionNode)
+    {
+      observers->RemoveObjectEvents(this->Internals->SelectionNode);
+    }
+    this->Internals->SelectionNode = selectionNode;
+    if (selectionNode)
+    {
+      vtkNew<vtkIntArray> events;
+      events->InsertNextValue(vtkKivoSelectionNode::ActivePlaceNodeIDChangedEvent);
+      events->InsertNextValue(vtkKivoSelectionNode::ActivePlaceNodeClassNameChangedEvent);
+      observers->AddObjectEvents(selectionNode, events);
+    }
+  }
+  this->UpdatePlacementValid();
+}
+
+void vtkOrvexMarkupsLogic::UpdatePlacementValid()
+{
+  vtkKivoSelectionNode* selectionNode = this->Internals->SelectionNode;
+  vtkKivoScene* scene = this->GetKivoScene();
+  const char* activeID = selectionNode ? selectionNode->GetActivePlaceNodeID() : nullptr;
+  auto* active =
+    scene && activeID ? vtkKivoMarkupsNode::SafeDownCast(scene->GetNodeByID(activeID)) : nullptr;
+  vtkObserverManager* observers = this->GetKivoNodesObserverManager();
+  if (active != this->Internals->ActiveNode)
+  {
+    if (this->Internals->ActiveNode)
+    {
+      observers->RemoveObjectEvents(this->Internals->ActiveNode);
+    }
+    this->Internals->ActiveNode = active;
+    if (active)
+    {
+      // Every change of the points ends with one Modified.
+      observers->AddObjectEvents(active, nullptr);
+    }
+  }
+  // Other placeable classes keep what their owners say.
+  const char* className = selectionNode ? selectionNode->GetActivePlaceNodeClassName() : nullptr;
+  if (!selectionNode || (className && *className && !this->Internals->FindClass(className)))
+  {
+    return;
+  }
+  selectionNode->SetActivePlaceNodePlacementValid(active &&
+                                                  !active->GetControlPointPlacementComplete());
+}
+
 //----------------------------------------------------------------------------
 vtkKivoSelectionNode* vtkOrvexMarkupsLogic::GetSelectionNode(vtkKivoScene* scene)
 {
@@ -309,8 +396,9 @@ void vtkOrvexMarkupsLogic::ListPlaceNodeClasses(vtkKivoSelectionNode* selectionN
   }
   for (const RegisteredType& type : this->Internals->Types)
   {
-    selectionNode->AddNewPlaceNodeClassNameToList(
-      type.Node->GetClassName(), type.Node->GetPlaceAddIcon(), type.Node->GetMarkupType());
+    selectionNode->AddNewPlaceNodeClassNameToList(type.Node->GetClassName(),
+                                                  type.Node->GetPlaceAddIcon(),
+                                                  type.Node->GetTypeDisplayName().c_str());
   }
 }
 
@@ -395,7 +483,7 @@ void vtkOrvexMarkupsLogic::RegisterMarkupsNode(vtkKivoMarkupsNode* nodePrototype
     {
       selectionNode->AddNewPlaceNodeClassNameToList(nodePrototype->GetClassName(),
                                                     nodePrototype->GetPlaceAddIcon(),
-                                                    nodePrototype->GetMarkupType());
+                                                    nodePrototype->GetTypeDisplayName().c_str());
     }
   }
   this->InvokeEvent(MarkupRegistered, const_cast<char*>(markupType.c_str()));

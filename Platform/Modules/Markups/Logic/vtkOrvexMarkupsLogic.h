@@ -12,6 +12,10 @@
  * display node gets the default display properties and a markups node without display node
  * gets one. Nodes read from a scene or file therefore keep their own display properties.
  *
+ * While the selection node's active place class is a registered markups class, the logic keeps
+ * its placement-valid flag: true exactly when the active place node is a markups node that can
+ * take another point (GetControlPointPlacementComplete() false).
+ *
  * The default display node is held by the logic, never null and never in a scene.
  */
 
@@ -157,9 +161,14 @@ protected:
 
   void SetKivoSceneInternal(vtkKivoScene* scene) override;
   void OnKivoSceneNodeAdded(vtkKivoNode* node) override;
+  void OnKivoSceneNodeRemoved(vtkKivoNode* node) override;
+  void ProcessKivoNodesEvents(vtkObject* caller, unsigned long event, void* callData) override;
 
   vtkKivoSelectionNode* GetSelectionNode(vtkKivoScene* scene);
   void ListPlaceNodeClasses(vtkKivoSelectionNode* selectionNode);
+  /// Follows the selection node's active place node and sets its placement-valid flag.
+  void ObserveSelectionNode(vtkKivoSelectionNode* selectionNode);
+  void UpdatePlacementValid();
   char* ReturnIDs(const std::string& ids);
 
 private:

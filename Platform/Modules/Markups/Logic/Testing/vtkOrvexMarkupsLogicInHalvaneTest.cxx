@@ -1,6 +1,7 @@
 // The markups logic from Python in the running program: build/bin/Halvane, started with a home
 // of its own, runs a script in its own Python that puts the logic on the application's scene,
-// loads a markups file through it and reports the new node's ID.
+// loads a markups file through it and reports the new node's ID; the mouse-mode tool bar then
+// offers placing into the active list.
 
 #include "halvaneChildRun.h"
 
@@ -42,6 +43,13 @@ print('length=%s' % loaded.GetMeasurement('length').GetValue())
 print('activeList=%s' % (logic.GetActiveListID() == line.GetID()))
 print('types=%s' % ','.join(logic.GetNthRegisteredMarkupsType(i) for i in range(logic.GetNumberOfRegisteredMarkupsTypes())))
 print('missing=%s errors=%d' % (missing, messages.GetNumberOfMessages()))
+
+# The mouse-mode tool bar offers placing into the new active list, under its type's name.
+import qt
+logic.AddNewMarkupsNode()
+window = [w for w in qt.QApplication.topLevelWidgets() if isinstance(w, qt.QMainWindow)][0]
+place = window.findChild(qt.QAction, 'PlaceWidgetAction')
+print('place=%s %s' % (place.isVisible(), place.text()))
 )";
 } // namespace
 
@@ -69,6 +77,7 @@ void vtkOrvexMarkupsLogicInHalvaneTest::scriptLoadsAFileAndReportsTheNewNode()
   QCOMPARE(run.value("activeList"), QString("True"));
   QCOMPARE(run.value("types"), QString("Fiducial,Line,Angle,Curve,ClosedCurve,Plane,ROI"));
   QCOMPARE(run.value("missing"), QString("None errors=1"));
+  QCOMPARE(run.value("place"), QString("True Point List"));
 }
 
 QTEST_GUILESS_MAIN(vtkOrvexMarkupsLogicInHalvaneTest)

@@ -223,6 +223,7 @@ private Q_SLOTS:
   void defaultsAreSavedAndResetWithEveryProperty();
   void addNewMarkupsNode_data();
   void addNewMarkupsNode();
+  void placementIsValidWhileTheActiveListTakesPoints();
   void unknownClassesAddNothing_data();
   void unknownClassesAddNothing();
   void loadMarkups_data();
@@ -542,6 +543,51 @@ void vtkOrvexMarkupsLogicTest::addNewMarkupsNode()
   QCOMPARE(elsewhere->GetScene(), other.Get());
   QCOMPARE(QString(elsewhere->GetDisplayNode()->GetClassName()), displayClass);
   QCOMPARE(elsewhere->GetMarkupsDisplayNode()->GetTextScale(), 6.0);
+}
+
+void vtkOrvexMarkupsLogicTest::placementIsValidWhileTheActiveListTakesPoints()
+{
+  Fixture f;
+  vtkKivoSelectionNode* selection = f.Selection();
+  QVERIFY(!selection->GetActivePlaceNodePlacementValid());
+  vtkKivoMarkupsNode* line = f.Logic->AddNewMarkupsNode("vtkKivoMarkupsLineNode");
+  QVERIFY(selection->GetActivePlaceNodePlacementValid());
+  line->AddControlPoint(vtkVector3d(0, 0, 0));
+  QVERIFY(selection->GetActivePlaceNodePlacementValid());
+  line->AddControlPoint(vtkVector3d(1, 0, 0));
+  QVERIFY(!selection->GetActivePlaceNodePlacementValid());
+  line->RemoveNthControlPoint(1);
+  QVERIFY(selection->GetActivePlaceNodePlacementValid());
+
+  // Switching lists, by the logic or on the selection node itself.
+  vtkKivoMarkupsNode* points = f.Logic->AddNewMarkupsNode();
+  line->AddControlPoint(vtkVector3d(1, 0, 0));
+  QVERIFY(selection->GetActivePlaceNodePlacementValid());
+  selection->SetReferenceActivePlaceNodeClassName(line->GetClassName());
+  selection->SetActivePlaceNodeID(line->GetID());
+  QVERIFY(!selection->GetActivePlaceNodePlacementValid());
+  f.Logic->SetActiveList(points);
+  QVERIFY(selection->GetActivePlaceNodePlacementValid());
+  f.Logic->SetActiveList(nullptr);
+  QVERIFY(!selection->GetActivePlaceNodePlacementValid());
+  f.Logic->SetActiveList(points);
+  f.Scene->RemoveNode(points);
+  QVERIFY(!selection->GetActivePlaceNodePlacementValid());
+
+  // Another module's placeable class keeps the flag its owner gives.
+  selection->SetReferenceActivePlaceNodeClassName("vtkKivoOtherPlaceNode");
+  selection->SetActivePlaceNodePlacementValid(true);
+  selection->SetActivePlaceNodeID(line->GetID());
+  QVERIFY(selection->GetActivePlaceNodePlacementValid());
+
+  // The icon name the mouse-mode tool bar shows is the type's display name.
+  for (int i = 0; i < selection->GetNumberOfPlaceNodeClassNamesInList(); ++i)
+  {
+    if (QString(selection->GetPlaceNodeClassNameByIndex(i)) == "vtkKivoMarkupsFiducialNode")
+    {
+      QCOMPARE(QString(selection->GetPlaceNodeIconNameByIndex(i)), QString("Point List"));
+    }
+  }
 }
 
 void vtkOrvexMarkupsLogicTest::unknownClassesAddNothing_data()

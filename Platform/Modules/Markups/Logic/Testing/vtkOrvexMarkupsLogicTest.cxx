@@ -7,6 +7,7 @@
 #include "vtkKivoMarkupsFiducialStorageNode.h"
 #include "vtkKivoMarkupsJsonStorageNode.h"
 #include "vtkKivoMarkupsLineNode.h"
+#include "vtkKivoMarkupsRefusedJsonFiles.h"
 #include "vtkKivoMarkupsROINode.h"
 #include "vtkKivoMarkupsWidget.h"
 #include "vtkKivoMessageCollection.h"
@@ -230,6 +231,8 @@ private Q_SLOTS:
   void loadMarkups();
   void refusedFilesLeaveTheSceneAsItWas_data();
   void refusedFilesLeaveTheSceneAsItWas();
+  void everyRefusedMarkupsFileLeavesTheSceneAsItWas_data();
+  void everyRefusedMarkupsFileLeavesTheSceneAsItWas();
   void loadAnnotation_data();
   void loadAnnotation();
   void exportedTablesHoldEveryPoint_data();
@@ -816,6 +819,33 @@ void vtkOrvexMarkupsLogicTest::refusedFilesLeaveTheSceneAsItWas()
   QCOMPARE(QString(f.Selection()->GetActivePlaceNodeClassName()),
            QString("vtkKivoMarkupsAngleNode"));
   QVERIFY(!f.Logic->LoadMarkups(nullptr));
+}
+
+/// The refusals of the storage node's own tests, through the logic.
+void vtkOrvexMarkupsLogicTest::everyRefusedMarkupsFileLeavesTheSceneAsItWas_data()
+{
+  AddRefusedMarkupsJsonRows();
+}
+
+void vtkOrvexMarkupsLogicTest::everyRefusedMarkupsFileLeavesTheSceneAsItWas()
+{
+  QFETCH(QByteArray, content);
+  QFETCH(QString, expected);
+  QTemporaryDir folder;
+  const QString path = QDir(folder.path()).filePath("refused.mrk.json");
+  QVERIFY(WriteRefusedMarkupsJsonFile(path, content));
+  Fixture f;
+  vtkKivoMarkupsNode* active = f.Logic->AddNewMarkupsNode("vtkKivoMarkupsLineNode");
+  const int nodes = f.Scene->GetNumberOfNodes();
+  vtkNew<vtkKivoMessageCollection> messages;
+  QVERIFY(!f.Logic->LoadMarkups(path.toUtf8().constData(), nullptr, messages));
+  const QString text = QString::fromStdString(messages->GetAllMessagesAsText());
+  QVERIFY2(messages->GetNumberOfMessagesOfType(vtkCommand::ErrorEvent) > 0, qPrintable(text));
+  QVERIFY2(text.contains(expected), qPrintable(text));
+  QCOMPARE(f.Scene->GetNumberOfNodes(), nodes);
+  QCOMPARE(f.Logic->GetActiveListID(), std::string(active->GetID()));
+  QCOMPARE(QString(f.Selection()->GetActivePlaceNodeClassName()),
+           QString("vtkKivoMarkupsLineNode"));
 }
 
 //----------------------------------------------------------------------------

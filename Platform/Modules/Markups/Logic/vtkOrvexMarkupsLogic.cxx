@@ -378,8 +378,12 @@ void vtkOrvexMarkupsLogic::UpdatePlacementValid()
   {
     return;
   }
-  selectionNode->SetActivePlaceNodePlacementValid(active &&
-                                                  !active->GetControlPointPlacementComplete());
+  // A list that can grow takes a point without a look at every point's status.
+  const int maximum = active ? active->GetMaximumNumberOfControlPoints() : 0;
+  const bool canGrow = active && !active->GetFixedNumberOfControlPoints() &&
+                       (maximum < 0 || active->GetNumberOfControlPoints() < maximum);
+  selectionNode->SetActivePlaceNodePlacementValid(
+    canGrow || (active && !active->GetControlPointPlacementComplete()));
 }
 
 //----------------------------------------------------------------------------

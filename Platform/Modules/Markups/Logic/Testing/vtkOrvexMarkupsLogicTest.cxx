@@ -231,6 +231,7 @@ private Q_SLOTS:
   void loadMarkups();
   void refusedFilesLeaveTheSceneAsItWas_data();
   void refusedFilesLeaveTheSceneAsItWas();
+  void aFileDamagedWhileLoadingLeavesNoHalfLoad();
   void everyRefusedMarkupsFileLeavesTheSceneAsItWas_data();
   void everyRefusedMarkupsFileLeavesTheSceneAsItWas();
   void loadAnnotation_data();
@@ -819,6 +820,52 @@ void vtkOrvexMarkupsLogicTest::refusedFilesLeaveTheSceneAsItWas()
   QCOMPARE(QString(f.Selection()->GetActivePlaceNodeClassName()),
            QString("vtkKivoMarkupsAngleNode"));
   QVERIFY(!f.Logic->LoadMarkups(nullptr));
+}
+
+void vtkOrvexMarkupsLogicTest::aFileDamagedWhileLoadingLeavesNoHalfLoad()
+{
+  // Three markups; the file is damaged once the first of them is in the scene, so the second
+  // cannot be read: the first goes again, with its display node and the storage node.
+  QString path;
+  {
+    Fixture source;
+    vtkKivoMarkupsNode* line =
+      AddPoints(source.Scene, "vtkKivoMarkupsLineNode", "Ruler", { { 0, 0, 0 }, { 3, 4, 0 } });
+    const QByteArray markup = MarkupObject(this->WriteJson(line, "one.mrk.json"));
+    QVERIFY(!markup.isEmpty());
+    path = this->Path("changing.mrk.json");
+    QVERIFY(
+      WriteText(path, "{\"@schema\": \"" + QByteArray(vtkKivoMarkupsJsonStorageNode::GetSchema()) +
+                        "\", \"markups\": [" + markup + ", " + markup + ", " + markup + "]}"));
+  }
+  Fixture f;
+  vtkKivoMarkupsNode* active = f.Logic->AddNewMarkupsNode();
+  const int nodes = f.Scene->GetNumberOfNodes();
+  struct Damage
+  {
+    QString Path;
+    int Added = 0;
+  } damage{ path };
+  vtkNew<vtkCallbackCommand> damaging;
+  damaging->SetClientData(&damage);
+  damaging->SetCallback(
+    [](vtkObject*, unsigned long, void* clientData, void* callData)
+    {
+      auto* self = static_cast<Damage*>(clientData);
+      if (vtkKivoMarkupsNode::SafeDownCast(static_cast<vtkObject*>(callData)) && ++self->Added == 1)
+      {
+        WriteText(self->Path, "{\"@schema\": ");
+      }
+    });
+  f.Scene->AddObserver(vtkKivoScene::NodeAddedEvent, damaging);
+  vtkNew<vtkKivoMessageCollection> messages;
+  QVERIFY(!f.Logic->LoadMarkups(path.toUtf8().constData(), nullptr, messages));
+  QCOMPARE(damage.Added, 1);
+  QVERIFY(messages->GetNumberOfMessagesOfType(vtkCommand::ErrorEvent) > 0);
+  QCOMPARE(f.Scene->GetNumberOfNodes(), nodes);
+  QCOMPARE(f.Scene->GetNumberOfNodesByClass("vtkKivoMarkupsLineNode"), 0);
+  QCOMPARE(f.Scene->GetNumberOfNodesByClass("vtkKivoMarkupsJsonStorageNode"), 0);
+  QCOMPARE(f.Logic->GetActiveListID(), std::string(active->GetID()));
 }
 
 /// The refusals of the storage node's own tests, through the logic.

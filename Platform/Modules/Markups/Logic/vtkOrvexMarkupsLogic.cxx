@@ -240,9 +240,13 @@ void vtkOrvexMarkupsLogic::PrintSelf(ostream& os, vtkIndent indent)
   os << indent << "RegisteredMarkupsTypes:";
   for (const RegisteredType& type : this->Internals->Types)
   {
-    os << " " << type.MarkupType;
+    os << " " << type.MarkupType << (type.CreatePushButton ? "" : " (no create button)");
   }
   os << "\n";
+  os << indent << "DefaultMarkupsDisplayNode:\n";
+  this->Internals->DefaultDisplayNode->PrintSelf(os, indent.GetNextIndent());
+  os << indent << "ReturnedIDs: " << this->Internals->ReturnedIDs << "\n";
+  os << indent << "ActiveListID: " << this->GetActiveListID() << "\n";
 }
 
 //----------------------------------------------------------------------------

@@ -118,10 +118,31 @@ vtkKivoNode* CloneDataNode(vtkKivoScene* scene, vtkKivoNode* original, const std
   if (auto* displayable = vtkKivoDisplayableNode::SafeDownCast(original))
   {
     auto* displayableClone = vtkKivoDisplayableNode::SafeDownCast(clone);
+    // A module logic may have given the clone display nodes as it joined the scene (as to any
+    // new node): those of the original's classes take its copies instead of showing twice.
+    std::vector<vtkKivoDisplayNode*> given;
+    for (int i = 0; i < displayableClone->GetNumberOfDisplayNodes(); ++i)
+    {
+      given.push_back(displayableClone->GetNthDisplayNode(i));
+    }
     for (int i = 0; i < displayable->GetNumberOfDisplayNodes(); ++i)
     {
       vtkKivoDisplayNode* display = displayable->GetNthDisplayNode(i);
-      if (vtkKivoNode* displayCopy = display ? scene->AddNode(NewCopy(display)) : nullptr)
+      if (!display)
+      {
+        continue;
+      }
+      auto reused =
+        std::find_if(given.begin(), given.end(),
+                     [display](vtkKivoDisplayNode* node) {
+                       return node && std::string(node->GetClassName()) == display->GetClassName();
+                     });
+      if (reused != given.end())
+      {
+        (*reused)->Copy(display);
+        given.erase(reused);
+      }
+      else if (vtkKivoNode* displayCopy = scene->AddNode(NewCopy(display)))
       {
         displayableClone->AddAndObserveDisplayNodeID(displayCopy->GetID());
       }

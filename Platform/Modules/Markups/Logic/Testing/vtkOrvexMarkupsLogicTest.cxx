@@ -14,7 +14,9 @@
 #include "vtkKivoScene.h"
 #include "vtkKivoSelectionNode.h"
 #include "vtkKivoSliceNode.h"
+#include "vtkKivoSubjectHierarchyNode.h"
 #include "vtkKivoTableNode.h"
+#include "vtkOrvexSubjectHierarchyModuleLogic.h"
 
 #include <vtkCallbackCommand.h>
 #include <vtkCommand.h>
@@ -221,6 +223,7 @@ private Q_SLOTS:
   void settingTheSceneRegistersClassesAndPlaceTypes();
   void addedNodesGetDisplayNodesWithTheDefaults();
   void nodesReadFromASceneKeepTheirDisplayProperties();
+  void hierarchyClonesKeepTheirDisplayProperties();
   void defaultsAreSavedAndResetWithEveryProperty();
   void addNewMarkupsNode_data();
   void addNewMarkupsNode();
@@ -435,6 +438,33 @@ void vtkOrvexMarkupsLogicTest::nodesReadFromASceneKeepTheirDisplayProperties()
   QCOMPARE(node->GetNumberOfDisplayNodes(), 1);
   QCOMPARE(node->GetMarkupsDisplayNode()->GetGlyphScale(), 9.0);
   QCOMPARE(node->GetMarkupsDisplayNode()->GetColor()[1], 0.5);
+}
+
+void vtkOrvexMarkupsLogicTest::hierarchyClonesKeepTheirDisplayProperties()
+{
+  Fixture f;
+  f.Logic->GetDefaultMarkupsDisplayNode()->SetGlyphScale(2.0);
+  vtkKivoSubjectHierarchyNode* hierarchy =
+    vtkKivoSubjectHierarchyNode::ResolveSubjectHierarchy(f.Scene);
+  vtkKivoMarkupsNode* line = f.Logic->AddNewMarkupsNode("vtkKivoMarkupsLineNode", "Ruler");
+  line->GetMarkupsDisplayNode()->SetGlyphScale(9.0);
+  line->GetMarkupsDisplayNode()->SetSelectedColor(0.0, 0.0, 1.0);
+  vtkIdType item = hierarchy->GetItemByDataNode(line);
+  if (!item)
+  {
+    item = hierarchy->CreateItem(hierarchy->GetSceneItemID(), line);
+  }
+  const int displayNodes = f.Scene->GetNumberOfNodesByClass("vtkKivoMarkupsDisplayNode");
+  vtkIdType cloneItem =
+    vtkOrvexSubjectHierarchyModuleLogic::CloneSubjectHierarchyItem(hierarchy, item);
+  auto* clone = vtkKivoMarkupsNode::SafeDownCast(hierarchy->GetItemDataNode(cloneItem));
+  QVERIFY(clone && clone != line);
+  QCOMPARE(clone->GetNumberOfDisplayNodes(), 1);
+  QCOMPARE(f.Scene->GetNumberOfNodesByClass("vtkKivoMarkupsDisplayNode"), displayNodes + 1);
+  vtkKivoMarkupsDisplayNode* display = clone->GetMarkupsDisplayNode();
+  QVERIFY(display && display != line->GetMarkupsDisplayNode());
+  QCOMPARE(display->GetGlyphScale(), 9.0);
+  QCOMPARE(display->GetSelectedColor()[2], 1.0);
 }
 
 void vtkOrvexMarkupsLogicTest::defaultsAreSavedAndResetWithEveryProperty()

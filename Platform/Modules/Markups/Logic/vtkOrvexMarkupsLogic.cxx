@@ -773,6 +773,13 @@ char* vtkOrvexMarkupsLogic::LoadMarkups(const char* fileName, const char* nodeNa
     }
   }
 
+  // Warnings of the file are told once: each markup below reads it again.
+  if (userMessages)
+  {
+    userMessages->AddMessages(storageNode->GetUserMessages());
+  }
+  storageNode->GetUserMessages()->ClearMessages();
+
   std::vector<vtkSmartPointer<vtkKivoNode>> added;
   scene->AddNode(storageNode);
   added.emplace_back(storageNode.Get());
@@ -800,10 +807,7 @@ char* vtkOrvexMarkupsLogic::LoadMarkups(const char* fileName, const char* nodeNa
     // Several markups share no file a storage node could write back.
     scene->RemoveNode(storageNode);
   }
-  if (userMessages)
-  {
-    userMessages->AddMessages(storageNode->GetUserMessages());
-  }
+  storageNode->GetUserMessages()->ClearMessages();
   return this->ReturnIDs(ids);
 }
 

@@ -2,6 +2,8 @@
 
 #include "qOrvexApplication.h"
 #include "qOrvexBaseQTCoreConfigure.h"
+#include "qOrvexCLIExecutableModuleFactory.h"
+#include "qOrvexCLILoadableModuleFactory.h"
 #include "qOrvexCommandOptions.h"
 #include "qOrvexCoreModuleFactory.h"
 #include "qOrvexLoadableModuleFactory.h"
@@ -114,9 +116,24 @@ void qOrvexApplicationHelper::setupModuleFactoryManager(qOrvexModuleFactoryManag
     }
   }
 
-  // The two command-line module factories (shared library and executable, the latter of
-  // priority 1, both given the application's temporary directory) and their built-in folders
-  // are registered here, after the scripted one, once command-line modules are supported.
+  // Executable modules take priority 1: a module name that both factories give stays with the
+  // executable.
+  if (!options->disableCLIModules())
+  {
+    const QString temporaryPath = app->temporaryPath();
+    auto* loadableFactory = new qOrvexCLILoadableModuleFactory;
+    loadableFactory->setTempDirectory(temporaryPath);
+    manager->registerFactory(loadableFactory, 0);
+    auto* executableFactory = new qOrvexCLIExecutableModuleFactory;
+    executableFactory->setTempDirectory(temporaryPath);
+    manager->registerFactory(executableFactory, 1);
+    if (!options->disableBuiltInModules() && !options->disableBuiltInCLIModules() &&
+        !options->runPythonAndExit())
+    {
+      addBuiltInSearchPaths(manager, app, Q_ORVEX_CLIMODULES_SUBDIR);
+      manager->addSearchPath(app->orvexHome() + "/cli-modules");
+    }
+  }
 
   QSettings* settings = app->revisionUserSettings();
   const QStringList additionalPaths =

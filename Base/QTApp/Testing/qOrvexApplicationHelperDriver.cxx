@@ -11,7 +11,8 @@
 //              (when set) to the module settings, puts QORVEX_DRIVER_PRESET_PATHS on the search
 //              paths and sets the module factories up: home, search paths, ignore list and
 //              verbose flag; QORVEX_DRIVER_MODULES "register" then registers the modules,
-//              "load" also instantiates and loads them, and prints which; last, the classes of
+//              "load" also instantiates and loads them, and prints which (and, for command-line
+//              modules, their type and temporary folder); last, the classes of
 //              ITK's registered object factories, one "itkFactory" line each, in ITK's order
 //   rendering  constructs the GUI application with the command line and runs the rendering
 //              check; a warning box is answered with the button QORVEX_DRIVER_ANSWER names
@@ -20,6 +21,7 @@
 #include "qOrvexApplicationHelper.h"
 
 #include "qOrvexApplication.h"
+#include "qOrvexCLIModule.h"
 #include "qOrvexModuleFactoryManager.h"
 #include "qOrvexModuleManager.h"
 
@@ -110,6 +112,16 @@ int setup(int argc, char* argv[])
     manager->instantiateModules();
     manager->loadModules();
     print("loaded", manager->loadedModuleNames().join(','));
+    // What the command-line module factories made, and from which temporary folder.
+    print("temporaryPath", app.temporaryPath());
+    for (const QString& name : manager->loadedModuleNames())
+    {
+      if (auto* module = qobject_cast<qOrvexCLIModule*>(manager->moduleInstance(name)))
+      {
+        print("cliModule",
+              QStringList{ name, module->moduleType(), module->tempDirectory() }.join(','));
+      }
+    }
   }
   for (itk::ObjectFactoryBase* factory : itk::ObjectFactoryBase::GetRegisteredFactories())
   {

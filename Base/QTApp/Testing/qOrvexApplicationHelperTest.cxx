@@ -41,6 +41,7 @@ QString driverPath()
 
 const QString LoadableModulesFolder("lib/Halvane-5.5/qt-loadable-modules/");
 const QString ScriptedModulesFolder("lib/Halvane-5.5/qt-scripted-modules/");
+const QString CLIModulesFolder("lib/Halvane-5.5/cli-modules/");
 
 using Run = halvaneChildRun;
 
@@ -111,6 +112,8 @@ private Q_SLOTS:
   void verboseFlagReachesTheFactories();
   void startupLoadsCoreAndScriptedModules();
   void startupRegistersEachIOFactoryOnce();
+  void commandLineModulesAtStartup_data();
+  void commandLineModulesAtStartup();
 
   void expandAdditionalModulePaths_data();
   void expandAdditionalModulePaths();
@@ -216,19 +219,25 @@ void qOrvexApplicationHelperTest::builtInSearchPaths_data()
   QTest::addColumn<QStringList>("arguments");
   QTest::addColumn<bool>("loadable");
   QTest::addColumn<bool>("scripted");
-  QTest::newRow("all") << QStringList() << true << true;
+  QTest::addColumn<bool>("cli");
+  QTest::newRow("all") << QStringList() << true << true << true;
   QTest::newRow("no built-in modules")
-    << QStringList{ "--disable-builtin-modules" } << false << false;
+    << QStringList{ "--disable-builtin-modules" } << false << false << false;
   QTest::newRow("no built-in loadable modules")
-    << QStringList{ "--disable-builtin-loadable-modules" } << false << true;
+    << QStringList{ "--disable-builtin-loadable-modules" } << false << true << true;
   QTest::newRow("no loadable modules")
-    << QStringList{ "--disable-loadable-modules" } << false << true;
+    << QStringList{ "--disable-loadable-modules" } << false << true << true;
   QTest::newRow("no built-in scripted modules")
-    << QStringList{ "--disable-builtin-scripted-loadable-modules" } << true << false;
+    << QStringList{ "--disable-builtin-scripted-loadable-modules" } << true << false << true;
   QTest::newRow("no scripted modules")
-    << QStringList{ "--disable-scripted-loadable-modules" } << true << false;
-  QTest::newRow("Python disabled") << QStringList{ "--disable-python" } << true << false;
-  QTest::newRow("Python code to run, then exit") << QStringList{ "-c", "pass" } << false << false;
+    << QStringList{ "--disable-scripted-loadable-modules" } << true << false << true;
+  QTest::newRow("no built-in command-line modules")
+    << QStringList{ "--disable-builtin-cli-modules" } << true << true << false;
+  QTest::newRow("no command-line modules")
+    << QStringList{ "--disable-cli-modules" } << true << true << false;
+  QTest::newRow("Python disabled") << QStringList{ "--disable-python" } << true << false << true;
+  QTest::newRow("Python code to run, then exit")
+    << QStringList{ "-c", "pass" } << false << false << false;
 }
 
 void qOrvexApplicationHelperTest::builtInSearchPaths()
@@ -236,6 +245,7 @@ void qOrvexApplicationHelperTest::builtInSearchPaths()
   QFETCH(QStringList, arguments);
   QFETCH(bool, loadable);
   QFETCH(bool, scripted);
+  QFETCH(bool, cli);
   const QString preset = this->Root->filePath("preset");
   const QString additional = this->Root->filePath("additional");
   const Run run = this->run(
@@ -253,6 +263,10 @@ void qOrvexApplicationHelperTest::builtInSearchPaths()
   if (scripted)
   {
     expected << home + "/" + ScriptedModulesFolder;
+  }
+  if (cli)
+  {
+    expected << home + "/" + CLIModulesFolder << home + "/cli-modules";
   }
   expected << additional;
   QCOMPARE(run.values("searchPath"), expected);
@@ -305,8 +319,10 @@ void qOrvexApplicationHelperTest::additionalPathsAreAppendedOnce()
   const Run run =
     this->run("setup", {}, { "QORVEX_DRIVER_ADDITIONAL_PATHS=relative/modules;" + loadable });
   QCOMPARE(run.ExitCode, 0);
-  QCOMPARE(run.values("searchPath"), QStringList({ loadable, home + "/" + ScriptedModulesFolder,
-                                                   QDir(home).filePath("relative/modules") }));
+  QCOMPARE(
+    run.values("searchPath"),
+    QStringList({ loadable, home + "/" + ScriptedModulesFolder, home + "/" + CLIModulesFolder,
+                  home + "/cli-modules", QDir(home).filePath("relative/modules") }));
 }
 
 void qOrvexApplicationHelperTest::verboseFlagReachesTheFactories()
@@ -336,6 +352,52 @@ void qOrvexApplicationHelperTest::startupLoadsCoreAndScriptedModules()
   QStringList loaded = run.value("loaded").split(',');
   loaded.sort();
   QCOMPARE(loaded, QStringList({ "EventBroker", "HelperProbe" }));
+}
+
+void qOrvexApplicationHelperTest::commandLineModulesAtStartup_data()
+{
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QStringList>("modules");
+  // TestInvert is both a library and a program: the program, of the higher priority, keeps it.
+  QTest::newRow("both factories, with the temporary folder")
+    << QStringList()
+    << QStringList{ "LogoBoth,SharedObjectModule", "TestInvert,CommandLineModule",
+                    "TestThreshold,CommandLineModule" };
+  QTest::newRow("no command-line modules")
+    << QStringList{ "--disable-cli-modules" } << QStringList();
+}
+
+void qOrvexApplicationHelperTest::commandLineModulesAtStartup()
+{
+  QFETCH(QStringList, arguments);
+  QFETCH(QStringList, modules);
+  const QString folder = this->Root->filePath("cli");
+  QVERIFY(QDir().mkpath(folder));
+  QVERIFY(QFile::link(TESTTHRESHOLD_PROGRAM, folder + "/TestThreshold"));
+  QVERIFY(QFile::copy(TESTINVERT_LIBRARY, folder + "/libTestInvertLib.so"));
+  QVERIFY(QFile::copy(TESTINVERT_XML, folder + "/TestInvert.xml"));
+  QVERIFY(QFile::copy(LOGO_LIBRARY, folder + "/libLogoBothLib.so"));
+  QFile program(folder + "/TestInvert");
+  QVERIFY(program.open(QIODevice::WriteOnly));
+  program.write("#!/bin/sh\ncat \"$0.xml\"\n");
+  program.close();
+  QVERIFY(program.setPermissions(program.permissions() | QFile::ExeOwner));
+
+  const Run run =
+    this->run("setup", QStringList{ "--disable-builtin-modules", "--disable-python" } + arguments,
+              { "QORVEX_DRIVER_ADDITIONAL_PATHS=" + folder, "QORVEX_DRIVER_MODULES=load" });
+  QCOMPARE(run.ExitCode, 0);
+  const QString temporary = run.value("temporaryPath");
+  QVERIFY(!temporary.isEmpty());
+  QStringList made;
+  for (const QString& line : run.values("cliModule"))
+  {
+    // Every module got the application's temporary folder.
+    QCOMPARE(line.section(',', 2), temporary);
+    made << line.section(',', 0, 1);
+  }
+  made.sort();
+  QVERIFY2(made == modules, qPrintable(run.Out + run.Err));
 }
 
 void qOrvexApplicationHelperTest::startupRegistersEachIOFactoryOnce()

@@ -161,7 +161,11 @@ void HalvaneTest::runningWindow_data()
     << QString("import orvex, orvex.util\n"
                "manager = orvex.app.moduleManager()\n"
                "panel = window.findChild(qt.QWidget, 'ModulePanel')\n"
-               "names = [n for n in manager.modulesNames() if not manager.module(n).hidden]\n"
+               // Testing modules (the test command-line modules of the module folder) are
+               // offered only in developer mode.
+               "testing = lambda m: all(c.split('.')[0] == 'Testing' for c in m.categories)\n"
+               "names = [n for n in manager.modulesNames()\n"
+               "         if not manager.module(n).hidden and not testing(manager.module(n))]\n"
                "assert len(names) >= 2, names\n"
                "seen = []\n"
                "for name in names:\n"
@@ -170,8 +174,10 @@ void HalvaneTest::runningWindow_data()
                "    shown = [w for w in panel.findChildren(qt.QWidget)\n"
                "             if w.inherits('qOrvexAbstractModuleWidget') and w.isVisible()]\n"
                "    assert len(shown) == 1, (name, [w.objectName() for w in shown])\n"
-               "    assert shown[0].metaObject().className() not in seen, name\n"
-               "    seen.append(shown[0].metaObject().className())\n");
+               // Command-line modules share one panel class; their panels carry their names.
+               "    key = (shown[0].metaObject().className(), shown[0].objectName())\n"
+               "    assert key not in seen, (name, key)\n"
+               "    seen.append(key)\n");
   QTest::newRow("menus and tool bars")
     << QString("menus = [a.menu().objectName() for a in window.menuBar().actions() if a.menu()]\n"
                "assert menus[:3] == ['FileMenu', 'EditMenu', 'ViewMenu'], menus\n"

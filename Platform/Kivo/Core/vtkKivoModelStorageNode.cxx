@@ -6,6 +6,7 @@
 
 #include "vtkAlgorithm.h"
 #include "vtkCallbackCommand.h"
+#include "vtkCellArray.h"
 #include "vtkCellData.h"
 #include "vtkDataArray.h"
 #include "vtkDataSetReader.h"
@@ -41,6 +42,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 vtkStandardNewMacro(vtkKivoModelStorageNode);
 
@@ -165,6 +167,38 @@ bool PlausibleSTL(const std::string& fileName)
   std::string start(header, static_cast<size_t>(read));
   size_t first = start.find_first_not_of(" \t\r\n");
   return first != std::string::npos && start.compare(first, 5, "solid") == 0;
+}
+
+// VTK's readers keep what a file's cells say: an OBJ face may name a vertex the file does not
+// hold, and whoever walks the cells later reads beyond the points.
+bool CellsNameHeldPoints(vtkPointSet* mesh)
+{
+  const vtkIdType points = mesh->GetNumberOfPoints();
+  std::vector<vtkCellArray*> cellArrays;
+  if (auto* polyData = vtkPolyData::SafeDownCast(mesh))
+  {
+    cellArrays = { polyData->GetVerts(), polyData->GetLines(), polyData->GetPolys(),
+                   polyData->GetStrips() };
+  }
+  else if (auto* grid = vtkUnstructuredGrid::SafeDownCast(mesh))
+  {
+    cellArrays = { grid->GetCells() };
+  }
+  for (vtkCellArray* cells : cellArrays)
+  {
+    vtkDataArray* connectivity = cells ? cells->GetConnectivityArray() : nullptr;
+    if (!connectivity || connectivity->GetNumberOfValues() == 0)
+    {
+      continue;
+    }
+    double range[2];
+    connectivity->GetRange(range, 0);
+    if (range[0] < 0 || range[1] >= static_cast<double>(points))
+    {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool EndsWith(const std::string& text, const std::string& suffix)
@@ -302,6 +336,12 @@ int vtkKivoModelStorageNode::ReadDataInternal(vtkKivoNode* refNode)
   if (output->GetNumberOfPoints() == 0)
   {
     this->ReportError(prefix + vtkKivoTr("vtkKivoModelStorageNode", "the file holds no points"));
+    return 0;
+  }
+  if (!CellsNameHeldPoints(output))
+  {
+    this->ReportError(prefix + vtkKivoTr("vtkKivoModelStorageNode",
+                                         "the file's cells name points that it does not hold"));
     return 0;
   }
 

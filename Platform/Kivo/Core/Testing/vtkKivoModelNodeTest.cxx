@@ -387,9 +387,12 @@ void vtkKivoModelNodeTest::damagedFilesLeaveTheModelUntouched()
   QFile good(QString::fromStdString(Path(folder, "good.vtp")));
   QVERIFY(good.open(QIODevice::ReadOnly));
   QByteArray content = good.readAll();
-  for (const auto& damaged : { std::make_pair("cut.vtp", content.left(content.size() / 2)),
-                               std::make_pair("noise.stl", QByteArray(300, '\x07')),
-                               std::make_pair("words.obj", QByteArray("no faces here\n")) })
+  for (const auto& damaged :
+       { std::make_pair("cut.vtp", content.left(content.size() / 2)),
+         std::make_pair("noise.stl", QByteArray(300, '\x07')),
+         std::make_pair("words.obj", QByteArray("no faces here\n")),
+         std::make_pair("faces.obj", QByteArray("v 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                                                "f 1 2 3\nf 1 2 900000000\n")) })
   {
     QFile file(QString::fromStdString(Path(folder, damaged.first)));
     QVERIFY(file.open(QIODevice::WriteOnly));

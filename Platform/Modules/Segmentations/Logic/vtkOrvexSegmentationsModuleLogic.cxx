@@ -1,6 +1,7 @@
 #include "vtkOrvexSegmentationsModuleLogic.h"
 
 #include "vtkKivoColorTableNode.h"
+#include "vtkKivoMessageCollection.h"
 #include "vtkKivoScalarVolumeNode.h"
 #include "vtkKivoScene.h"
 #include "vtkKivoSegmentEditorNode.h"
@@ -261,7 +262,7 @@ int vtkOrvexSegmentationsModuleLogic::GetSegmentStatusFromMachineReadableString(
 //----------------------------------------------------------------------------
 vtkKivoSegmentationNode* vtkOrvexSegmentationsModuleLogic::LoadSegmentationFromFile(
   const char* fileName, bool autoOpacities, const char* nodeName,
-  vtkKivoColorTableNode* colorTableNode)
+  vtkKivoColorTableNode* colorTableNode, vtkKivoMessageCollection* userMessages)
 {
   vtkKivoScene* scene = this->GetKivoScene();
   if (!scene || !fileName || !*fileName)
@@ -275,6 +276,10 @@ vtkKivoSegmentationNode* vtkOrvexSegmentationsModuleLogic::LoadSegmentationFromF
   vtkNew<vtkKivoSegmentationNode> node;
   if (!storageNode->ReadData(node))
   {
+    if (userMessages)
+    {
+      userMessages->AddMessages(storageNode->GetUserMessages());
+    }
     vtkErrorMacro("LoadSegmentationFromFile: cannot read segmentation file " << fileName);
     return nullptr;
   }

@@ -22,6 +22,7 @@
 #include <vector> // For std::vector
 
 class vtkKivoColorTableNode;
+class vtkKivoMessageCollection;
 class vtkKivoScalarVolumeNode;
 class vtkKivoSegmentationNode;
 class vtkKivoTransformNode;
@@ -80,10 +81,12 @@ public:
   /// colour table, the segments of a plain label map take their names and colours from its
   /// entries and the node uses the table for labelmap conversions. With \a autoOpacities, a
   /// segment whose voxels hold another segment's centre is drawn with 3D opacity 0.3. Null,
-  /// with the scene as it was, when the file cannot be read.
-  vtkKivoSegmentationNode* LoadSegmentationFromFile(
+  /// with the scene as it was, when the file cannot be read; the reasons for the user are
+  /// added to \a userMessages when given.
+  virtual vtkKivoSegmentationNode* LoadSegmentationFromFile(
     const char* fileName, bool autoOpacities = true, const char* nodeName = nullptr,
-    vtkKivoColorTableNode* colorTableNode = nullptr);
+    vtkKivoColorTableNode* colorTableNode = nullptr,
+    vtkKivoMessageCollection* userMessages = nullptr);
 
   /// Writes the labelmap into the segment's layer by the merge mode, within the labelmap's
   /// extent intersected with \a extent (null or empty: the whole labelmap). Add (modes 0, 1,

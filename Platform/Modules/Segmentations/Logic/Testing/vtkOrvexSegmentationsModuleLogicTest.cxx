@@ -519,19 +519,13 @@ void vtkOrvexSegmentationsModuleLogicTest::refusedFilesLeaveTheSceneAsItWas()
   logic->SetKivoScene(scene);
   Quiet(logic);
   const int nodes = scene->GetNumberOfNodes();
-  QVERIFY(!logic->LoadSegmentationFromFile(file.c_str()));
+  vtkNew<vtkKivoMessageCollection> messages;
+  QVERIFY(!logic->LoadSegmentationFromFile(file.c_str(), true, nullptr, nullptr, messages));
   QCOMPARE(scene->GetNumberOfNodes(), nodes);
-  if (!message.isEmpty())
-  {
-    // The reason reaches the storage node's messages.
-    vtkNew<vtkKivoSegmentationStorageNode> storage;
-    Quiet(storage);
-    storage->SetFileName(file.c_str());
-    vtkNew<vtkKivoSegmentationNode> node;
-    QVERIFY(!storage->ReadData(node));
-    QString text = QString::fromStdString(storage->GetUserMessages()->GetAllMessagesAsString());
-    QVERIFY2(text.contains(message) && text.contains("refused.nrrd"), qPrintable(text));
-  }
+  // The storage node's reason reaches the caller's messages.
+  const QString text = QString::fromStdString(messages->GetAllMessagesAsString());
+  QVERIFY2(messages->GetNumberOfMessagesOfType(vtkCommand::ErrorEvent) > 0, qPrintable(text));
+  QVERIFY2(text.contains(message) && text.contains("refused.nrrd"), qPrintable(text));
 }
 
 void vtkOrvexSegmentationsModuleLogicTest::savedSegmentationLoadsBack()

@@ -10,6 +10,7 @@
 
 #include <vtkKivoMessageCollection.h>
 #include <vtkKivoModelNode.h>
+#include <vtkKivoModelStorageNode.h>
 #include <vtkKivoStorageNode.h>
 
 #include <vtkCollection.h>
@@ -311,6 +312,17 @@ void qOrvexSegmentationsReaderTest::meshBecomesClosedSurfaceSegment()
     this->Logics->Scene->GetUniqueNameByString(segmentName.toUtf8().constData()));
   QVERIFY(nodeName != segmentName);
 
+  // What the model reader makes of the file, point data included.
+  vtkNew<vtkKivoModelStorageNode> modelStorage;
+  modelStorage->SetFileName(this->path(file).toUtf8().constData());
+  vtkNew<vtkKivoModelNode> model;
+  QVERIFY(modelStorage->ReadData(model));
+  const int points = model->GetPolyData()->GetNumberOfPoints();
+  if (file.endsWith(".obj"))
+  {
+    QVERIFY(model->GetPolyData()->GetPointData()->GetNumberOfArrays() > 0);
+  }
+
   qOrvexIO::IOProperties properties{ { "fileName", this->path(file) } };
   if (name.isValid())
   {
@@ -332,6 +344,7 @@ void qOrvexSegmentationsReaderTest::meshBecomesClosedSurfaceSegment()
   QCOMPARE(representations, std::vector<std::string>{ "Closed surface" });
   auto* surface = vtkPolyData::SafeDownCast(segment->GetRepresentation("Closed surface"));
   QVERIFY(surface && surface->GetNumberOfPolys() > 0);
+  QCOMPARE(int(surface->GetNumberOfPoints()), points);
   QCOMPARE(surface->GetPointData()->GetNumberOfArrays(), 0);
   auto* display = vtkKivoSegmentationDisplayNode::SafeDownCast(node->GetDisplayNode());
   QVERIFY(display);
@@ -589,6 +602,19 @@ void qOrvexSegmentationsReaderTest::roundTripThroughTheIOManager()
   QCOMPARE(io->GetNumberOfDimensions(), 3u);
   QCOMPARE(io->GetNumberOfComponents(), 2u);
   QCOMPARE(int(io->GetDimensions(0)), 10);
+  QCOMPARE(io->GetComponentType(), itk::IOComponentEnum::UCHAR);
+  std::vector<unsigned char> voxels(io->GetImageSizeInComponents());
+  QCOMPARE(voxels.size(), size_t(10 * 8 * 6 * 2));
+  io->Read(voxels.data());
+  // Layer 0 holds liver (1) and kidney_left (2), layer 1 the tumour (1).
+  std::map<std::pair<int, int>, int> counts;
+  for (size_t v = 0; v < voxels.size(); ++v)
+  {
+    ++counts[{ int(v % 2), int(voxels[v]) }];
+  }
+  QCOMPARE(counts[std::make_pair(0, 1)], 3 * 2 * 1);
+  QCOMPARE(counts[std::make_pair(0, 2)], 3 * 4 * 2);
+  QCOMPARE(counts[std::make_pair(1, 1)], 5 * 3 * 2);
   // A copy named as a plain NRRD file is claimed by the header test.
   if (path.endsWith(".seg.nrrd"))
   {

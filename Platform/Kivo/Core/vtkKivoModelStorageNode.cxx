@@ -144,25 +144,36 @@ void ConvertLpsRas(vtkPointSet* mesh)
   }
 }
 
+// VTK's reader decides by itself whether an STL file is text or binary (a file that starts
+// with "solid" is still read as binary when other bytes are not text); the checks below
+// follow its choice.
+struct STLFileType : public vtkSTLReader
+{
+  static bool IsText(vtkSTLReader* reader, const std::string& fileName)
+  {
+    int (vtkSTLReader::*fileType)(const char*) = &STLFileType::GetSTLFileType;
+    // 0 for text, 1 for binary (the reader's own codes, not VTK_ASCII and VTK_BINARY).
+    return (reader->*fileType)(fileName.c_str()) == 0;
+  }
+};
+
 // A binary STL file states its triangle count, so a file of another size is cut short or
-// damaged (VTK's reader would quietly read what is there); text STL files start with "solid".
-bool PlausibleSTL(const std::string& fileName)
+// damaged (VTK's reader would quietly read what is there, or allocate what the count says);
+// text STL files start with "solid".
+bool PlausibleSTL(vtkSTLReader* reader, const std::string& fileName)
 {
   std::ifstream file(std::filesystem::u8path(fileName), std::ios::binary);
   char header[84] = {};
   file.read(header, sizeof(header));
   std::streamsize read = file.gcount();
-  std::error_code error;
-  auto size = std::filesystem::file_size(std::filesystem::u8path(fileName), error);
-  if (read == sizeof(header) && !error)
+  if (!STLFileType::IsText(reader, fileName))
   {
+    std::error_code error;
+    auto size = std::filesystem::file_size(std::filesystem::u8path(fileName), error);
     uint32_t count = static_cast<uint8_t>(header[80]) | static_cast<uint8_t>(header[81]) << 8 |
                      static_cast<uint8_t>(header[82]) << 16 |
                      static_cast<uint32_t>(static_cast<uint8_t>(header[83])) << 24;
-    if (84 + 50 * static_cast<std::uintmax_t>(count) == size)
-    {
-      return true;
-    }
+    return read == sizeof(header) && !error && 84 + 50 * static_cast<std::uintmax_t>(count) == size;
   }
   std::string start(header, static_cast<size_t>(read));
   size_t first = start.find_first_not_of(" \t\r\n");
@@ -287,14 +298,14 @@ int vtkKivoModelStorageNode::ReadDataInternal(vtkKivoNode* refNode)
   }
   else if (extension == ".stl")
   {
-    if (!PlausibleSTL(fileName))
+    auto stl = vtkSmartPointer<vtkSTLReader>::New();
+    stl->SetFileName(fileName.c_str());
+    if (!PlausibleSTL(stl, fileName))
     {
       this->ReportError(
         prefix + vtkKivoTr("vtkKivoModelStorageNode", "the STL file is cut short or damaged"));
       return 0;
     }
-    auto stl = vtkSmartPointer<vtkSTLReader>::New();
-    stl->SetFileName(fileName.c_str());
     reader = stl;
   }
   else if (extension == ".obj")

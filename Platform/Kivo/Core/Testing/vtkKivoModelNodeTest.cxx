@@ -390,6 +390,9 @@ void vtkKivoModelNodeTest::damagedFilesLeaveTheModelUntouched()
   for (const auto& damaged :
        { std::make_pair("cut.vtp", content.left(content.size() / 2)),
          std::make_pair("noise.stl", QByteArray(300, '\x07')),
+         // Text at the start, read as binary by VTK: the triangle count of the header
+         // (about 4 billion) must not be believed.
+         std::make_pair("solid-binary.stl", QByteArray("solid x\n") + QByteArray(200, '\xff')),
          std::make_pair("words.obj", QByteArray("no faces here\n")),
          std::make_pair("faces.obj", QByteArray("v 0 0 0\nv 1 0 0\nv 0 1 0\n"
                                                 "f 1 2 3\nf 1 2 900000000\n")) })

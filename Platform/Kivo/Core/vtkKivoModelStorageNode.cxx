@@ -38,10 +38,12 @@
 #include "vtkXMLWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 vtkStandardNewMacro(vtkKivoModelStorageNode);
@@ -180,6 +182,75 @@ bool PlausibleSTL(vtkSTLReader* reader, const std::string& fileName)
   return first != std::string::npos && start.compare(first, 5, "solid") == 0;
 }
 
+// VTK's OBJ reader trusts the indices of faces, lines and points: a texture coordinate or
+// normal index in a file without them ends the program. Every index must name a vertex,
+// texture coordinate or normal of the file (negative ones count back from the last one read).
+bool PlausibleOBJ(const std::string& fileName)
+{
+  std::ifstream file(std::filesystem::u8path(fileName), std::ios::binary);
+  auto keywordOf = [](std::istringstream& words)
+  {
+    std::string keyword;
+    words >> keyword;
+    return keyword;
+  };
+  long long total[3] = { 0, 0, 0 };
+  std::string line;
+  while (std::getline(file, line))
+  {
+    std::istringstream words(line);
+    const std::string keyword = keywordOf(words);
+    total[0] += keyword == "v";
+    total[1] += keyword == "vt";
+    total[2] += keyword == "vn";
+  }
+  file.clear();
+  file.seekg(0);
+  long long seen[3] = { 0, 0, 0 };
+  while (std::getline(file, line))
+  {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    const std::string keyword = keywordOf(words);
+    seen[0] += keyword == "v";
+    seen[1] += keyword == "vt";
+    seen[2] += keyword == "vn";
+    if (keyword != "f" && keyword != "l" && keyword != "p")
+    {
+      continue;
+    }
+    std::string corner;
+    while (words >> corner)
+    {
+      size_t start = 0;
+      for (int kind = 0; kind < 3 && start <= corner.size(); ++kind)
+      {
+        size_t slash = corner.find('/', start);
+        const std::string text =
+          corner.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        start = slash == std::string::npos ? corner.size() + 1 : slash + 1;
+        if (text.empty() && kind > 0)
+        {
+          continue;
+        }
+        char* end = nullptr;
+        errno = 0;
+        const long long index = std::strtoll(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' || errno != 0 || index == 0 ||
+            (index > 0 && index > total[kind]) || (index < 0 && -index > seen[kind]))
+        {
+          return false;
+        }
+      }
+      if (start <= corner.size())
+      {
+        return false; // more than three parts
+      }
+    }
+  }
+  return true;
+}
+
 // VTK's readers keep what a file's cells say: an OBJ face may name a vertex the file does not
 // hold, and whoever walks the cells later reads beyond the points.
 bool CellsNameHeldPoints(vtkPointSet* mesh)
@@ -310,6 +381,13 @@ int vtkKivoModelStorageNode::ReadDataInternal(vtkKivoNode* refNode)
   }
   else if (extension == ".obj")
   {
+    if (!PlausibleOBJ(fileName))
+    {
+      this->ReportError(prefix + vtkKivoTr("vtkKivoModelStorageNode",
+                                           "the OBJ file names vertices, texture coordinates or "
+                                           "normals that it does not hold"));
+      return 0;
+    }
     auto obj = vtkSmartPointer<vtkOBJReader>::New();
     obj->SetFileName(fileName.c_str());
     reader = obj;

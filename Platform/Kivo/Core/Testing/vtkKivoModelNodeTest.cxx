@@ -395,7 +395,11 @@ void vtkKivoModelNodeTest::damagedFilesLeaveTheModelUntouched()
          std::make_pair("solid-binary.stl", QByteArray("solid x\n") + QByteArray(200, '\xff')),
          std::make_pair("words.obj", QByteArray("no faces here\n")),
          std::make_pair("faces.obj", QByteArray("v 0 0 0\nv 1 0 0\nv 0 1 0\n"
-                                                "f 1 2 3\nf 1 2 900000000\n")) })
+                                                "f 1 2 3\nf 1 2 900000000\n")),
+         // Texture coordinates and normals named, none held: VTK's reader would crash.
+         std::make_pair("corners.obj", QByteArray("v 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                                                  "f 1/1/1 2/1/1 3/1/1\n")),
+         std::make_pair("relative.obj", QByteArray("v 0 0 0\nv 1 0 0\nf -1 -2 -3\n")) })
   {
     QFile file(QString::fromStdString(Path(folder, damaged.first)));
     QVERIFY(file.open(QIODevice::WriteOnly));

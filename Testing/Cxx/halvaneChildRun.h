@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -83,6 +84,24 @@ inline halvaneChildRun halvaneRunChild(const QString& program, const QStringList
 inline QString halvaneProgramPath()
 {
   return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../../bin/Halvane");
+}
+
+/// The Python string literal of a path; the tests' own folders hold no quote or backslash.
+inline QString halvanePythonLiteral(const QString& path)
+{
+  return "'" + path + "'";
+}
+
+/// Copies the picture \a name that a run left in \a root into the test's working folder, where a
+/// reader finds it.
+inline void halvaneKeepPicture(const QString& root, const QString& name)
+{
+  const QString picture = QDir(root).filePath(name);
+  if (QFile::exists(picture))
+  {
+    QFile::remove(QDir::current().filePath(name));
+    QFile::copy(picture, QDir::current().filePath(name));
+  }
 }
 
 /// Python for the program's --python-code, run once its start-up is over: \a checks are asserts

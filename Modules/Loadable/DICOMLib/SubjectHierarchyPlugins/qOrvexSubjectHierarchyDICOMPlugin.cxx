@@ -224,15 +224,10 @@ double qOrvexSubjectHierarchyDICOMPlugin::canOwnSubjectHierarchyItem(vtkIdType i
 //-----------------------------------------------------------------------------
 const QString qOrvexSubjectHierarchyDICOMPlugin::roleForPlugin() const
 {
-  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
-  if (!shNode)
+  vtkKivoSubjectHierarchyNode* shNode = nullptr;
+  const vtkIdType currentItem = currentItemOrLog(Q_FUNC_INFO, shNode);
+  if (!currentItem)
   {
-    return QStringLiteral("Error!");
-  }
-  const vtkIdType currentItem = qOrvexSubjectHierarchyPluginHandler::instance()->currentItem();
-  if (currentItem == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
-  {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Invalid current item";
     return QStringLiteral("Error!");
   }
   if (isLevel(shNode, currentItem, PatientLevel))
@@ -249,20 +244,12 @@ const QString qOrvexSubjectHierarchyDICOMPlugin::roleForPlugin() const
 //-----------------------------------------------------------------------------
 const QString qOrvexSubjectHierarchyDICOMPlugin::helpText() const
 {
-  const QString title =
-    "<p style=\" margin-top:4px; margin-bottom:1px; margin-left:0px; margin-right:0px; "
-    "-qt-block-indent:0; text-indent:0px;\"><span style=\" font-family:'sans-serif'; "
-    "font-size:9pt; font-weight:600; color:#000000;\">%1</span></p>";
-  const QString body =
-    "<p style=\" margin-top:0px; margin-bottom:11px; margin-left:26px; margin-right:0px; "
-    "-qt-block-indent:0; text-indent:0px;\"><span style=\" font-family:'sans-serif'; "
-    "font-size:9pt; color:#000000;\">%1</span></p>";
-  return title.arg(tr("Create new Subject from scratch")) +
-         body.arg(tr("Right-click the top-level item 'Scene' (or the empty area if scene item is "
-                     "not visible) and select 'Create new subject'.")) +
-         title.arg(tr("Create new hierarchy item")) +
-         body.arg(tr("Right-click on an existing item and select 'Create ...'. The possible types "
-                     "depend on the parent."));
+  return helpTextEntry(tr("Create new Subject from scratch"),
+                       tr("Right-click the top-level item 'Scene' (or the empty area if scene item "
+                          "is not visible) and select 'Create new subject'.")) +
+         helpTextEntry(tr("Create new hierarchy item"),
+                       tr("Right-click on an existing item and select 'Create ...'. The possible "
+                          "types depend on the parent."));
 }
 
 //-----------------------------------------------------------------------------
@@ -339,7 +326,8 @@ void qOrvexSubjectHierarchyDICOMPlugin::showContextMenuActionsForItem(vtkIdType 
   {
     d->CreateStudyAction->setVisible(true);
   }
-  else if (isLevel(shNode, itemID, vtkKivoSubjectHierarchyConstants::GetSubjectHierarchyLevelFolder()))
+  else if (isLevel(shNode, itemID,
+                   vtkKivoSubjectHierarchyConstants::GetSubjectHierarchyLevelFolder()))
   {
     d->ConvertFolderToPatientAction->setVisible(true);
     d->ConvertFolderToStudyAction->setVisible(true);
@@ -407,9 +395,9 @@ vtkIdType qOrvexSubjectHierarchyDICOMPlugin::createDefaultStudyItem()
   shNode->SetItemUID(studyItem, vtkKivoSubjectHierarchyConstants::GetDICOMUIDName(), studyUID);
   shNode->SetItemAttribute(
     studyItem, vtkKivoSubjectHierarchyConstants::GetDICOMStudyInstanceUIDAttributeName(), studyUID);
-  shNode->SetItemAttribute(studyItem,
-                           vtkKivoSubjectHierarchyConstants::GetDICOMStudyDescriptionAttributeName(),
-                           description.toUtf8().constData());
+  shNode->SetItemAttribute(
+    studyItem, vtkKivoSubjectHierarchyConstants::GetDICOMStudyDescriptionAttributeName(),
+    description.toUtf8().constData());
   shNode->SetItemAttribute(studyItem,
                            vtkKivoSubjectHierarchyConstants::GetDICOMStudyDateAttributeName(),
                            date.toStdString());
@@ -417,6 +405,25 @@ vtkIdType qOrvexSubjectHierarchyDICOMPlugin::createDefaultStudyItem()
                            vtkKivoSubjectHierarchyConstants::GetDICOMStudyTimeAttributeName(),
                            time.toStdString());
   return studyItem;
+}
+
+//-----------------------------------------------------------------------------
+// The handler's current item, with \a shNode set to the subject hierarchy; the invalid item,
+// after a critical message from \a caller, when either is missing.
+vtkIdType qOrvexSubjectHierarchyDICOMPlugin::currentItemOrLog(const char* caller,
+                                                              vtkKivoSubjectHierarchyNode*& shNode)
+{
+  shNode = subjectHierarchyNodeOrLog(caller);
+  if (!shNode)
+  {
+    return vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID;
+  }
+  const vtkIdType currentItem = qOrvexSubjectHierarchyPluginHandler::instance()->currentItem();
+  if (currentItem == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
+  {
+    qCritical().noquote().nospace() << caller << ": Invalid current item";
+  }
+  return currentItem;
 }
 
 //-----------------------------------------------------------------------------
@@ -436,15 +443,10 @@ void qOrvexSubjectHierarchyDICOMPlugin::createSubjectItem()
 //-----------------------------------------------------------------------------
 void qOrvexSubjectHierarchyDICOMPlugin::createChildStudyUnderCurrentItem()
 {
-  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
-  if (!shNode)
+  vtkKivoSubjectHierarchyNode* shNode = nullptr;
+  const vtkIdType currentItem = currentItemOrLog(Q_FUNC_INFO, shNode);
+  if (!currentItem)
   {
-    return;
-  }
-  const vtkIdType currentItem = qOrvexSubjectHierarchyPluginHandler::instance()->currentItem();
-  if (currentItem == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
-  {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Invalid current item";
     return;
   }
   const std::string name = shNode->GenerateUniqueItemName((tr("New") + "Study").toStdString());
@@ -472,15 +474,10 @@ void qOrvexSubjectHierarchyDICOMPlugin::onHierarchyItemCreated()
 //-----------------------------------------------------------------------------
 void qOrvexSubjectHierarchyDICOMPlugin::convertCurrentItemToPatient()
 {
-  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
-  if (!shNode)
+  vtkKivoSubjectHierarchyNode* shNode = nullptr;
+  const vtkIdType currentItem = currentItemOrLog(Q_FUNC_INFO, shNode);
+  if (!currentItem)
   {
-    return;
-  }
-  const vtkIdType currentItem = qOrvexSubjectHierarchyPluginHandler::instance()->currentItem();
-  if (currentItem == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
-  {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Invalid current item";
     return;
   }
   shNode->SetItemLevel(currentItem, PatientLevel);
@@ -489,15 +486,10 @@ void qOrvexSubjectHierarchyDICOMPlugin::convertCurrentItemToPatient()
 //-----------------------------------------------------------------------------
 void qOrvexSubjectHierarchyDICOMPlugin::convertCurrentItemToStudy()
 {
-  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
-  if (!shNode)
+  vtkKivoSubjectHierarchyNode* shNode = nullptr;
+  const vtkIdType currentItem = currentItemOrLog(Q_FUNC_INFO, shNode);
+  if (!currentItem)
   {
-    return;
-  }
-  const vtkIdType currentItem = qOrvexSubjectHierarchyPluginHandler::instance()->currentItem();
-  if (currentItem == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
-  {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Invalid current item";
     return;
   }
   shNode->SetItemLevel(currentItem, StudyLevel);
@@ -507,16 +499,10 @@ void qOrvexSubjectHierarchyDICOMPlugin::convertCurrentItemToStudy()
 void qOrvexSubjectHierarchyDICOMPlugin::openDICOMExportDialog()
 {
   Q_D(qOrvexSubjectHierarchyDICOMPlugin);
-  vtkKivoSubjectHierarchyNode* shNode = subjectHierarchyNodeOrLog(Q_FUNC_INFO);
-  if (!shNode)
+  vtkKivoSubjectHierarchyNode* shNode = nullptr;
+  const vtkIdType currentItem = currentItemOrLog(Q_FUNC_INFO, shNode);
+  if (!currentItem)
   {
-    return;
-  }
-  qOrvexSubjectHierarchyPluginHandler* handler = qOrvexSubjectHierarchyPluginHandler::instance();
-  const vtkIdType currentItem = handler->currentItem();
-  if (currentItem == vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID)
-  {
-    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Invalid current item";
     return;
   }
   if (!d->isPlacedForExport(shNode, currentItem))
@@ -532,7 +518,7 @@ void qOrvexSubjectHierarchyDICOMPlugin::openDICOMExportDialog()
     d->placeForExport(shNode, currentItem);
   }
   QScopedPointer<qOrvexDICOMExportDialog> dialog(this->createExportDialog());
-  dialog->setKivoScene(handler->kivoScene());
+  dialog->setKivoScene(qOrvexSubjectHierarchyPluginHandler::instance()->kivoScene());
   dialog->exec(currentItem);
 }
 

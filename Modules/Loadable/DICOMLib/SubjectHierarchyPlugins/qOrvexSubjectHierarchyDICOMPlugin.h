@@ -36,8 +36,7 @@ public:
   QList<QAction*> sceneContextMenuActions() const override;
   void showContextMenuActionsForItem(vtkIdType itemID) override;
   /// 0.0: the plug-in never takes part in adding nodes.
-  double canAddNodeToSubjectHierarchy(vtkKivoNode* node,
-                                      vtkIdType parentItemID = 0) const override;
+  double canAddNodeToSubjectHierarchy(vtkKivoNode* node, vtkIdType parentItemID = 0) const override;
 
   /// A subject "Anonymous (<six letters A-Y>)" under the scene with its DICOM patient name and
   /// ID; the invalid item without a subject hierarchy.
@@ -66,6 +65,9 @@ protected:
 
 private:
   void onHierarchyItemCreated();
+  /// The handler's current item, with \a shNode set to the subject hierarchy; the invalid item,
+  /// after a critical message from \a caller, when either is missing.
+  static vtkIdType currentItemOrLog(const char* caller, vtkKivoSubjectHierarchyNode*& shNode);
 
   Q_DECLARE_PRIVATE(qOrvexSubjectHierarchyDICOMPlugin);
   Q_DISABLE_COPY(qOrvexSubjectHierarchyDICOMPlugin);

@@ -13,7 +13,7 @@ import orvex
 import orvex.util
 import pydicom
 import qt
-from halvaneDialogDriving import answerFileChooser, errors, guarded, modal
+from halvaneDialogDriving import addVolumeThroughDialog, errors, guarded, modal
 from vtkmodules.vtkCommonMath import vtkMatrix4x4
 
 mainWindow = [w for w in qt.QApplication.topLevelWidgets() if isinstance(w, qt.QMainWindow)][0]
@@ -38,24 +38,7 @@ def waitFor(condition, what, timeout=60000):
 
 def addData(button, path):
     """Adds path through Add Data with the dialog's button; the volume added to the scene."""
-    before = set(scene.GetNthNode(i).GetID() for i in range(scene.GetNumberOfNodes()))
-
-    def drive():
-        dialog = modal(qt.QDialog)
-        answerFileChooser(path)
-        dialog.findChild(qt.QPushButton, button).click()
-        assert not errors, errors
-        table = dialog.findChild(qt.QTableWidget, "FileWidget")
-        assert table.rowCount() == 1, table.rowCount()
-        dialog.findChild(qt.QDialogButtonBox, "ButtonBox").button(qt.QDialogButtonBox.Ok).click()
-
-    guarded(drive)
-    mainWindow.findChild(qt.QAction, "FileAddDataAction").trigger()
-    assert not errors, "\n".join(errors)
-    added = [scene.GetNthNode(i) for i in range(scene.GetNumberOfNodes())]
-    volumes = [n for n in added if n.GetID() not in before and n.IsA("vtkKivoVolumeNode")]
-    assert len(volumes) == 1, [n.GetClassName() for n in volumes]
-    return volumes[0]
+    return addVolumeThroughDialog(mainWindow, scene, button, path)
 
 
 def checkSameVoxels(loaded, original):

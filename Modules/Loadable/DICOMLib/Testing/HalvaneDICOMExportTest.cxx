@@ -17,12 +17,6 @@ namespace
 {
 const int Size[3] = { 12, 10, 6 };
 
-/// The Python string literal of a path (the test's own folders hold no quote or backslash).
-QString literal(const QString& path)
-{
-  return "'" + path + "'";
-}
-
 /// An int16 NRRD volume whose axes are turned by 30 degrees about S and then 20 degrees about R,
 /// with voxels of 0.8 x 0.7 x 2 mm and negative and positive values.
 bool writeObliqueVolume(const QString& path)
@@ -71,17 +65,6 @@ bool writeObliqueVolume(const QString& path)
   }
   return file.write(voxels) == voxels.size();
 }
-
-/// Copies a picture the run left in \a root into the test's working folder, for a reader.
-void keepPicture(const QString& root, const QString& name)
-{
-  const QString picture = QDir(root).filePath(name);
-  if (QFile::exists(picture))
-  {
-    QFile::remove(QDir::current().filePath(name));
-    QFile::copy(picture, QDir::current().filePath(name));
-  }
-}
 } // namespace
 
 class HalvaneDICOMExportTest : public QObject
@@ -117,11 +100,12 @@ void HalvaneDICOMExportTest::volumeExportedToFolderAndDatabase()
   QVERIFY(file.open(QIODevice::WriteOnly));
   // The shared dialog-driving module lies beside the Add Data scripts.
   file.write(QString("import sys\nsys.path.insert(0, %1)\n")
-               .arg(literal(HALVANE_DIALOG_DRIVING_DIR))
+               .arg(halvanePythonLiteral(HALVANE_DIALOG_DRIVING_DIR))
                .toUtf8());
   file.write(QString("volumePath = %1\nexportFolder = %2\npictures = %3\n")
-               .arg(literal(this->path("data/oblique.nrrd")), literal(this->path("exported")),
-                    literal(this->Root->path()))
+               .arg(halvanePythonLiteral(this->path("data/oblique.nrrd")),
+                    halvanePythonLiteral(this->path("exported")),
+                    halvanePythonLiteral(this->Root->path()))
                .toUtf8() +
              source.readAll());
   file.close();
@@ -131,8 +115,8 @@ void HalvaneDICOMExportTest::volumeExportedToFolderAndDatabase()
     { "--testing", "--additional-module-path", HALVANE_DICOM_STAND_IN_MODULES, "--python-script",
       script },
     this->Root->path(), { "HALVANE_TESTING_DICOM_DATABASE=" + this->path("dicom") }, 300000);
-  keepPicture(this->Root->path(), "HalvaneDICOMExportDialog.png");
-  keepPicture(this->Root->path(), "HalvaneDICOMExport.png");
+  halvaneKeepPicture(this->Root->path(), "HalvaneDICOMExportDialog.png");
+  halvaneKeepPicture(this->Root->path(), "HalvaneDICOMExport.png");
   QVERIFY2(run.ExitCode == 0, qPrintable(run.Out + run.Err));
   QCOMPARE(run.value("checked"), QString("all"));
 }

@@ -368,3 +368,17 @@ void qOrvexSubjectHierarchyAbstractPlugin::setActionPosition(QAction* action, in
 }
 
 #include "moc_qOrvexSubjectHierarchyAbstractPlugin.cpp"
+
+//-----------------------------------------------------------------------------
+QString qOrvexSubjectHierarchyAbstractPlugin::helpTextEntry(const QString& title,
+                                                            const QString& body)
+{
+  return QString("<p style=\" margin-top:4px; margin-bottom:1px; margin-left:0px; "
+                 "margin-right:0px; -qt-block-indent:0; text-indent:0px;\"><span style=\" "
+                 "font-family:'sans-serif'; font-size:9pt; font-weight:600; "
+                 "color:#000000;\">%1</span></p>"
+                 "<p style=\" margin-top:0px; margin-bottom:11px; margin-left:26px; "
+                 "margin-right:0px; -qt-block-indent:0; text-indent:0px;\"><span style=\" "
+                 "font-family:'sans-serif'; font-size:9pt; color:#000000;\">%2</span></p>")
+    .arg(title, body);
+}

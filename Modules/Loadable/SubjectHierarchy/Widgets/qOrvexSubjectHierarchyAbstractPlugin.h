@@ -133,6 +133,10 @@ protected:
   /// \a caller, when the handler has no scene or the scene has none.
   static vtkKivoSubjectHierarchyNode* subjectHierarchyNodeOrLog(const char* caller);
 
+  /// One entry of a plug-in's help text: a bold title paragraph and an indented body paragraph,
+  /// both in 9 pt sans-serif black.
+  static QString helpTextEntry(const QString& title, const QString& body);
+
   QString m_Name;
 
 private:

@@ -90,20 +90,13 @@ const QString qOrvexSubjectHierarchyDefaultPlugin::roleForPlugin() const
 //-----------------------------------------------------------------------------
 const QString qOrvexSubjectHierarchyDefaultPlugin::helpText() const
 {
-  const QString title =
-    "<p style=\" margin-top:4px; margin-bottom:1px; margin-left:0px; margin-right:0px; "
-    "-qt-block-indent:0; text-indent:0px;\"><span style=\" font-family:'sans-serif'; "
-    "font-size:9pt; font-weight:600; color:#000000;\">%1</span></p>";
-  const QString body =
-    "<p style=\" margin-top:0px; margin-bottom:11px; margin-left:26px; margin-right:0px; "
-    "-qt-block-indent:0; text-indent:0px;\"><span style=\" font-family:'sans-serif'; "
-    "font-size:9pt; color:#000000;\">%1</span></p>";
-  return title.arg(tr("Rename item")) +
-         body.arg(tr("Double-click the item name, or right-click the item and select 'Rename'")) +
-         title.arg(tr("Deform any branch using a transform (registration result)")) +
-         body.arg(tr("Make sure the transform column is shown using the 'Show transforms' "
-                     "checkbox. To transform a branch, right-click on the cell in the transform "
-                     "column of the row in question, and choose a transform."));
+  return helpTextEntry(
+           tr("Rename item"),
+           tr("Double-click the item name, or right-click the item and select 'Rename'")) +
+         helpTextEntry(tr("Deform any branch using a transform (registration result)"),
+                       tr("Make sure the transform column is shown using the 'Show transforms' "
+                          "checkbox. To transform a branch, right-click on the cell in the "
+                          "transform column of the row in question, and choose a transform."));
 }
 
 //-----------------------------------------------------------------------------

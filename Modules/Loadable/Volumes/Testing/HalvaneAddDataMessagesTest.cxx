@@ -18,12 +18,6 @@ using namespace ctkDICOMTesting;
 
 namespace
 {
-/// The Python string literal of a path (the test's own folders hold no quote or backslash).
-QString literal(const QString& path)
-{
-  return "'" + path + "'";
-}
-
 /// Slice \a instance of an axial series at \a z mm.
 Values sliceAt(const QString& series, int instance, double z)
 {
@@ -87,9 +81,10 @@ void HalvaneAddDataMessagesTest::resultBoxTellsWhatTheReadingFound()
   QVERIFY(file.open(QIODevice::WriteOnly));
   // The shared dialog-driving module lies beside the script.
   file.write(QString("import sys\nsys.path.insert(0, %1)\n")
-               .arg(literal(QFileInfo(source.fileName()).absolutePath()))
+               .arg(halvanePythonLiteral(QFileInfo(source.fileName()).absolutePath()))
                .toUtf8());
-  file.write(QString("data = %1\n").arg(literal(this->path("data"))).toUtf8() + source.readAll());
+  file.write(QString("data = %1\n").arg(halvanePythonLiteral(this->path("data"))).toUtf8() +
+             source.readAll());
   file.close();
 
   const halvaneChildRun run =

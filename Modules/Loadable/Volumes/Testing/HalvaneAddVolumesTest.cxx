@@ -27,12 +27,6 @@ namespace
 /// Side of the ramp and the label map; the ramp's voxel x holds x * 1000 / (RampSize - 1).
 const unsigned int RampSize = 51;
 const unsigned int DicomSlices = 20;
-
-/// The Python string literal of a path (the test's own folders hold no quote or backslash).
-QString literal(const QString& path)
-{
-  return "'" + path + "'";
-}
 } // namespace
 
 class HalvaneAddVolumesTest : public QObject
@@ -96,10 +90,10 @@ void HalvaneAddVolumesTest::addDataLoadsEachKindIntoItsPanel()
   QVERIFY(file.open(QIODevice::WriteOnly));
   // The shared dialog-driving module lies beside the script.
   file.write(QString("import sys\nsys.path.insert(0, %1)\n")
-               .arg(literal(QFileInfo(source.fileName()).absolutePath()))
+               .arg(halvanePythonLiteral(QFileInfo(source.fileName()).absolutePath()))
                .toUtf8());
   file.write(QString("data = %1\nrampSize = %2\ndicomSlices = %3\n")
-               .arg(literal(this->path("data")))
+               .arg(halvanePythonLiteral(this->path("data")))
                .arg(RampSize)
                .arg(DicomSlices)
                .toUtf8() +

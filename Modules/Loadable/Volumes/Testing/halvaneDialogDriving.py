@@ -47,3 +47,29 @@ def answerFileChooser(path):
         accept[0].click()
 
     guarded(answer)
+
+
+def addVolumeThroughDialog(mainWindow, scene, button, path, adjustRow=None):
+    """Opens Add Data from the main window, adds path with the dialog's button ("AddFilesButton"
+    or "AddDirectoryButton"), lets adjustRow(table) change the one row of the file table, and
+    loads with OK. Returns the one volume the load added to the scene."""
+    before = set(scene.GetNthNode(i).GetID() for i in range(scene.GetNumberOfNodes()))
+
+    def drive():
+        dialog = modal(qt.QDialog)
+        answerFileChooser(path)
+        dialog.findChild(qt.QPushButton, button).click()
+        assert not errors, errors
+        table = dialog.findChild(qt.QTableWidget, "FileWidget")
+        assert table.rowCount() == 1, table.rowCount()
+        if adjustRow is not None:
+            adjustRow(table)
+        dialog.findChild(qt.QDialogButtonBox, "ButtonBox").button(qt.QDialogButtonBox.Ok).click()
+
+    guarded(drive)
+    mainWindow.findChild(qt.QAction, "FileAddDataAction").trigger()
+    assert not errors, "\n".join(errors)
+    added = [scene.GetNthNode(i) for i in range(scene.GetNumberOfNodes())]
+    volumes = [n for n in added if n.GetID() not in before and n.IsA("vtkKivoVolumeNode")]
+    assert len(volumes) == 1, [n.GetClassName() for n in volumes]
+    return volumes[0]

@@ -86,7 +86,10 @@ class qOrvexSubjectHierarchyDICOMPluginTest : public QObject
   {
     return QString::fromStdString(this->SH->GetItemAttribute(item, attributeName));
   }
-  QString level(vtkIdType item) const { return QString::fromStdString(this->SH->GetItemLevel(item)); }
+  QString level(vtkIdType item) const
+  {
+    return QString::fromStdString(this->SH->GetItemLevel(item));
+  }
   /// The plug-in's actions shown for the item, as the framework asks for them.
   QStringList shownActions(vtkIdType item)
   {
@@ -124,10 +127,12 @@ class qOrvexSubjectHierarchyDICOMPluginTest : public QObject
   {
     QCOMPARE(level(patient), QString("Patient"));
     QCOMPARE(this->SH->GetItemParent(patient), this->SH->GetSceneItemID());
-    const QString id = attribute(patient, vtkKivoSubjectHierarchyConstants::GetDICOMPatientIDAttributeName());
+    const QString id =
+      attribute(patient, vtkKivoSubjectHierarchyConstants::GetDICOMPatientIDAttributeName());
     QVERIFY2(QRegularExpression("^[A-Y]{6}$").match(id).hasMatch(), qPrintable(id));
-    QCOMPARE(attribute(patient, vtkKivoSubjectHierarchyConstants::GetDICOMPatientNameAttributeName()),
-             QString("Anonymous"));
+    QCOMPARE(
+      attribute(patient, vtkKivoSubjectHierarchyConstants::GetDICOMPatientNameAttributeName()),
+      QString("Anonymous"));
     QCOMPARE(name(patient), QString("Anonymous (%1)").arg(id));
   }
 
@@ -306,8 +311,8 @@ void qOrvexSubjectHierarchyDICOMPluginTest::loneVolumeGetsDefaultStudyAndPatient
   QCOMPARE(level(study), QString("Study"));
   // The date is taken when the study is made; a run across midnight sees the next day.
   QVERIFY2(name(study) == QString("No study description (%1)").arg(today) ||
-             name(study) == QString("No study description (%1)")
-                              .arg(QDate::currentDate().toString("yyyyMMdd")),
+             name(study) ==
+               QString("No study description (%1)").arg(QDate::currentDate().toString("yyyyMMdd")),
            qPrintable(name(study)));
   const QString uid =
     attribute(study, vtkKivoSubjectHierarchyConstants::GetDICOMStudyInstanceUIDAttributeName());
@@ -315,13 +320,15 @@ void qOrvexSubjectHierarchyDICOMPluginTest::loneVolumeGetsDefaultStudyAndPatient
   QCOMPARE(QString::fromStdString(
              this->SH->GetItemUID(study, vtkKivoSubjectHierarchyConstants::GetDICOMUIDName())),
            uid);
-  QCOMPARE(attribute(study, vtkKivoSubjectHierarchyConstants::GetDICOMStudyDescriptionAttributeName()),
-           QString("No study description"));
+  QCOMPARE(
+    attribute(study, vtkKivoSubjectHierarchyConstants::GetDICOMStudyDescriptionAttributeName()),
+    QString("No study description"));
   QCOMPARE(attribute(study, vtkKivoSubjectHierarchyConstants::GetDICOMStudyDateAttributeName()),
            name(study).mid(name(study).size() - 9, 8));
-  QVERIFY(QRegularExpression("^\\d{6}$")
-            .match(attribute(study, vtkKivoSubjectHierarchyConstants::GetDICOMStudyTimeAttributeName()))
-            .hasMatch());
+  QVERIFY(
+    QRegularExpression("^\\d{6}$")
+      .match(attribute(study, vtkKivoSubjectHierarchyConstants::GetDICOMStudyTimeAttributeName()))
+      .hasMatch());
   checkDefaultPatient(this->SH->GetItemParent(study));
   QCOMPARE(this->Plugin->DialogRuns, QList<vtkIdType>{ data });
 
@@ -330,7 +337,9 @@ void qOrvexSubjectHierarchyDICOMPluginTest::loneVolumeGetsDefaultStudyAndPatient
   exportItem(other);
   const vtkIdType otherStudy = this->SH->GetItemParent(other);
   QVERIFY(otherStudy != study);
-  QVERIFY(attribute(otherStudy, vtkKivoSubjectHierarchyConstants::GetDICOMStudyInstanceUIDAttributeName()) != uid);
+  QVERIFY(attribute(otherStudy,
+                    vtkKivoSubjectHierarchyConstants::GetDICOMStudyInstanceUIDAttributeName()) !=
+          uid);
 }
 
 //-----------------------------------------------------------------------------
@@ -383,8 +392,8 @@ void qOrvexSubjectHierarchyDICOMPluginTest::relatedItemsFollowTheFirstStudy()
 void qOrvexSubjectHierarchyDICOMPluginTest::itemWithoutDataNodeTakesOnlyItsReferences()
 {
   // A series item without data node: nothing but its DICOM references can go with it.
-  const vtkIdType series = this->SH->CreateHierarchyItem(this->SH->GetSceneItemID(), "Series",
-                                                         "Series");
+  const vtkIdType series =
+    this->SH->CreateHierarchyItem(this->SH->GetSceneItemID(), "Series", "Series");
   exportItem(series);
   const vtkIdType study = this->SH->GetItemParent(series);
   QCOMPARE(level(study), QString("Study"));
@@ -420,8 +429,9 @@ void qOrvexSubjectHierarchyDICOMPluginTest::patientIdsUseEveryLetterButZ()
   QSet<QChar> letters;
   for (int i = 0; i < 60; ++i)
   {
-    const QString id = attribute(this->Plugin->createDefaultPatientItem(),
-                                 vtkKivoSubjectHierarchyConstants::GetDICOMPatientIDAttributeName());
+    const QString id =
+      attribute(this->Plugin->createDefaultPatientItem(),
+                vtkKivoSubjectHierarchyConstants::GetDICOMPatientIDAttributeName());
     QCOMPARE(id.size(), 6);
     for (QChar letter : id)
     {

@@ -7,7 +7,7 @@ import os
 import PythonQt
 import orvex
 import qt
-from halvaneDialogDriving import answerFileChooser, errors, guarded, modal
+from halvaneDialogDriving import addVolumeThroughDialog, errors, guarded
 from vtkmodules.vtkCommonMath import vtkMatrix4x4
 
 # Held for the whole run: PySide takes the wrappers of children found through a wrapper for
@@ -21,25 +21,11 @@ pictures = os.path.dirname(data)
 
 def addData(path, labelMap):
     """Adds the file through Add Data, as a label map or not; the volume added to the scene."""
-    before = set(scene.GetNthNode(i).GetID() for i in range(scene.GetNumberOfNodes()))
 
-    def drive():
-        dialog = modal(qt.QDialog)
-        answerFileChooser(path)
-        dialog.findChild(qt.QPushButton, "AddFilesButton").click()
-        assert not errors, errors
-        table = dialog.findChild(qt.QTableWidget, "FileWidget")
-        box = table.cellWidget(0, 2).findChild(qt.QCheckBox, "LabelMapCheckBox")
-        box.setChecked(labelMap)
-        dialog.findChild(qt.QDialogButtonBox, "ButtonBox").button(qt.QDialogButtonBox.Ok).click()
+    def chooseKind(table):
+        table.cellWidget(0, 2).findChild(qt.QCheckBox, "LabelMapCheckBox").setChecked(labelMap)
 
-    guarded(drive)
-    mainWindow.findChild(qt.QAction, "FileAddDataAction").trigger()
-    assert not errors, "\n".join(errors)
-    added = [scene.GetNthNode(i) for i in range(scene.GetNumberOfNodes())]
-    volumes = [n for n in added if n.GetID() not in before and n.IsA("vtkKivoVolumeNode")]
-    assert len(volumes) == 1, [n.GetClassName() for n in volumes]
-    return volumes[0]
+    return addVolumeThroughDialog(mainWindow, scene, "AddFilesButton", path, chooseKind)
 
 
 def nodeOfView(className, name):

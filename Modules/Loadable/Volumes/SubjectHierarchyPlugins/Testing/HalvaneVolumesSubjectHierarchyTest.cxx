@@ -24,23 +24,6 @@ namespace
 {
 /// Side of the ramp and the label map; the ramp's voxel x holds x * 1000 / (RampSize - 1).
 const unsigned int RampSize = 51;
-
-/// The Python string literal of a path (the test's own folders hold no quote or backslash).
-QString literal(const QString& path)
-{
-  return "'" + path + "'";
-}
-
-/// Copies a picture the run left in \a root into the test's working folder, for a reader.
-void keepPicture(const QString& root, const QString& name)
-{
-  const QString picture = QDir(root).filePath(name);
-  if (QFile::exists(picture))
-  {
-    QFile::remove(QDir::current().filePath(name));
-    QFile::copy(picture, QDir::current().filePath(name));
-  }
-}
 } // namespace
 
 class HalvaneVolumesSubjectHierarchyTest : public QObject
@@ -83,17 +66,19 @@ void HalvaneVolumesSubjectHierarchyTest::viewMenuDropsAndEye()
   QVERIFY(file.open(QIODevice::WriteOnly));
   // The shared dialog-driving module lies beside the Add Data scripts.
   file.write(QString("import sys\nsys.path.insert(0, %1)\n")
-               .arg(literal(HALVANE_DIALOG_DRIVING_DIR))
+               .arg(halvanePythonLiteral(HALVANE_DIALOG_DRIVING_DIR))
                .toUtf8());
-  file.write(
-    QString("data = %1\nrampSize = %2\n").arg(literal(this->path("data"))).arg(RampSize).toUtf8() +
-    source.readAll());
+  file.write(QString("data = %1\nrampSize = %2\n")
+               .arg(halvanePythonLiteral(this->path("data")))
+               .arg(RampSize)
+               .toUtf8() +
+             source.readAll());
   file.close();
 
   const halvaneChildRun run = halvaneRunChild(
     halvaneProgramPath(), { "--testing", "--python-script", script }, this->Root->path());
-  keepPicture(this->Root->path(), "HalvaneVolumesViewMenu.png");
-  keepPicture(this->Root->path(), "HalvaneVolumesSubjectHierarchy.png");
+  halvaneKeepPicture(this->Root->path(), "HalvaneVolumesViewMenu.png");
+  halvaneKeepPicture(this->Root->path(), "HalvaneVolumesSubjectHierarchy.png");
   QVERIFY2(run.ExitCode == 0, qPrintable(run.Out + run.Err));
   QCOMPARE(run.value("checked"), QString("all"));
 }

@@ -8,6 +8,12 @@
  * segmentation node gets the "Smoothing factor" conversion parameter 0.5 (surface smoothing
  * on, the default) or -0.5 (off); a segment editor node gets the default overwrite mode (0).
  *
+ * Import and export: label map volumes (one segment per label value, sharing one new layer),
+ * models and folders of models into segments; segments to models, to a label map volume and
+ * to STL/OBJ surface files or NRRD/NIfTI label map files. Files are named after the node and
+ * segment names with every character other than letters, digits, space, "-", "_" and "."
+ * replaced by "_", so that a name never leaves the destination folder.
+ *
  * Segment status is the segment tag "Segmentation.Status": "notstarted", "inprogress",
  * "completed", "flagged" for 0-3, decimal text for other values; no tag reads as 0.
  */
@@ -22,7 +28,9 @@
 #include <vector> // For std::vector
 
 class vtkKivoColorTableNode;
+class vtkKivoLabelMapVolumeNode;
 class vtkKivoMessageCollection;
+class vtkKivoModelNode;
 class vtkKivoScalarVolumeNode;
 class vtkKivoSegmentationNode;
 class vtkKivoTransformNode;
@@ -30,6 +38,7 @@ class vtkKivoVolumeNode;
 class vtkOrientedImageData;
 class vtkSegment;
 class vtkSegmentation;
+class vtkStringArray;
 
 class VTKORVEXSEGMENTATIONSMODULELOGIC_EXPORT vtkOrvexSegmentationsModuleLogic
   : public vtkOrvexModuleLogic
@@ -87,6 +96,100 @@ public:
     const char* fileName, bool autoOpacities = true, const char* nodeName = nullptr,
     vtkKivoColorTableNode* colorTableNode = nullptr,
     vtkKivoMessageCollection* userMessages = nullptr);
+
+  /// One segment per distinct non-zero label value of the label map, in ascending order, named
+  /// and coloured from the label map's colour node entries ("Label_<value>" and palette
+  /// colours otherwise), all in one new layer resampled onto the segmentation's reference
+  /// geometry (the label map's grid becomes the reference when there is none). Both nodes'
+  /// transforms are honoured. Segments go before \a insertBeforeSegmentId ("" appends). False
+  /// without voxels.
+  static bool ImportLabelmapToSegmentationNode(vtkKivoLabelMapVolumeNode* labelmapNode,
+                                               vtkKivoSegmentationNode* segmentationNode,
+                                               std::string insertBeforeSegmentId = "");
+  /// The same, then every new segment whose name is a type of the terminology context (found
+  /// through the application logic's "Terminologies" module logic) takes that type's
+  /// terminology entry, name and recommended colour.
+  bool ImportLabelmapToSegmentationNodeWithTerminology(vtkKivoLabelMapVolumeNode* labelmapNode,
+                                                       vtkKivoSegmentationNode* segmentationNode,
+                                                       std::string terminologyContextName,
+                                                       std::string insertBeforeSegmentId = "");
+
+  /// A segment named and coloured after the model holding its mesh (in the segmentation's
+  /// frame) as closed surface, converted to the source representation when needed.
+  static bool ImportModelToSegmentationNode(vtkKivoModelNode* modelNode,
+                                            vtkKivoSegmentationNode* segmentationNode,
+                                            std::string insertBeforeSegmentId = "");
+  /// Every model of the item's branch, in branch order; false when one fails.
+  static bool ImportModelsToSegmentationNode(vtkIdType folderItemId,
+                                             vtkKivoSegmentationNode* segmentationNode,
+                                             std::string insertBeforeSegmentId = "");
+
+  ///@{
+  /// One new model node per segment (all when the list is empty) holding a copy of its closed
+  /// surface (made when missing), named after the segment, in its display colour and 3D
+  /// opacity, under the segmentation's transform, its hierarchy item under \a folderItemId.
+  static bool ExportSegmentsToModels(vtkKivoSegmentationNode* segmentationNode,
+                                     const std::vector<std::string>& segmentIds,
+                                     vtkIdType folderItemId);
+  static bool ExportSegmentsToModels(vtkKivoSegmentationNode* segmentationNode,
+                                     vtkStringArray* segmentIds, vtkIdType folderItemId);
+  /// The segments visible in the first display node (all without display node).
+  static bool ExportVisibleSegmentsToModels(vtkKivoSegmentationNode* segmentationNode,
+                                            vtkIdType folderItemId);
+  ///@}
+
+  ///@{
+  /// Paints the segments (all when the list is empty) into the label map node: on the reference
+  /// volume's grid (through the transforms between the nodes) or the segmentation's common
+  /// labelmap grid, with the extent of \a extentComputationMode (a vtkSegmentation extent
+  /// mode). A segment's value is the index of the colour table entry of its name (the next free
+  /// value when none matches), else its place in the list from 1; later segments win. The
+  /// extent starts at 0 with IJK-to-RAS moved. The label map gets the segmentation's transform
+  /// and a display node whose colour node is the table or a new table of the segments.
+  static bool ExportSegmentsToLabelmapNode(vtkKivoSegmentationNode* segmentationNode,
+                                           const std::vector<std::string>& segmentIDs,
+                                           vtkKivoLabelMapVolumeNode* labelmapNode,
+                                           vtkKivoVolumeNode* referenceVolumeNode = nullptr,
+                                           int extentComputationMode = 5,
+                                           vtkKivoColorTableNode* exportColorTable = nullptr);
+  static bool ExportSegmentsToLabelmapNode(vtkKivoSegmentationNode* segmentationNode,
+                                           vtkStringArray* segmentIDs,
+                                           vtkKivoLabelMapVolumeNode* labelmapNode,
+                                           vtkKivoVolumeNode* referenceVolumeNode = nullptr,
+                                           int extentComputationMode = 5,
+                                           vtkKivoColorTableNode* exportColorTable = nullptr);
+  /// The segments visible in the first display node (all without display node).
+  static bool ExportVisibleSegmentsToLabelmapNode(vtkKivoSegmentationNode* segmentationNode,
+                                                  vtkKivoLabelMapVolumeNode* labelmapNode,
+                                                  vtkKivoVolumeNode* referenceVolumeNode = nullptr,
+                                                  int extentComputationMode = 5);
+  ///@}
+
+  /// Writes the segments' closed surfaces (made when missing) in world coordinates times
+  /// \a sizeScale, x and y negated with \a lps. "STL": "<node>_<segment>.stl" per segment, or
+  /// "<node>.stl" with \a merge; "OBJ": "<node>.obj" (one group and material per segment) and
+  /// "<node>.mtl". False, naming the file, when one cannot be written.
+  static bool ExportSegmentsClosedSurfaceRepresentationToFiles(
+    std::string destinationFolder, vtkKivoSegmentationNode* segmentationNode,
+    vtkStringArray* segmentIds = nullptr, std::string fileFormat = "STL", bool lps = true,
+    double sizeScale = 1.0, bool merge = false);
+  /// Writes "<node>.<extension>" ("nrrd", "nii", "nii.gz"; any case): the label map volume
+  /// ExportSegmentsToLabelmapNode makes, in world coordinates. Nothing is added to the scene.
+  static bool ExportSegmentsBinaryLabelmapRepresentationToFiles(
+    std::string destinationFolder, vtkKivoSegmentationNode* segmentationNode,
+    vtkStringArray* segmentIds = nullptr, std::string extension = "nrrd",
+    bool useCompression = true, vtkKivoVolumeNode* referenceVolumeNode = nullptr,
+    int extentComputationMode = 5, vtkKivoColorTableNode* colorTableNode = nullptr);
+
+  /// Whether the voxels of the segments (all when null or empty), on the volume's grid, reach
+  /// outside the volume's extent.
+  static bool IsEffectiveExentOutsideReferenceVolume(vtkKivoVolumeNode* referenceVolumeNode,
+                                                     vtkKivoSegmentationNode* segmentationNode,
+                                                     vtkStringArray* segmentIDs = nullptr);
+  /// Whether a corner voxel of the segmentation geometry's extent lies outside the reference
+  /// extent by more than half a voxel.
+  static bool IsSegmentationExentOutsideReferenceGeometry(
+    vtkOrientedImageData* referenceGeometry, vtkOrientedImageData* segmentationGeometry);
 
   /// Writes the labelmap into the segment's layer by the merge mode, within the labelmap's
   /// extent intersected with \a extent (null or empty: the whole labelmap). Add (modes 0, 1,

@@ -9,6 +9,7 @@
 #include "vtkPolyData.h"
 #include "vtkStringArray.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -147,8 +148,11 @@ std::string DisplayRepresentationName(vtkSegmentation* segmentation, const std::
   {
     return preferred;
   }
+  // The source representation only where it can be drawn: a labelmap source would otherwise
+  // hide the closed surfaces made for 3D views.
   std::string source = segmentation->GetSourceRepresentationName();
-  if (segmentation->ContainsRepresentation(source))
+  if (segmentation->ContainsRepresentation(source) &&
+      std::find(drawable.begin(), drawable.end(), source) != drawable.end())
   {
     return source;
   }

@@ -92,7 +92,7 @@ public:
 
   ///@{
   /// The representation drawn: the preferred one when the segmentation holds it, else the
-  /// source representation, else the first held representation drawable in that dimension
+  /// source representation when it is drawable in that dimension, else the first held one that is
   /// ("Binary labelmap" or "Closed surface" in 2D, "Closed surface" in 3D); "" without any.
   std::string GetDisplayRepresentationName2D();
   std::string GetDisplayRepresentationName3D();

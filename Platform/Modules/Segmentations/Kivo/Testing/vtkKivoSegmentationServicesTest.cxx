@@ -280,11 +280,13 @@ void vtkKivoSegmentationServicesTest::displayRepresentationNames()
 {
   vtkKivoSegmentationTestingScene s;
   QCOMPARE(s.Display->GetDisplayRepresentationName2D(), std::string("Binary labelmap"));
+  // A labelmap cannot be drawn in 3D.
+  QCOMPARE(s.Display->GetDisplayRepresentationName3D(), std::string());
   s.Display->SetPreferredDisplayRepresentationName2D("Closed surface");
   QCOMPARE(s.Display->GetDisplayRepresentationName2D(), std::string("Binary labelmap"));
   QVERIFY(s.Node->CreateClosedSurfaceRepresentation());
   QCOMPARE(s.Display->GetDisplayRepresentationName2D(), std::string("Closed surface"));
-  QCOMPARE(s.Display->GetDisplayRepresentationName3D(), std::string("Binary labelmap"));
+  QCOMPARE(s.Display->GetDisplayRepresentationName3D(), std::string("Closed surface"));
   s.Display->SetPreferredDisplayRepresentationName3D("Closed surface");
   QCOMPARE(s.Display->GetDisplayRepresentationName3D(), std::string("Closed surface"));
   vtkNew<vtkPolyData> surface;

@@ -161,6 +161,13 @@ public:
     return "slice logic + ctkVTKSliceView + segmentations manager";
   }
 
+  /// Saves what the view shows, for a reader to see that the segments are drawn.
+  void Save(const QString& fileName)
+  {
+    this->View.forceRender();
+    this->View.VTKWidget()->grabFramebuffer().save(fileName);
+  }
+
 private:
   vtkNew<vtkKivoScene> Scene;
   vtkNew<vtkKivoColorLogic> Colors;
@@ -267,6 +274,7 @@ int main(int argc, char* argv[])
   parser.addOption({ "rounds", "Rounds of each.", "count", "7" });
   parser.addOption({ "volume", "Voxels along each axis.", "count", "256" });
   parser.addOption({ "view", "Pixels along each side of the view.", "count", "512" });
+  parser.addOption({ "picture", "Saves the segmentation view's first frame to the file.", "file" });
   parser.process(application);
   vtkKivoSliceBenchmarkSettings settings;
   settings.Frames = std::max(1, parser.value("frames").toInt());
@@ -283,6 +291,11 @@ int main(int argc, char* argv[])
     return 1;
   }
   vtkKivoSliceBenchmarkSettle();
+  if (parser.isSet("picture"))
+  {
+    ours.ShowSlice(settings.VolumeSize / 2);
+    ours.Save(parser.value("picture"));
+  }
   vtkKivoSliceBenchmarkSettings warmUp = settings;
   warmUp.Frames = std::min(10, settings.Frames);
   vtkKivoSliceBenchmarkRound(ours, warmUp);

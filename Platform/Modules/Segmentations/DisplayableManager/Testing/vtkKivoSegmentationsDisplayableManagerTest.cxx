@@ -172,6 +172,7 @@ private slots:
   void everyLightBoxPaneShowsItsSlice();
   void editsAreDrawnAtOnce();
   void visibleSegmentsAtAPosition();
+  void closedSurfacesAreCutInSliceViews();
   void closedSurfacesAreDrawnIn3D();
 };
 
@@ -311,6 +312,31 @@ void vtkKivoSegmentationsDisplayableManagerTest::visibleSegmentsAtAPosition()
   scene.Display->SetSegmentVisibility2DFill("C", false);
   scene.Display->SetSegmentVisibility2DOutline("C", false);
   QCOMPARE(list(6.2), QStringList());
+}
+
+void vtkKivoSegmentationsDisplayableManagerTest::closedSurfacesAreCutInSliceViews()
+{
+  SliceScene scene;
+  QVERIFY(scene.ShowAt(QSize(200, 200), 10.0));
+  scene.Display->SetSegmentVisibility("B", false);
+  QVERIFY(scene.Node->CreateClosedSurfaceRepresentation());
+  scene.Display->SetPreferredDisplayRepresentationName2D("Closed surface");
+  const QImage image = scene.Grab("surface cut");
+  // The cut's inside is filled at fill opacity; its line, about half a voxel beyond the
+  // voxels' centres, is drawn in the segment's colour.
+  COMPARE_COLOR(scene.At(image, 4.5, 10.0, 10.0), QColor(178, 50, 50));
+  COMPARE_COLOR(scene.At(image, 12.0, 10.0, 10.0), Grey);
+  double ras[3] = { 0.0, 10.0, 10.0 };
+  double xyz[3];
+  scene.Segmentations()->ConvertRASToXYZ(ras, xyz);
+  const int y = static_cast<int>(std::lround(xyz[1]));
+  int red = 0;
+  for (int x = 0; x < image.width(); ++x)
+  {
+    const QColor pixel = ctkWindowPixel(image, x, y);
+    red += pixel.red() > 240 && pixel.green() < 60 ? 1 : 0;
+  }
+  QVERIFY2(red >= 2, qPrintable(QString::number(red)));
 }
 
 //----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "vtkOrvexSegmentationsModuleLogic.h"
 
+#include "vtkKivoApplicationLogic.h"
 #include "vtkKivoColorTableNode.h"
 #include "vtkKivoLabelMapVolumeNode.h"
 #include "vtkKivoLinearTransformNode.h"
@@ -11,6 +12,7 @@
 #include "vtkKivoSegmentationTesting.h"
 #include "vtkKivoSubjectHierarchyNode.h"
 #include "vtkOrientedImageDataResample.h"
+#include "vtkOrvexTerminologiesModuleLogic.h"
 
 #include <vtkCallbackCommand.h>
 #include <vtkMatrix4x4.h>
@@ -171,6 +173,7 @@ private Q_SLOTS:
   void labelMapImportGivesOneSegmentPerValue();
   void labelMapImportHonoursTransforms();
   void labelMapImportWithoutVoxelsIsRefused();
+  void labelMapImportWithTerminology();
   void exportToLabelMap_data();
   void exportToLabelMap();
   void exportedLabelValuesComeFromTheColorTable();
@@ -283,6 +286,46 @@ void vtkOrvexSegmentationsImportExportTest::labelMapImportWithoutVoxelsIsRefused
     scene->AddNewNodeByClass("vtkKivoSegmentationNode", "Organs"));
   QVERIFY(!Logic::ImportLabelmapToSegmentationNode(empty, node));
   QCOMPARE(node->GetSegmentation()->GetNumberOfSegments(), 0);
+}
+
+void vtkOrvexSegmentationsImportExportTest::labelMapImportWithTerminology()
+{
+  vtkNew<vtkKivoScene> scene;
+  vtkNew<vtkKivoApplicationLogic> application;
+  vtkNew<vtkOrvexTerminologiesModuleLogic> terminologies;
+  QVERIFY(terminologies->LoadTerminologyFromFile(HALVANE_TERMINOLOGY_FILE).size() > 0);
+  application->SetModuleLogic("Terminologies", terminologies);
+  vtkNew<Logic> logic;
+  logic->SetKivoApplicationLogic(application);
+  logic->SetKivoScene(scene);
+
+  vtkKivoLabelMapVolumeNode* labelmap = AddLabelMap(scene);
+  labelmap->CreateDefaultDisplayNodes();
+  vtkNew<vtkKivoColorTableNode> table;
+  table->SetNumberOfColors(6);
+  table->SetColor(1, "liver", 0.5, 0.5, 0.5);
+  table->SetColor(2, "Unobtainium", 0.1, 0.2, 0.3);
+  scene->AddNode(table);
+  labelmap->GetDisplayNode()->SetAndObserveColorNodeID(table->GetID());
+  auto* node = vtkKivoSegmentationNode::SafeDownCast(
+    scene->AddNewNodeByClass("vtkKivoSegmentationNode", "Organs"));
+  QVERIFY(logic->ImportLabelmapToSegmentationNodeWithTerminology(
+    labelmap, node, "Halvane basic categories and types"));
+
+  // "liver" is a type of the context: its name, recommended colour and entry; the others keep
+  // what the table gave them.
+  vtkSegmentation* segmentation = node->GetSegmentation();
+  QCOMPARE(segmentation->GetNumberOfSegments(), 3);
+  vtkSegment* liver = segmentation->GetNthSegment(0);
+  QCOMPARE(QString(liver->GetName()), QString("Liver"));
+  QVERIFY(std::abs(liver->GetColor()[0] - 221 / 255.0) < 1e-6);
+  std::string entry;
+  QVERIFY(liver->GetTag(vtkSegment::GetTerminologyEntryTagName(), entry));
+  QVERIFY2(QString::fromStdString(entry).contains("Liver"), entry.c_str());
+  vtkSegment* other = segmentation->GetNthSegment(1);
+  QCOMPARE(QString(other->GetName()), QString("Unobtainium"));
+  QVERIFY(!other->HasTag(vtkSegment::GetTerminologyEntryTagName()));
+  QCOMPARE(QString(segmentation->GetNthSegment(2)->GetName()), QString("Label_5"));
 }
 
 //----------------------------------------------------------------------------

@@ -72,6 +72,26 @@ segment = loaded.GetSegmentation().GetSegment(segmentId)
 assert Logic.GetSegmentStatus(segment) == 1
 assert Logic.GetSegmentStatusAsHumanReadableString(1) == 'In progress'
 assert [round(v, 6) for v in loaded.GetSegmentCenterRAS(segmentId)] == [1.5, 1.5, 1.5]
+
+# Export to a label map and to files, import back; a grid from the label map.
+from vtkmodules.vtkCommonCore import vtkStringArray
+labels = scene.AddNewNodeByClass('vtkKivoLabelMapVolumeNode', 'Labels')
+ids = vtkStringArray()
+ids.InsertNextValue(segmentId)
+assert Logic.ExportSegmentsToLabelmapNode(node, ids, labels)
+assert labels.GetImageData().GetDimensions() == (4, 4, 4)
+assert Logic.ExportSegmentsBinaryLabelmapRepresentationToFiles(%1, node, ids, 'NRRD')
+assert os.path.exists(os.path.join(%1, 'Organs.nrrd'))
+imported = scene.AddNewNodeByClass('vtkKivoSegmentationNode', 'Imported')
+assert Logic.ImportLabelmapToSegmentationNode(labels, imported)
+assert imported.GetSegmentation().GetNthSegment(0).GetName() == 'Liver'
+geometry = segmentationsLogic.vtkOrvexSegmentationGeometryLogic()
+geometry.SetInputSegmentationNode(imported)
+geometry.SetSourceGeometryNode(labels)
+geometry.SetOversamplingFactor(2)
+assert geometry.CalculateOutputGeometry() == ''
+assert geometry.GetOutputGeometryImageData().GetDimensions() == (8, 8, 8)
+assert geometry.ResampleLabelmapsInSegmentationNode()
 )")
                       .arg("'" + folder.path() + "'")));
 }

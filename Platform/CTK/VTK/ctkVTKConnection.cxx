@@ -127,7 +127,6 @@ public:
   vtkObject* VTKObject = nullptr;
   unsigned long VTKEvent = vtkCommand::NoEvent;
   QPointer<const QObject> Receiver;
-  QByteArray Slot; // as given, with its code digit
   QByteArray NormalizedSlot;
   SlotKind Kind = Unsupported;
   float Priority = 0.0f;
@@ -201,9 +200,12 @@ ctkVTKConnection::ctkVTKConnection(QObject* parent)
   d->DeleteCallback = vtkSmartPointer<vtkCallbackCommand>::New();
   d->DeleteCallback->SetClientData(this);
   d->DeleteCallback->SetCallback(ctkVTKConnectionPrivate::onDeleteEvent);
-  d->Id = QString("%1-%2")
-            .arg(reinterpret_cast<quintptr>(this), 0, 16)
-            .arg(Counter.fetchAndAddRelaxed(1));
+  // One string made at once: connections are made by the thousand.
+  char id[48];
+  qsnprintf(id, sizeof(id), "%llx-%d",
+            static_cast<unsigned long long>(reinterpret_cast<quintptr>(this)),
+            Counter.fetchAndAddRelaxed(1));
+  d->Id = QString::fromLatin1(id);
   QMutexLocker locker(&RegistryMutex);
   Registry.insert(d->Callback, this);
 }
@@ -273,7 +275,6 @@ bool ctkVTKConnection::setup(vtkObject* vtk_obj, unsigned long vtk_event, const 
   d->VTKObject = vtk_obj;
   d->VTKEvent = vtk_event;
   d->Receiver = qt_obj;
-  d->Slot = qt_slot;
   d->NormalizedSlot = method;
   d->Kind = kind;
   d->Priority = priority;
@@ -283,9 +284,13 @@ bool ctkVTKConnection::setup(vtkObject* vtk_obj, unsigned long vtk_event, const 
   // Last of all the observers of the deletion, and attached directly: the
   // object is gone for everyone once it fires.
   vtk_obj->AddObserver(vtkCommand::DeleteEvent, d->DeleteCallback, -1.0e30f);
-  d->ReceiverDestroyed =
-    QObject::connect(qt_obj, &QObject::destroyed, this, &ctkVTKConnection::onReceiverDestroyed,
-                     Qt::DirectConnection);
+  // By method index: a link to a member function would allocate a slot object for each
+  // connection.
+  static const int destroyedIndex = QObject::staticMetaObject.indexOfSignal("destroyed(QObject*)");
+  static const int receiverDestroyedIndex =
+    ctkVTKConnection::staticMetaObject.indexOfSlot("onReceiverDestroyed()");
+  d->ReceiverDestroyed = QMetaObject::connect(qt_obj, destroyedIndex, this, receiverDestroyedIndex,
+                                              Qt::DirectConnection);
   return true;
 }
 

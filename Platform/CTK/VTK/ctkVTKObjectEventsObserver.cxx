@@ -5,31 +5,39 @@
 #include <QDebug>
 #include <QHash>
 #include <QPointer>
+#include <QVector>
 
 #include <algorithm>
 
 class ctkVTKObjectEventsObserverPrivate
 {
 public:
-  /// The connections of \a list still in use; a connection that ended by
-  /// itself (object deleted, receiver destroyed) is skipped.
-  static QList<ctkVTKConnection*> live(const QList<QPointer<ctkVTKConnection>>& list)
+  /// Inline entries: a list of pointers of this size would allocate each entry on its own.
+  using Entries = QVector<QPointer<ctkVTKConnection>>;
+
+  /// Calls \a visit for each connection still in use that may match \a vtk_obj (all of them
+  /// for null); a connection that ended by itself (object deleted, receiver destroyed) is
+  /// skipped.
+  template<class Visit>
+  void forEachCandidate(vtkObject* vtk_obj, const Visit& visit) const
   {
-    QList<ctkVTKConnection*> connections;
-    for (const QPointer<ctkVTKConnection>& connection : list)
+    const Entries* list = &this->Connections;
+    if (vtk_obj)
+    {
+      auto found = this->ByObject.constFind(vtk_obj);
+      if (found == this->ByObject.constEnd())
+      {
+        return;
+      }
+      list = &found.value();
+    }
+    for (const QPointer<ctkVTKConnection>& connection : *list)
     {
       if (connection && connection->isConnected())
       {
-        connections << connection;
+        visit(connection.data());
       }
     }
-    return connections;
-  }
-
-  /// The live connections that may match \a vtk_obj (all of them for null).
-  QList<ctkVTKConnection*> candidates(vtkObject* vtk_obj) const
-  {
-    return live(vtk_obj ? this->ByObject.value(vtk_obj) : this->Connections);
   }
 
   void append(ctkVTKConnection* connection, vtkObject* vtk_obj)
@@ -71,10 +79,10 @@ public:
     }
   }
 
-  QList<QPointer<ctkVTKConnection>> Connections;
+  Entries Connections;
   /// The same connections by the VTK object they were made for (the object
   /// may be gone since: entries are checked before use).
-  QHash<vtkObject*, QList<QPointer<ctkVTKConnection>>> ByObject;
+  QHash<vtkObject*, Entries> ByObject;
   int SizeAfterPrune = 0;
   bool AllBlocked = false;
 };
@@ -101,15 +109,20 @@ QString ctkVTKObjectEventsObserver::addConnection(vtkObject* vtk_obj, unsigned l
   }
   if (connectionType & Qt::UniqueConnection)
   {
-    const QList<ctkVTKConnection*> existing =
-      this->findConnections(vtk_obj, vtk_event, qt_obj, qt_slot);
+    ctkVTKConnection* existing = nullptr;
     // Event 0 is a wildcard when searching, so match it exactly here.
-    for (ctkVTKConnection* connection : existing)
+    d->forEachCandidate(vtk_obj,
+                        [&](ctkVTKConnection* connection)
+                        {
+                          if (!existing && connection->vtkEvent() == vtk_event &&
+                              connection->isEqual(vtk_obj, vtk_event, qt_obj, qt_slot))
+                          {
+                            existing = connection;
+                          }
+                        });
+    if (existing)
     {
-      if (connection->vtkEvent() == vtk_event)
-      {
-        return connection->id();
-      }
+      return existing->id();
     }
   }
   d->pruneSometimes();
@@ -245,14 +258,16 @@ ctkVTKConnection* ctkVTKObjectEventsObserver::findConnection(const QString& id) 
   {
     return nullptr;
   }
-  for (ctkVTKConnection* connection : d->candidates(nullptr))
-  {
-    if (connection->id() == id)
-    {
-      return connection;
-    }
-  }
-  return nullptr;
+  ctkVTKConnection* found = nullptr;
+  d->forEachCandidate(nullptr,
+                      [&](ctkVTKConnection* connection)
+                      {
+                        if (!found && connection->id() == id)
+                        {
+                          found = connection;
+                        }
+                      });
+  return found;
 }
 
 QList<ctkVTKConnection*> ctkVTKObjectEventsObserver::findConnections(vtkObject* vtk_obj,
@@ -262,13 +277,14 @@ QList<ctkVTKConnection*> ctkVTKObjectEventsObserver::findConnections(vtkObject* 
 {
   Q_D(const ctkVTKObjectEventsObserver);
   QList<ctkVTKConnection*> found;
-  for (ctkVTKConnection* connection : d->candidates(vtk_obj))
-  {
-    if (connection->isEqual(vtk_obj, vtk_event, qt_obj, qt_slot))
-    {
-      found << connection;
-    }
-  }
+  d->forEachCandidate(vtk_obj,
+                      [&](ctkVTKConnection* connection)
+                      {
+                        if (connection->isEqual(vtk_obj, vtk_event, qt_obj, qt_slot))
+                        {
+                          found << connection;
+                        }
+                      });
   return found;
 }
 

@@ -170,6 +170,10 @@ int qOrvexApplicationHelper::postInitializeApplication(qOrvexApplication& app,
   if (enableMainWindow)
   {
     window.reset(new OrvexMainWindowType(nullptr));
+    if (verbose)
+    {
+      qDebug() << "Start-up phase done: main window";
+    }
   }
   else if (options->showPythonConsole() && !options->runPythonAndExit() && app.pythonConsole())
   {

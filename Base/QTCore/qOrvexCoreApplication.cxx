@@ -210,6 +210,7 @@ void qOrvexCoreApplicationPrivate::init()
   this->setupCaCertificates();
   q->setEnvironmentVariable("ORVEX_SHARE_DIR", q->orvexSharePath());
   this->mergeDefaultSettings();
+  this->logStartupPhase("settings");
 
   // The event broker turns Modified requests of any thread into requests of the logic.
   this->AppLogic = vtkSmartPointer<vtkOrvexApplicationLogic>::New();
@@ -265,6 +266,7 @@ void qOrvexCoreApplicationPrivate::init()
   q->handlePreApplicationCommandLineArguments();
 
   this->startPython();
+  this->logStartupPhase("Python");
 
   const char* const fontKeys[] = { "Views/FontFile/SansSerif", "Views/FontFile/Monospaced",
                                    "Views/FontFile/Serif" };
@@ -279,6 +281,15 @@ void qOrvexCoreApplicationPrivate::init()
   }
 
   QObject::connect(q, SIGNAL(aboutToQuit()), q, SLOT(onAboutToQuit()));
+}
+
+void qOrvexCoreApplicationPrivate::logStartupPhase(const char* phase) const
+{
+  // With verbose module discovery, the start-up's phases can be timed from the output.
+  if (this->CoreCommandOptions && this->CoreCommandOptions->verboseModuleDiscovery())
+  {
+    qDebug() << "Start-up phase done:" << phase;
+  }
 }
 
 void qOrvexCoreApplicationPrivate::quickExit(int exitCode)

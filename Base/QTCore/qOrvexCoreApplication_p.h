@@ -71,6 +71,8 @@ public:
   /// Releases the logics and the scene, flushes the standard streams and ends the process
   /// at once with \a exitCode.
   void quickExit(int exitCode);
+  /// Tells that the start-up phase \a phase is done, when module discovery is verbose.
+  void logStartupPhase(const char* phase) const;
   /// Parses the command line; a line that does not parse ends the process with status 1.
   void parseArguments();
 

@@ -188,6 +188,7 @@ void qOrvexApplicationPrivate::init()
   }
 
   this->initSettingsDialog();
+  this->logStartupPhase("application");
 }
 
 void qOrvexApplicationPrivate::warnIfSettingsAreNotSaved()

@@ -31,8 +31,11 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QRegularExpression>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace
@@ -146,6 +149,7 @@ private Q_SLOTS:
 
   void hiddenSegmentQuestion_data();
   void hiddenSegmentQuestion();
+  void hiddenSegmentQuestionShownAndClicked();
 
   void interactionModeOtherThanViewTransformDeselects_data();
   void interactionModeOtherThanViewTransformDeselects();
@@ -557,6 +561,50 @@ void qOrvexSegmentEditorAbstractEffectTest::hiddenSegmentQuestion()
   // Asked again for the same segment, with Cancel waiting in case a box comes.
   ctkMessageBox::setAutoAnswer(QMessageBox::Cancel);
   QCOMPARE(this->Paint->confirmCurrentSegmentVisible(), resultAskedAgain);
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSegmentEditorAbstractEffectTest::hiddenSegmentQuestionShownAndClicked()
+{
+  // The box as the user meets it: shown over the main window, "Don't show again" ticked and Yes
+  // clicked; the answer is kept, so the next question is answered without a box.
+  vtkKivoSegmentationDisplayNode* display = this->Segmentation->Display;
+  display->SetVisibility(false);
+  QMainWindow window;
+  window.show();
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout,
+                   [&]()
+                   {
+                     auto* box = qobject_cast<ctkMessageBox*>(QApplication::activeModalWidget());
+                     if (!box || !box->isVisible())
+                     {
+                       return;
+                     }
+                     poll.stop();
+                     QCheckBox* dontShowAgain = box->findChild<QCheckBox*>();
+                     if (dontShowAgain)
+                     {
+                       QTest::mouseClick(dontShowAgain, Qt::LeftButton, {},
+                                         QPoint(5, dontShowAgain->height() / 2));
+                     }
+                     QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+                   });
+  poll.start();
+  QCOMPARE(this->Paint->confirmCurrentSegmentVisible(),
+           int(qOrvexSegmentEditorAbstractEffect::ConfirmedWithDialog));
+  QVERIFY(!poll.isActive());
+  QVERIFY(display->GetVisibility() && display->GetSegmentVisibility("A"));
+  QCOMPARE(QSettings().value(HiddenSegmentKey).toInt(), int(QMessageBox::Yes));
+
+  // Another hidden segment: the kept answer makes it visible; a box would answer Cancel.
+  display->SetVisibility(false);
+  this->EditorNode->SetSelectedSegmentID("B");
+  ctkMessageBox::setAutoAnswer(QMessageBox::Cancel);
+  QCOMPARE(this->Paint->confirmCurrentSegmentVisible(),
+           int(qOrvexSegmentEditorAbstractEffect::ConfirmedWithoutDialog));
+  QVERIFY(display->GetVisibility() && display->GetSegmentVisibility("B"));
 }
 
 //-----------------------------------------------------------------------------

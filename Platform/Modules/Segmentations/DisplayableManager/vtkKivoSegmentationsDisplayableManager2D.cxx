@@ -1,5 +1,7 @@
 #include "vtkKivoSegmentationsDisplayableManager2D.h"
 
+#include "vtkKivoFollowedSegmentations.h"
+
 #include "vtkKivoScene.h"
 #include "vtkKivoSegmentationDisplayNode.h"
 #include "vtkKivoSegmentationNode.h"
@@ -49,18 +51,6 @@ const char* const BinaryLabelmap = "Binary labelmap";
 const char* const ClosedSurface = "Closed surface";
 
 /// The node events after which the drawing changes.
-const unsigned long FollowedEvents[] = { vtkCommand::ModifiedEvent,
-                                         vtkKivoDisplayableNode::DisplayModifiedEvent,
-                                         vtkKivoTransformableNode::TransformModifiedEvent,
-                                         vtkKivoSegmentationNode::SegmentationChangedEvent,
-                                         vtkSegmentation::SegmentAdded,
-                                         vtkSegmentation::SegmentRemoved,
-                                         vtkSegmentation::SegmentModified,
-                                         vtkSegmentation::SourceRepresentationModified,
-                                         vtkSegmentation::RepresentationModified,
-                                         vtkSegmentation::ContainedRepresentationNamesModified,
-                                         vtkSegmentation::SegmentsOrderModified };
-
 /// How one segment is drawn.
 struct Style
 {
@@ -165,7 +155,14 @@ bool SegmentationToWorld(vtkKivoSegmentationNode* node, vtkMatrix4x4* matrix)
 class vtkKivoSegmentationsDisplayableManager2D::vtkInternals
 {
 public:
-  std::vector<vtkWeakPointer<vtkKivoSegmentationNode>> Nodes;
+  explicit vtkInternals(vtkKivoSegmentationsDisplayableManager2D* manager)
+    : Followed([manager](vtkObject* node, unsigned long event)
+               { manager->ObserveKivoNode(node, event); },
+               [manager](vtkObject* node) { manager->UnobserveKivoNode(node); })
+  {
+  }
+
+  vtkKivoFollowedSegmentations Followed;
   std::vector<std::unique_ptr<Pane>> Panes;
 
   void DrawLayers(Pane& pane, int paneIndex, int width, int height, vtkKivoSliceNode* sliceNode,
@@ -382,7 +379,7 @@ void vtkKivoSegmentationsDisplayableManager2D::vtkInternals::DrawSurfaces(
 
 //----------------------------------------------------------------------------
 vtkKivoSegmentationsDisplayableManager2D::vtkKivoSegmentationsDisplayableManager2D()
-  : Internals(new vtkInternals)
+  : Internals(new vtkInternals(this))
 {
 }
 
@@ -391,58 +388,31 @@ vtkKivoSegmentationsDisplayableManager2D::~vtkKivoSegmentationsDisplayableManage
 void vtkKivoSegmentationsDisplayableManager2D::PrintSelf(ostream& os, vtkIndent indent)
 {
   this->Superclass::PrintSelf(os, indent);
-  os << indent << "Segmentations: " << this->Internals->Nodes.size() << "\n";
+  os << indent << "Segmentations: " << this->Internals->Followed.nodes().size() << "\n";
   os << indent << "Panes: " << this->Internals->Panes.size() << "\n";
 }
 
 //----------------------------------------------------------------------------
 void vtkKivoSegmentationsDisplayableManager2D::UpdateFromKivoScene()
 {
-  vtkInternals& internals = *this->Internals;
-  for (const auto& node : internals.Nodes)
-  {
-    if (node)
-    {
-      this->UnobserveKivoNode(node);
-    }
-  }
-  internals.Nodes.clear();
-  vtkKivoScene* scene = this->GetKivoSliceNode() ? this->GetKivoScene() : nullptr;
-  std::vector<vtkKivoNode*> nodes;
-  if (scene)
-  {
-    scene->GetNodesByClass("vtkKivoSegmentationNode", nodes);
-  }
-  for (vtkKivoNode* node : nodes)
-  {
-    this->Follow(vtkKivoSegmentationNode::SafeDownCast(node));
-  }
+  this->Internals->Followed.reset(this->GetKivoSliceNode() ? this->GetKivoScene() : nullptr);
   this->Redraw();
 }
 
 void vtkKivoSegmentationsDisplayableManager2D::OnKivoSceneNodeAdded(vtkKivoNode* node)
 {
-  if (auto* segmentationNode = vtkKivoSegmentationNode::SafeDownCast(node))
+  if (this->Internals->Followed.add(node))
   {
-    this->Follow(segmentationNode);
     this->Redraw();
   }
 }
 
 void vtkKivoSegmentationsDisplayableManager2D::OnKivoSceneNodeRemoved(vtkKivoNode* node)
 {
-  vtkInternals& internals = *this->Internals;
-  auto* segmentationNode = vtkKivoSegmentationNode::SafeDownCast(node);
-  if (!segmentationNode)
+  if (this->Internals->Followed.remove(node))
   {
-    return;
+    this->Redraw();
   }
-  this->UnobserveKivoNode(segmentationNode);
-  internals.Nodes.erase(std::remove_if(internals.Nodes.begin(), internals.Nodes.end(),
-                                       [segmentationNode](const auto& followed)
-                                       { return !followed || followed == segmentationNode; }),
-                        internals.Nodes.end());
-  this->Redraw();
 }
 
 void vtkKivoSegmentationsDisplayableManager2D::OnKivoDisplayableNodeModifiedEvent(vtkObject*)
@@ -458,21 +428,6 @@ void vtkKivoSegmentationsDisplayableManager2D::ProcessKivoNodesEvents(vtkObject*
   if (node && node->GetScene() == this->GetKivoScene())
   {
     this->Redraw();
-  }
-}
-
-void vtkKivoSegmentationsDisplayableManager2D::Follow(vtkKivoSegmentationNode* node)
-{
-  vtkInternals& internals = *this->Internals;
-  if (!node ||
-      std::find(internals.Nodes.begin(), internals.Nodes.end(), node) != internals.Nodes.end())
-  {
-    return;
-  }
-  internals.Nodes.emplace_back(node);
-  for (unsigned long event : FollowedEvents)
-  {
-    this->ObserveKivoNode(node, event);
   }
 }
 
@@ -502,7 +457,7 @@ void vtkKivoSegmentationsDisplayableManager2D::Redraw()
 
   // The display nodes drawn, in scene order.
   std::vector<std::pair<vtkKivoSegmentationNode*, vtkKivoSegmentationDisplayNode*>> shown;
-  for (const auto& node : internals.Nodes)
+  for (const auto& node : internals.Followed.nodes())
   {
     for (int n = 0; node && n < node->GetNumberOfDisplayNodes(); ++n)
     {

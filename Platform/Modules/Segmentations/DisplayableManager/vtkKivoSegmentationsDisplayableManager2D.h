@@ -56,8 +56,6 @@ private:
   vtkKivoSegmentationsDisplayableManager2D(const vtkKivoSegmentationsDisplayableManager2D&) =
     delete;
   void operator=(const vtkKivoSegmentationsDisplayableManager2D&) = delete;
-
-  void Follow(vtkKivoSegmentationNode* node);
   /// Draws every pane again and asks for a render.
   void Redraw();
 

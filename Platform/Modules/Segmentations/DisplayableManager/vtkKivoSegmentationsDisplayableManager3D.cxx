@@ -1,5 +1,7 @@
 #include "vtkKivoSegmentationsDisplayableManager3D.h"
 
+#include "vtkKivoFollowedSegmentations.h"
+
 #include "vtkKivoScene.h"
 #include "vtkKivoSegmentationDisplayNode.h"
 #include "vtkKivoSegmentationNode.h"
@@ -29,18 +31,6 @@ namespace
 {
 const char* const ClosedSurface = "Closed surface";
 
-const unsigned long FollowedEvents[] = { vtkCommand::ModifiedEvent,
-                                         vtkKivoDisplayableNode::DisplayModifiedEvent,
-                                         vtkKivoTransformableNode::TransformModifiedEvent,
-                                         vtkKivoSegmentationNode::SegmentationChangedEvent,
-                                         vtkSegmentation::SegmentAdded,
-                                         vtkSegmentation::SegmentRemoved,
-                                         vtkSegmentation::SegmentModified,
-                                         vtkSegmentation::SourceRepresentationModified,
-                                         vtkSegmentation::RepresentationModified,
-                                         vtkSegmentation::ContainedRepresentationNamesModified,
-                                         vtkSegmentation::SegmentsOrderModified };
-
 struct SegmentActor
 {
   vtkWeakPointer<vtkKivoSegmentationDisplayNode> Display;
@@ -53,13 +43,20 @@ struct SegmentActor
 class vtkKivoSegmentationsDisplayableManager3D::vtkInternals
 {
 public:
-  std::vector<vtkWeakPointer<vtkKivoSegmentationNode>> Nodes;
+  explicit vtkInternals(vtkKivoSegmentationsDisplayableManager3D* manager)
+    : Followed([manager](vtkObject* node, unsigned long event)
+               { manager->ObserveKivoNode(node, event); },
+               [manager](vtkObject* node) { manager->UnobserveKivoNode(node); })
+  {
+  }
+
+  vtkKivoFollowedSegmentations Followed;
   std::vector<SegmentActor> Actors;
 };
 
 //----------------------------------------------------------------------------
 vtkKivoSegmentationsDisplayableManager3D::vtkKivoSegmentationsDisplayableManager3D()
-  : Internals(new vtkInternals)
+  : Internals(new vtkInternals(this))
 {
 }
 
@@ -77,7 +74,7 @@ vtkKivoSegmentationsDisplayableManager3D::~vtkKivoSegmentationsDisplayableManage
 void vtkKivoSegmentationsDisplayableManager3D::PrintSelf(ostream& os, vtkIndent indent)
 {
   this->Superclass::PrintSelf(os, indent);
-  os << indent << "Segmentations: " << this->Internals->Nodes.size() << "\n";
+  os << indent << "Segmentations: " << this->Internals->Followed.nodes().size() << "\n";
   os << indent << "Actors: " << this->Internals->Actors.size() << "\n";
 }
 
@@ -97,51 +94,24 @@ vtkActor* vtkKivoSegmentationsDisplayableManager3D::GetSegmentActor(
 //----------------------------------------------------------------------------
 void vtkKivoSegmentationsDisplayableManager3D::UpdateFromKivoScene()
 {
-  vtkInternals& internals = *this->Internals;
-  for (const auto& node : internals.Nodes)
-  {
-    if (node)
-    {
-      this->UnobserveKivoNode(node);
-    }
-  }
-  internals.Nodes.clear();
-  vtkKivoScene* scene = this->GetKivoViewNode() ? this->GetKivoScene() : nullptr;
-  std::vector<vtkKivoNode*> nodes;
-  if (scene)
-  {
-    scene->GetNodesByClass("vtkKivoSegmentationNode", nodes);
-  }
-  for (vtkKivoNode* node : nodes)
-  {
-    this->Follow(vtkKivoSegmentationNode::SafeDownCast(node));
-  }
+  this->Internals->Followed.reset(this->GetKivoViewNode() ? this->GetKivoScene() : nullptr);
   this->Redraw();
 }
 
 void vtkKivoSegmentationsDisplayableManager3D::OnKivoSceneNodeAdded(vtkKivoNode* node)
 {
-  if (auto* segmentationNode = vtkKivoSegmentationNode::SafeDownCast(node))
+  if (this->Internals->Followed.add(node))
   {
-    this->Follow(segmentationNode);
     this->Redraw();
   }
 }
 
 void vtkKivoSegmentationsDisplayableManager3D::OnKivoSceneNodeRemoved(vtkKivoNode* node)
 {
-  vtkInternals& internals = *this->Internals;
-  auto* segmentationNode = vtkKivoSegmentationNode::SafeDownCast(node);
-  if (!segmentationNode)
+  if (this->Internals->Followed.remove(node))
   {
-    return;
+    this->Redraw();
   }
-  this->UnobserveKivoNode(segmentationNode);
-  internals.Nodes.erase(std::remove_if(internals.Nodes.begin(), internals.Nodes.end(),
-                                       [segmentationNode](const auto& followed)
-                                       { return !followed || followed == segmentationNode; }),
-                        internals.Nodes.end());
-  this->Redraw();
 }
 
 void vtkKivoSegmentationsDisplayableManager3D::OnKivoDisplayableNodeModifiedEvent(vtkObject*)
@@ -159,21 +129,6 @@ void vtkKivoSegmentationsDisplayableManager3D::ProcessKivoNodesEvents(vtkObject*
   }
 }
 
-void vtkKivoSegmentationsDisplayableManager3D::Follow(vtkKivoSegmentationNode* node)
-{
-  vtkInternals& internals = *this->Internals;
-  if (!node ||
-      std::find(internals.Nodes.begin(), internals.Nodes.end(), node) != internals.Nodes.end())
-  {
-    return;
-  }
-  internals.Nodes.emplace_back(node);
-  for (unsigned long event : FollowedEvents)
-  {
-    this->ObserveKivoNode(node, event);
-  }
-}
-
 //----------------------------------------------------------------------------
 void vtkKivoSegmentationsDisplayableManager3D::Redraw()
 {
@@ -182,7 +137,7 @@ void vtkKivoSegmentationsDisplayableManager3D::Redraw()
   std::vector<SegmentActor> previous;
   previous.swap(internals.Actors);
   vtkKivoViewNode* viewNode = this->GetKivoViewNode();
-  for (const auto& node : internals.Nodes)
+  for (const auto& node : internals.Followed.nodes())
   {
     vtkSegmentation* segmentation = node ? node->GetSegmentation() : nullptr;
     if (!segmentation || !renderer || !viewNode)

@@ -51,8 +51,6 @@ private:
   vtkKivoSegmentationsDisplayableManager3D(const vtkKivoSegmentationsDisplayableManager3D&) =
     delete;
   void operator=(const vtkKivoSegmentationsDisplayableManager3D&) = delete;
-
-  void Follow(vtkKivoSegmentationNode* node);
   /// Makes the actors again and asks for a render.
   void Redraw();
 

@@ -16,6 +16,8 @@
 
 #include <QStringList>
 
+class vtkObject;
+
 namespace qOrvexScriptedFileIO
 {
 /// State common to the scripted reader and writer.

@@ -4,6 +4,7 @@
 #include "qOrvexSegmentationsEditorEffectsExport.h"
 
 #include <QIcon>
+#include <QList>
 #include <QObject>
 
 #include <vtkWeakPointer.h> // For the confirmed hidden segment
@@ -18,6 +19,7 @@ class vtkKivoAbstractViewNode;
 class vtkKivoInteractionNode;
 class vtkKivoScene;
 class vtkKivoSegmentEditorNode;
+class vtkKivoSegmentationNode;
 class vtkOrientedImageData;
 class vtkRenderWindowInteractor;
 class vtkSegment;
@@ -78,6 +80,42 @@ public:
   /// Hides the options frame; parameters are not written back.
   virtual void deactivate();
   virtual bool active();
+
+  ///@{
+  /// The one way effects change segments: the modifier's non-zero voxels are set into (Set),
+  /// added to (Add) or removed from the segment (Remove; RemoveAll: from every segment), as the
+  /// editor's mask mode, mask segment and source intensity range allow (bypassMasking ignores
+  /// all but the intensity range), taking them from the other segments the overwrite mode
+  /// names while segments sharing their layers keep theirs. An extent with a maximum below its
+  /// minimum applies the whole modifier. The modifier itself is never changed; on refusal the
+  /// editor's modifier labelmap is reset. No undo state is saved here.
+  Q_INVOKABLE virtual void modifySelectedSegmentByLabelmap(vtkOrientedImageData* modifierLabelmap,
+                                                           ModificationMode modificationMode,
+                                                           const int modificationExtent[6],
+                                                           bool bypassMasking = false);
+  Q_INVOKABLE virtual void modifySelectedSegmentByLabelmap(vtkOrientedImageData* modifierLabelmap,
+                                                           ModificationMode modificationMode,
+                                                           bool bypassMasking = false);
+  /// The extent as six values, for scripts.
+  Q_INVOKABLE virtual void modifySelectedSegmentByLabelmap(vtkOrientedImageData* modifierLabelmap,
+                                                           ModificationMode modificationMode,
+                                                           QList<int> extent,
+                                                           bool bypassMasking = false);
+  Q_INVOKABLE virtual void modifySegmentByLabelmap(vtkKivoSegmentationNode* segmentationNode,
+                                                   const char* segmentID,
+                                                   vtkOrientedImageData* modifierLabelmap,
+                                                   ModificationMode modificationMode,
+                                                   bool bypassMasking = false);
+  Q_INVOKABLE virtual void modifySegmentByLabelmap(vtkKivoSegmentationNode* segmentationNode,
+                                                   const char* segmentID,
+                                                   vtkOrientedImageData* modifierLabelmap,
+                                                   ModificationMode modificationMode,
+                                                   const int modificationExtent[6],
+                                                   bool bypassMasking = false);
+  /// Voxels of the input where the mask is 0 (with notMask: not 0) become fillValue.
+  Q_INVOKABLE static void applyImageMask(vtkOrientedImageData* input, vtkOrientedImageData* mask,
+                                         double fillValue, bool notMask = false);
+  ///@}
 
   /// Called once by the editor, after the effect was given its node and images. Does nothing.
   virtual void setupOptionsFrame();

@@ -748,6 +748,28 @@ bool convertToVariant(PyObject* object, int typeId, bool strict, QVariant& out)
   {
     return true;
   }
+  if (typeId == qMetaTypeId<QList<int>>())
+  {
+    // Whole numbers as scripts give extents and indices; each must fit an int.
+    if (!isSequence(object))
+    {
+      return false;
+    }
+    QList<int> list;
+    const Py_ssize_t count = PySequence_Fast_GET_SIZE(object);
+    for (Py_ssize_t i = 0; i < count; ++i)
+    {
+      PyObject* item = PySequence_Fast_GET_ITEM(object, i);
+      const qint64 value = PythonQtConv::PyObjGetLongLong(item, strict, ok);
+      if (!ok || PyBool_Check(item) || !integerFits(value, QMetaType::Int))
+      {
+        return false;
+      }
+      list << int(value);
+    }
+    out = QVariant::fromValue(list);
+    return true;
+  }
   if (!strict && object != Py_None)
   {
     // Qt's own conversions (text to number, date from text, ...).
@@ -779,7 +801,9 @@ Value::Value(int typeId, const QByteArray& typeName, const QMetaObject* context)
   }
   if (this->TypeId == QMetaType::UnknownType)
   {
-    this->TypeId = QMetaType::type(typeName.constData());
+    // Lists of ints are known to Qt only once something asked for their type.
+    this->TypeId =
+      typeName == "QList<int>" ? qMetaTypeId<QList<int>>() : QMetaType::type(typeName.constData());
   }
   if (this->TypeId == QMetaType::QVariant)
   {
@@ -789,6 +813,10 @@ Value::Value(int typeId, const QByteArray& typeName, const QMetaObject* context)
   {
     this->TheKind = Variant;
     this->Storage = QVariant(this->TypeId, nullptr);
+  }
+  else if (typeName == "const char*")
+  {
+    this->TheKind = Text;
   }
   else if (typeName.endsWith('*'))
   {
@@ -822,6 +850,7 @@ void* Value::data()
     case VariantItself:
       return &this->Storage;
     case Pointer:
+    case Text:
       return &this->PointerValue;
     case Enumeration:
       return &this->EnumValue;
@@ -862,6 +891,27 @@ bool Value::fromPython(PyObject* object, bool strict)
     case PythonObject:
       this->PyValue = object;
       ok = true;
+      break;
+    case Text:
+      ok = true;
+      if (object == Py_None)
+      {
+        this->Storage = QVariant();
+        this->PointerValue = nullptr;
+      }
+      else if (PyUnicode_Check(object) || PyBytes_Check(object))
+      {
+        this->Storage =
+          PyUnicode_Check(object)
+            ? QVariant(PythonQtConv::PyObjGetString(object, true, ok).toUtf8())
+            : QVariant(QByteArray(PyBytes_AS_STRING(object), PyBytes_GET_SIZE(object)));
+        this->PointerValue =
+          const_cast<char*>(static_cast<const QByteArray*>(this->Storage.constData())->constData());
+      }
+      else
+      {
+        ok = false;
+      }
       break;
     case ObjectList:
     {
@@ -929,6 +979,9 @@ QVariant Value::toVariant() const
       return this->PyValue ? QVariant::fromValue(PythonQtObjectPtr(this->PyValue)) : QVariant();
     case ObjectList:
       return QVariant::fromValue(this->ObjectListValue);
+    case Text:
+      return this->PointerValue ? QVariant(QByteArray(static_cast<const char*>(this->PointerValue)))
+                                : QVariant();
     default:
       return QVariant();
   }
@@ -971,6 +1024,15 @@ PyObject* rawToPython(Value::Kind kind, int typeId, const QByteArray& typeName, 
       return pointerToPython(normalizedPointerClass(typeName), *static_cast<void* const*>(data));
     case Value::Enumeration:
       return PyLong_FromLong(*static_cast<const int*>(data));
+    case Value::Text:
+    {
+      const char* text = *static_cast<const char* const*>(data);
+      if (!text)
+      {
+        Py_RETURN_NONE;
+      }
+      return PyUnicode_DecodeUTF8(text, Py_ssize_t(qstrlen(text)), "replace");
+    }
     case Value::ObjectList:
     {
       const auto& list = *static_cast<const QList<QObject*>*>(data);

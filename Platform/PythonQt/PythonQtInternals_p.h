@@ -86,7 +86,8 @@ public:
     Pointer,       // a pointer of a type unknown to QMetaType
     Enumeration,   // an enumeration unknown to QMetaType, stored as int
     PythonObject,  // PyObject*
-    ObjectList     // QList<T*> of a QObject class unknown to QMetaType
+    ObjectList,    // QList<T*> of a QObject class unknown to QMetaType
+    Text           // const char*, its UTF-8 bytes kept for the length of the call
   };
   Value() = default;
   Value(int typeId, const QByteArray& typeName, const QMetaObject* context = nullptr);

@@ -190,6 +190,11 @@ void PythonQtTest::convertsToARequestedType_data()
     << "('a', 'b')" << int(QMetaType::QStringList) << QVariant(QStringList{ "a", "b" });
   QTest::newRow("numbers in a string list become text")
     << "['a', 1]" << int(QMetaType::QStringList) << QVariant(QStringList{ "a", "1" });
+  QTest::newRow("list to int list")
+    << "[0, -1, 5]" << qMetaTypeId<QList<int>>() << QVariant::fromValue(QList<int>{ 0, -1, 5 });
+  QTest::newRow("a fraction is no int list item")
+    << "(1, 2.5)" << qMetaTypeId<QList<int>>() << QVariant();
+  QTest::newRow("text is no int list") << "'12'" << qMetaTypeId<QList<int>>() << QVariant();
   QTest::newRow("text to bytes") << "'abc'" << int(QMetaType::QByteArray)
                                  << QVariant(QByteArray("abc"));
   QTest::newRow("dict to hash") << "{'k': 1}" << int(QMetaType::QVariantHash)
@@ -211,7 +216,15 @@ void PythonQtTest::convertsToARequestedType()
   object.setNewRef(PyRun_String(expression.toUtf8().constData(), Py_eval_input, dict, dict));
   QVERIFY(!object.isNull());
   const QVariant converted = PythonQtConv::PyObjToQVariant(object, type);
-  QCOMPARE(converted, expected);
+  if (expected.userType() == qMetaTypeId<QList<int>>())
+  {
+    // QVariant has no comparison for int lists.
+    QCOMPARE(converted.value<QList<int>>(), expected.value<QList<int>>());
+  }
+  else
+  {
+    QCOMPARE(converted, expected);
+  }
   if (expected.isValid())
   {
     QCOMPARE(converted.userType(), type);

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <numeric>
+
 // A plain C++ class: no QObject, no Python binding of its own.
 struct PythonQtTestThing
 {
@@ -80,6 +82,12 @@ public Q_SLOTS:
   QString describe(bool value) { return value ? "bool true" : "bool false"; }
   QString join(const QString& a, const QString& b = "+") { return a + b; }
   QString modeName(Mode mode) { return mode == Busy ? "Busy" : "Idle"; }
+  QString quoted(const char* text)
+  {
+    return text ? QString("'%1'").arg(QString::fromUtf8(text)) : "null";
+  }
+  const char* modeText() { return this->TheMode == Busy ? "Busy" : "Idle"; }
+  int sum(QList<int> values) { return std::accumulate(values.begin(), values.end(), 0); }
   QObject* makeChild(const QString& name)
   {
     QObject* child = new PythonQtTestObject(this);
@@ -318,6 +326,14 @@ void PythonQtWrapperTest::slotOverloadsAreChosenByArguments_data()
                                            << "Busy";
   QTest::newRow("a method taken from the class") << "type(o).join(o, 'x', 'y')"
                                                  << "xy";
+  QTest::newRow("a text as a C string") << "o.quoted('h\u00e9')"
+                                        << "'h\u00e9'";
+  QTest::newRow("None as a null C string") << "o.quoted(None)"
+                                           << "null";
+  QTest::newRow("a C string result") << "o.modeText()"
+                                     << "Idle";
+  QTest::newRow("a list of ints") << "str(o.sum([1, 2, -4]))"
+                                  << "-1";
 }
 
 void PythonQtWrapperTest::slotOverloadsAreChosenByArguments()

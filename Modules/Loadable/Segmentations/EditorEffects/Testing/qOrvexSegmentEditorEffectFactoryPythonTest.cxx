@@ -11,6 +11,7 @@
 #include "PythonQt.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QTest>
 
 class qOrvexSegmentEditorEffectFactoryPythonTest : public QObject
@@ -20,6 +21,7 @@ private Q_SLOTS:
   void initTestCase();
   void cleanup();
   void scriptsRegisterListAndCopyEffects();
+  void scriptsReachTheSegmentWrites();
 
 private:
   bool run(const char* code);
@@ -94,6 +96,27 @@ for effect in clones + newcomers:
   QCOMPARE(qOrvexSegmentEditorEffectFactory::instance()->registeredEffects(),
            QList<qOrvexSegmentEditorAbstractEffect*>({ paint, erase }));
   delete secondPaint;
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSegmentEditorEffectFactoryPythonTest::scriptsReachTheSegmentWrites()
+{
+  // The extent as a list of six values is the scripts' form; it goes on to the full write,
+  // which here refuses for want of an editor node.
+  qOrvexSegmentEditorTestingEffect effect("Paint");
+  PythonQt::self()->addObject(PythonQt::self()->getMainModule(), "effect", &effect);
+  QTest::ignoreMessage(QtCriticalMsg,
+                       QRegularExpression(" failed: extent must have 6 int values$"));
+  QVERIFY(this->run("effect.modifySelectedSegmentByLabelmap(None, effect.ModificationModeAdd, "
+                    "[0, -1, 0, -1, 0])\n"));
+  QTest::ignoreMessage(QtCriticalMsg,
+                       QRegularExpression(": Invalid segment editor parameter set node$"));
+  QVERIFY(this->run("effect.modifySelectedSegmentByLabelmap(None, effect.ModificationModeAdd, "
+                    "[0, -1, 0, -1, 0, -1])\n"));
+  QTest::ignoreMessage(QtCriticalMsg,
+                       QRegularExpression(": Invalid segment editor parameter set node$"));
+  QVERIFY(this->run("effect.modifySegmentByLabelmap(None, 'A', None, "
+                    "effect.ModificationModeRemoveAll)\n"));
 }
 
 //-----------------------------------------------------------------------------

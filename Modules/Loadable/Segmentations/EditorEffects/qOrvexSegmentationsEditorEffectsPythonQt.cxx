@@ -1,6 +1,7 @@
 #include "qOrvexSegmentationsEditorEffectsPythonQt.h"
 
 #include "qOrvexSegmentEditorAbstractEffect.h"
+#include "qOrvexSegmentEditorAbstractLabelEffect.h"
 #include "qOrvexSegmentEditorEffectFactory.h"
 
 #include "PythonQt.h"
@@ -33,5 +34,6 @@ bool qOrvexSegmentationsEditorEffectsRegisterPythonQtClasses()
   python->registerClass(&qOrvexSegmentEditorEffectFactory::staticMetaObject, PythonPackage, {},
                         { "instance" });
   python->registerClass(&qOrvexSegmentEditorAbstractEffect::staticMetaObject, PythonPackage);
+  python->registerClass(&qOrvexSegmentEditorAbstractLabelEffect::staticMetaObject, PythonPackage);
   return true;
 }

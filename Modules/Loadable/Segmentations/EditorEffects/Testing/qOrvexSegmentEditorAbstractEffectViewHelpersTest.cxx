@@ -8,6 +8,7 @@
 #include "qOrvexSegmentEditorTestingMessages.h"
 #include "qOrvexSegmentEditorTestingViews.h"
 
+#include "qKivoPlotWidget.h"
 #include "qKivoThreeDView.h"
 #include "qKivoWidget.h"
 
@@ -253,10 +254,12 @@ void qOrvexSegmentEditorAbstractEffectViewHelpersTest::viewAccess_data()
   QTest::newRow("3D widget: its 3D view and view node") << "3D"
                                                         << "vtkKivoViewNode" << QStringList();
   QTest::newRow("no widget: nothing, silently") << "none" << QString() << QStringList();
-  QTest::newRow("scene widget without view: unsupported")
-    << "plain" << QString()
-    << QStringList{ ": Unsupported view widget type!", ": Unsupported view widget type!",
-                    ": Unsupported view widget type!" };
+  const QStringList unsupported{ ": Unsupported view widget type!",
+                                 ": Unsupported view widget type!",
+                                 ": Unsupported view widget type!" };
+  QTest::newRow("scene widget without view: unsupported") << "plain" << QString() << unsupported;
+  QTest::newRow("view widget of another kind (plot): unsupported")
+    << "plot" << QString() << unsupported;
 }
 
 //-----------------------------------------------------------------------------
@@ -267,6 +270,7 @@ void qOrvexSegmentEditorAbstractEffectViewHelpersTest::viewAccess()
   QFETCH(QStringList, messages);
 
   qKivoWidget plain;
+  qKivoPlotWidget plot;
   qKivoWidget* widget = nullptr;
   ctkVTKAbstractView* view = nullptr;
   vtkKivoAbstractViewNode* node = nullptr;
@@ -285,6 +289,10 @@ void qOrvexSegmentEditorAbstractEffectViewHelpersTest::viewAccess()
   else if (kind == "plain")
   {
     widget = &plain;
+  }
+  else if (kind == "plot")
+  {
+    widget = &plot;
   }
 
   qOrvexSegmentEditorTestingMessages warnings;

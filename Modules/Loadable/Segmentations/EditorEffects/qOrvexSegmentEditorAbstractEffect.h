@@ -10,26 +10,28 @@
 
 #include <vtkWeakPointer.h> // For the confirmed hidden segment
 
-class QCursor;
 class QFormLayout;
 class QFrame;
 class QLayout;
 class QWidget;
-class qKivoSliceWidget;
 class qKivoWidget;
 class qOrvexSegmentEditorAbstractEffectPrivate;
-class vtkActor2D;
 class vtkKivoAbstractViewNode;
 class vtkKivoInteractionNode;
 class vtkKivoScene;
 class vtkKivoSegmentEditorNode;
-class vtkKivoTransformNode;
 class vtkOrientedImageData;
+class vtkRenderWindowInteractor;
+class vtkSegment;
+
+// For the view helpers.
+class QCursor;
+class qKivoSliceWidget;
+class vtkActor2D;
+class vtkKivoTransformNode;
 class vtkProp3D;
 class vtkRenderWindow;
-class vtkRenderWindowInteractor;
 class vtkRenderer;
-class vtkSegment;
 
 /// Base of every segment editor effect. The segment editor holds one clone of each registered
 /// effect, gives it the editor's parameter node and its five shared images, connects the three

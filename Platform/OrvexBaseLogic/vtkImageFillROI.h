@@ -29,7 +29,7 @@ public:
   vtkTypeMacro(vtkImageFillROI, vtkImageAlgorithm);
   void PrintSelf(ostream& os, vtkIndent indent) override;
 
-  enum Shape
+  enum ShapeType
   {
     SHAPE_POLYGON = 0,
     SHAPE_LINES = 1,

@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QList>
 #include <QObject>
+#include <QPoint>    // For the invokable view conversions
+#include <QVector3D> // For the invokable view conversions
 
 #include <vtkWeakPointer.h> // For the confirmed hidden segment
 
@@ -23,6 +25,15 @@ class vtkKivoSegmentationNode;
 class vtkOrientedImageData;
 class vtkRenderWindowInteractor;
 class vtkSegment;
+
+// For the view helpers.
+class QCursor;
+class qKivoSliceWidget;
+class vtkActor2D;
+class vtkKivoTransformNode;
+class vtkProp3D;
+class vtkRenderWindow;
+class vtkRenderer;
 
 /// Base of every segment editor effect. The segment editor holds one clone of each registered
 /// effect, gives it the editor's parameter node and its five shared images, connects the three
@@ -141,6 +152,79 @@ public:
 
   /// Any interaction mode but view-transform (2) deselects the effect.
   virtual void interactionNodeModified(vtkKivoInteractionNode* interactionNode);
+
+  // View helpers: feedback drawn into slice and 3D views, the cursor over them and the
+  // conversions between slice view pixels (XY, with a third slice coordinate Z), RAS and voxel
+  // indices (IJK). The helpers taking a qKivoWidget accept slice and 3D view widgets only.
+
+  /// The effect's icon below the arrow, framed in white; the arrow alone without icon. Used by
+  /// the editor for each view the effect shows its cursor in.
+  virtual QCursor createCursor(qKivoWidget* viewWidget);
+  /// Keeps the widget's current cursor and blanks its view's cursor; one kept cursor serves
+  /// every view.
+  Q_INVOKABLE void cursorOff(qKivoWidget* viewWidget);
+  /// Gives the view the cursor kept by the last cursorOff.
+  Q_INVOKABLE void cursorOn(qKivoWidget* viewWidget);
+
+  Q_INVOKABLE static vtkRenderWindow* renderWindow(qKivoWidget* viewWidget);
+  /// The first renderer of the view's render window.
+  Q_INVOKABLE static vtkRenderer* renderer(qKivoWidget* viewWidget);
+  /// The slice node of a slice view, the view node of a 3D view.
+  Q_INVOKABLE static vtkKivoAbstractViewNode* viewNode(qKivoWidget* viewWidget);
+  /// A render of the view at the next event-loop pass.
+  Q_INVOKABLE static void scheduleRender(qKivoWidget* viewWidget);
+  /// A render of the view now.
+  Q_INVOKABLE static void forceRender(qKivoWidget* viewWidget);
+
+  ///@{
+  /// Add to or remove from the view's first renderer, then schedule a render (never render at
+  /// once).
+  Q_INVOKABLE void addActor2D(qKivoWidget* viewWidget, vtkActor2D* actor);
+  Q_INVOKABLE void removeActor2D(qKivoWidget* viewWidget, vtkActor2D* actor);
+  Q_INVOKABLE void addActor3D(qKivoWidget* viewWidget, vtkProp3D* actor);
+  Q_INVOKABLE void removeActor3D(qKivoWidget* viewWidget, vtkProp3D* actor);
+  ///@}
+
+  ///@{
+  /// Slice view XYZ to RAS through the slice node's XY-to-RAS matrix; (0, 0, 0) without slice
+  /// node. The XY forms take Z = 0.
+  static void xyzToRas(double inputXyz[3], double outputRas[3], qKivoSliceWidget* sliceWidget);
+  Q_INVOKABLE static QVector3D xyzToRas(QVector3D inputXyz, qKivoSliceWidget* sliceWidget);
+  static void xyToRas(QPoint xy, double outputRas[3], qKivoSliceWidget* sliceWidget);
+  static void xyToRas(double xy[2], double outputRas[3], qKivoSliceWidget* sliceWidget);
+  Q_INVOKABLE static QVector3D xyToRas(QPoint xy, qKivoSliceWidget* sliceWidget);
+  ///@}
+
+  ///@{
+  /// RAS to slice view XY, truncated toward zero (display pixels of feedback); (0, 0) without
+  /// slice node.
+  static QPoint rasToXy(double ras[3], qKivoSliceWidget* sliceWidget);
+  Q_INVOKABLE static QPoint rasToXy(QVector3D ras, qKivoSliceWidget* sliceWidget);
+  ///@}
+
+  ///@{
+  /// Slice view XYZ to the index of the nearest voxel of the image, through the linear parent
+  /// transform of the image's node when given (a non-linear one is reported and ignored).
+  /// Positions more than half a voxel before the first voxel give negative indices, so that a
+  /// point beside the image never maps onto its border. (0, 0, 0) without widget or image.
+  static void xyzToIjk(double inputXyz[3], int outputIjk[3], qKivoSliceWidget* sliceWidget,
+                       vtkOrientedImageData* image,
+                       vtkKivoTransformNode* parentTransform = nullptr);
+  Q_INVOKABLE static QVector3D xyzToIjk(QVector3D inputXyz, qKivoSliceWidget* sliceWidget,
+                                        vtkOrientedImageData* image,
+                                        vtkKivoTransformNode* parentTransform = nullptr);
+  static void xyToIjk(QPoint xy, int outputIjk[3], qKivoSliceWidget* sliceWidget,
+                      vtkOrientedImageData* image, vtkKivoTransformNode* parentTransform = nullptr);
+  static void xyToIjk(double xy[2], int outputIjk[3], qKivoSliceWidget* sliceWidget,
+                      vtkOrientedImageData* image, vtkKivoTransformNode* parentTransform = nullptr);
+  Q_INVOKABLE static QVector3D xyToIjk(QPoint xy, qKivoSliceWidget* sliceWidget,
+                                       vtkOrientedImageData* image,
+                                       vtkKivoTransformNode* parentTransform = nullptr);
+  ///@}
+
+  /// Distance between slices of the view: the prescribed spacing's third component when the
+  /// slice node prescribes one, else the smallest voxel spacing of its volumes along the normal.
+  Q_INVOKABLE static double sliceSpacing(qKivoSliceWidget* sliceWidget);
 
 public Q_SLOTS:
   virtual void updateGUIFromKivo() = 0;

@@ -1,6 +1,7 @@
 #include "qOrvexSegmentationsEditorEffectsPythonQt.h"
 
 #include "qOrvexSegmentEditorAbstractEffect.h"
+#include "qOrvexSegmentEditorAbstractLabelEffect.h"
 #include "qOrvexSegmentEditorEffectFactory.h"
 
 #include "PythonQt.h"
@@ -8,6 +9,19 @@
 namespace
 {
 const char* const PythonPackage = "qOrvexSegmentationsEditorEffects";
+
+// Static helpers, callable on the classes as well as on effects. Functions, not globals: the
+// registration may run while the library's globals are still being set up.
+QList<QByteArray> ViewHelpers()
+{
+  return { "renderWindow", "renderer", "viewNode", "scheduleRender", "forceRender", "xyzToRas",
+           "xyToRas",      "rasToXy",  "xyzToIjk", "xyToIjk",        "sliceSpacing" };
+}
+
+QList<QByteArray> LabelHelpers()
+{
+  return { "createMaskImageFromPolyData", "appendImage", "appendPolyMask", "imageToWorldMatrix" };
+}
 
 void registerWhenLoaded()
 {
@@ -32,6 +46,9 @@ bool qOrvexSegmentationsEditorEffectsRegisterPythonQtClasses()
   }
   python->registerClass(&qOrvexSegmentEditorEffectFactory::staticMetaObject, PythonPackage, {},
                         { "instance" });
-  python->registerClass(&qOrvexSegmentEditorAbstractEffect::staticMetaObject, PythonPackage);
+  python->registerClass(&qOrvexSegmentEditorAbstractEffect::staticMetaObject, PythonPackage, {},
+                        ViewHelpers());
+  python->registerClass(&qOrvexSegmentEditorAbstractLabelEffect::staticMetaObject, PythonPackage,
+                        {}, ViewHelpers() + LabelHelpers());
   return true;
 }

@@ -83,6 +83,10 @@ public:
   static vtkIdType segmentItem(vtkKivoSubjectHierarchyNode* shNode, vtkIdType segmentationItem,
                                const std::string& segmentId);
   void critical(const char* caller, const QString& message) const;
+  /// The segment's item at the segment's index, its owner elected.
+  static void createSegmentItem(vtkKivoSubjectHierarchyNode* shNode, vtkIdType segmentationItem,
+                                vtkSegmentation* segmentation, vtkSegment* segment,
+                                const std::string& segmentId);
 
   QIcon SegmentationIcon;
   QAction* ExportToBinaryLabelmapAction = nullptr;
@@ -212,6 +216,20 @@ vtkIdType qOrvexSubjectHierarchySegmentationsPluginPrivate::segmentItem(
     }
   }
   return vtkKivoSubjectHierarchyNode::INVALID_ITEM_ID;
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSubjectHierarchySegmentationsPluginPrivate::createSegmentItem(
+  vtkKivoSubjectHierarchyNode* shNode, vtkIdType segmentationItem, vtkSegmentation* segmentation,
+  vtkSegment* segment, const std::string& segmentId)
+{
+  const int position = segmentation->GetSegmentIndex(segmentId);
+  const vtkIdType item =
+    shNode->CreateHierarchyItem(segmentationItem, segment->GetName() ? segment->GetName() : "",
+                                VirtualBranchAttribute, position);
+  shNode->SetItemAttribute(item, SegmentIdAttribute, segmentId);
+  qOrvexSubjectHierarchyPluginHandler::instance()->findAndSetOwnerPluginForSubjectHierarchyItem(
+    item);
 }
 
 //-----------------------------------------------------------------------------
@@ -715,9 +733,14 @@ void qOrvexSubjectHierarchySegmentationsPlugin::updateAllSegmentsFromKivo(
       this->onSegmentRemoved(segmentationNode, const_cast<char*>(segmentId.c_str()));
     }
   }
+  // The children were all looked at: none of these segments has an item, so the search for
+  // an existing one, linear in the children, is not repeated per segment
   for (const std::string& segmentId : segmentIds)
   {
-    this->onSegmentAdded(segmentationNode, const_cast<char*>(segmentId.c_str()));
+    if (vtkSegment* segment = segmentation->GetSegment(segmentId))
+    {
+      d->createSegmentItem(shNode, segmentationItem, segmentation, segment, segmentId);
+    }
   }
 }
 
@@ -764,13 +787,7 @@ void qOrvexSubjectHierarchySegmentationsPlugin::onSegmentAdded(vtkObject* caller
   {
     return;
   }
-  const int position = segmentation->GetSegmentIndex(segmentId);
-  const vtkIdType item =
-    shNode->CreateHierarchyItem(segmentationItem, segment->GetName() ? segment->GetName() : "",
-                                VirtualBranchAttribute, position);
-  shNode->SetItemAttribute(item, SegmentIdAttribute, segmentId);
-  qOrvexSubjectHierarchyPluginHandler::instance()->findAndSetOwnerPluginForSubjectHierarchyItem(
-    item);
+  d->createSegmentItem(shNode, segmentationItem, segmentation, segment, segmentId);
 }
 
 //-----------------------------------------------------------------------------

@@ -7,6 +7,9 @@
 
 #include "qOrvexSegmentationsSubjectHierarchyPluginsTesting.h"
 
+#include "qKivoSortFilterSubjectHierarchyProxyModel.h"
+#include "qKivoSubjectHierarchyModel.h"
+#include "qKivoSubjectHierarchyTreeView.h"
 #include "qOrvexSubjectHierarchyPluginLogic.h"
 #include "qOrvexSubjectHierarchyTesting.h"
 
@@ -271,6 +274,7 @@ private Q_SLOTS:
   void failedMoveBetweenDifferentSourcesAsks();
   void jumpSlicesSkipsViewsNotShowingSegmentation();
   void opacityFromMenuAndSlider();
+  void treeViewShowsAndRenamesSegments();
 };
 
 //-----------------------------------------------------------------------------
@@ -1128,6 +1132,39 @@ void qOrvexSegmentationsSubjectHierarchyPluginsTest::opacityFromMenuAndSlider()
   slider->setValue(0.3);
   QCOMPARE(display->GetSegmentOpacity3D(liver), 0.3);
   QCOMPARE(display->GetSegmentOpacity2DFill(liver), 0.3);
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSegmentationsSubjectHierarchyPluginsTest::treeViewShowsAndRenamesSegments()
+{
+  vtkKivoSegmentationNode* node = this->addSegmentation("Abdomen", { "Liver", "Kidney", "Spleen" });
+  QVERIFY(node);
+  qKivoSubjectHierarchyTreeView view;
+  view.setKivoScene(this->Scene);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  qKivoSortFilterSubjectHierarchyProxyModel* proxy = view.sortFilterProxyModel();
+  const int nameColumn = view.model()->nameColumn();
+  const QModelIndex segmentation = proxy->indexFromSubjectHierarchyItem(this->item(node));
+  QVERIFY(segmentation.isValid());
+  QCOMPARE(proxy->rowCount(segmentation), 3);
+  QStringList shown;
+  for (int row = 0; row < 3; ++row)
+  {
+    shown << proxy->index(row, nameColumn, segmentation).data().toString();
+  }
+  QCOMPARE(shown, QStringList({ "Liver", "Kidney", "Spleen" }));
+
+  // Editing the name in the tree renames the segment
+  const std::string kidney = this->segmentIds(node)[1].toStdString();
+  QVERIFY(proxy->setData(proxy->index(1, nameColumn, segmentation), "Ren", Qt::EditRole));
+  QCOMPARE(std::string(node->GetSegmentation()->GetSegment(kidney)->GetName()), std::string("Ren"));
+  // A segment added later shows at its place
+  vtkNew<vtkSegment> extra;
+  extra->SetName("Aorta");
+  node->GetSegmentation()->AddSegment(extra, "aorta", kidney);
+  QTRY_COMPARE(proxy->rowCount(segmentation), 4);
+  QCOMPARE(proxy->index(1, nameColumn, segmentation).data().toString(), QString("Aorta"));
 }
 
 //-----------------------------------------------------------------------------

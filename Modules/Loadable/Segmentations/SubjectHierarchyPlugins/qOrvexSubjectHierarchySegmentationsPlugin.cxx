@@ -76,8 +76,8 @@ public:
   void init();
   QAction* addAction(const char* text, const char* slot, bool checkable = false);
 
-  /// The segmentation node the handler's current item stands for (or belongs to), or null
-  /// after the critical message of \a caller.
+  /// The segmentation node (with its segmentation) the handler's current item stands for or
+  /// belongs to, or null after the critical message of \a caller.
   vtkKivoSegmentationNode* currentSegmentationNode(const char* caller) const;
   /// The first direct child of the segmentation item carrying the segment ID; 0 when none.
   static vtkIdType segmentItem(vtkKivoSubjectHierarchyNode* shNode, vtkIdType segmentationItem,
@@ -195,9 +195,11 @@ vtkKivoSegmentationNode* qOrvexSubjectHierarchySegmentationsPluginPrivate::curre
   vtkKivoSegmentationNode* node =
     vtkOrvexSegmentationsModuleLogic::GetSegmentationNodeForSegmentSubjectHierarchyItem(
       handler->currentItem(), handler->kivoScene());
-  if (!node)
+  // The actions work on the segmentation object: a node without one counts as none
+  if (!node || !node->GetSegmentation())
   {
     this->critical(caller, " failed: current subject hierarchy item is invalid.");
+    return nullptr;
   }
   return node;
 }

@@ -104,6 +104,8 @@ public:
   vtkNew<vtkMatrix4x4> ResliceAxes;
   vtkSmartPointer<vtkGeneralTransform> ResliceTransform;
   vtkAlgorithmOutput* Output = nullptr;
+  vtkAlgorithmOutput* Unstenciled = nullptr;
+  vtkAlgorithmOutput* InsideVolume = nullptr;
 
   vtkKivoVolumeNode* Volume() { return vtkKivoVolumeNode::SafeDownCast(this->VolumeNode); }
 
@@ -264,6 +266,18 @@ vtkAlgorithmOutput* vtkKivoSliceLayerLogic::GetImageDataConnection()
 }
 
 //----------------------------------------------------------------------------
+vtkAlgorithmOutput* vtkKivoSliceLayerLogic::GetUnstenciledImageDataConnection()
+{
+  return this->Internals->Unstenciled;
+}
+
+//----------------------------------------------------------------------------
+vtkAlgorithmOutput* vtkKivoSliceLayerLogic::GetInsideVolumeStencilConnection()
+{
+  return this->Internals->InsideVolume;
+}
+
+//----------------------------------------------------------------------------
 void vtkKivoSliceLayerLogic::ProcessKivoNodesEvents(vtkObject* caller, unsigned long event,
                                                     void* callData)
 {
@@ -299,9 +313,11 @@ void vtkKivoSliceLayerLogic::UpdateDisplay()
   vtkInternals& d = *this->Internals;
   this->UpdateColorNodeObservation();
   vtkImageData* image = d.Image();
+  d.Output = nullptr;
+  d.Unstenciled = nullptr;
+  d.InsideVolume = nullptr;
   if (!image)
   {
-    d.Output = nullptr;
     if (d.Reslice->GetNumberOfInputConnections(0) > 0)
     {
       d.Reslice->RemoveAllInputConnections(0);
@@ -341,6 +357,7 @@ void vtkKivoSliceLayerLogic::UpdateDisplay()
     table->UseBelowRangeColorOn();
     table->UseAboveRangeColorOn();
     d.Output = d.Colors->GetOutputPort();
+    d.Unstenciled = d.Output;
     return;
   }
 
@@ -356,12 +373,14 @@ void vtkKivoSliceLayerLogic::UpdateDisplay()
   {
     d.Threshold->ThresholdBetween(scalarDisplay->GetLowerThreshold(),
                                   scalarDisplay->GetUpperThreshold());
-    d.OutsideVolume->SetInputConnection(d.ThresholdMask->GetOutputPort());
+    d.Unstenciled = d.ThresholdMask->GetOutputPort();
   }
   else
   {
-    d.OutsideVolume->SetInputConnection(d.Colors->GetOutputPort());
+    d.Unstenciled = d.Colors->GetOutputPort();
   }
+  d.OutsideVolume->SetInputConnection(d.Unstenciled);
+  d.InsideVolume = d.Reslice->GetStencilOutputPort();
   d.Output = d.OutsideVolume->GetOutputPort();
 }
 

@@ -71,6 +71,15 @@ public:
   /// The RGBA image of the layer; null while there is nothing to show (no volume, no image).
   vtkAlgorithmOutput* GetImageDataConnection();
 
+  ///@{
+  /// The same image before the pixels outside the volume are made transparent, and the
+  /// stencil of the pixels inside it (null for a label layer, which keeps all its pixels). A
+  /// consumer that blends the layer over an opaque image can apply the stencil while blending,
+  /// which saves a pass over the image; both are null while GetImageDataConnection is.
+  vtkAlgorithmOutput* GetUnstenciledImageDataConnection();
+  vtkAlgorithmOutput* GetInsideVolumeStencilConnection();
+  ///@}
+
   /// Re-reads the slice geometry: reslice axes, output extent and slab.
   void UpdateTransforms();
 

@@ -334,6 +334,7 @@ public:
   vtkNew<vtkKivoImageAddSubtract> AddSubtract;
   vtkNew<vtkImageBlend> Blend;
   std::vector<BlendInput> BlendInputs;
+  vtkAlgorithmOutput* BlendStencil = nullptr;
 
   unsigned int SliceNodeInteractionFlags = 0;
   unsigned int CompositeNodeInteractionFlags = 0;
@@ -854,11 +855,30 @@ void vtkKivoSliceLogic::UpdateBlend()
   {
     inputs.push_back({ label, labelOpacity });
   }
-  if (inputs == d.BlendInputs)
+  // One layer over the black base: the blend applies the layer's inside-volume stencil itself
+  // (outside it the base shows, as where the layer is transparent), so that the layer's own
+  // stencil pass is not run. The pixels are the same.
+  vtkAlgorithmOutput* stencil = nullptr;
+  if (inputs.size() == 2)
+  {
+    for (auto& layer : d.Layers)
+    {
+      if (inputs[1].Port == layer->GetImageDataConnection() &&
+          layer->GetInsideVolumeStencilConnection())
+      {
+        inputs[1].Port = layer->GetUnstenciledImageDataConnection();
+        stencil = layer->GetInsideVolumeStencilConnection();
+        break;
+      }
+    }
+  }
+  if (inputs == d.BlendInputs && stencil == d.BlendStencil)
   {
     return;
   }
   d.BlendInputs = inputs;
+  d.BlendStencil = stencil;
+  d.Blend->SetStencilConnection(stencil);
   d.Blend->RemoveAllInputConnections(0);
   for (size_t i = 0; i < inputs.size(); ++i)
   {

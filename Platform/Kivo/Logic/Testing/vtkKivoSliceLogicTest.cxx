@@ -10,10 +10,13 @@
 
 #include <vtkAlgorithm.h>
 #include <vtkAlgorithmOutput.h>
+#include <vtkDataArray.h>
+#include <vtkImageBlend.h>
 #include <vtkImageReslice.h>
 #include <vtkLookupTable.h>
 #include <vtkMath.h>
 #include <vtkObjectFactory.h>
+#include <vtkPointData.h>
 #include <vtkOutputWindow.h>
 #include <vtkTransform.h>
 
@@ -145,6 +148,8 @@ private Q_SLOTS:
   void aNewGridIsSizedForTheLastViewSize();
   void sliceSpacingAlongTheSliceAxes();
   void layersFollowTheirDisplayNodes();
+  void aLayerAloneShowsItsPixelsOverBlack_data();
+  void aLayerAloneShowsItsPixelsOverBlack();
   void brokenCompositeIDsGiveEmptyLayers_data();
   void brokenCompositeIDsGiveEmptyLayers();
   void interactionBracketsKeepTheirFlags();
@@ -607,6 +612,107 @@ void vtkKivoSliceLogicTest::layersFollowTheirDisplayNodes()
   double rgba[4];
   background->GetLookupTable()->GetTableValue(255, rgba);
   QCOMPARE(rgba[1], 0.0);
+}
+
+void vtkKivoSliceLogicTest::aLayerAloneShowsItsPixelsOverBlack_data()
+{
+  QTest::addColumn<bool>("foreground");
+  QTest::addColumn<int>("compositing");
+  QTest::addColumn<double>("opacity");
+  QTest::addColumn<bool>("threshold");
+  QTest::addColumn<bool>("translucent");
+  QTest::addColumn<double>("blendOpacity");
+  QTest::newRow("background") << false << 0 << 0.5 << false << false << 1.0;
+  QTest::newRow("background with a threshold") << false << 0 << 0.5 << true << false << 1.0;
+  QTest::newRow("background in translucent colours") << false << 0 << 0.5 << false << true << 1.0;
+  QTest::newRow("foreground at 0.4") << true << 0 << 0.4 << false << false << 0.4;
+  QTest::newRow("background under reverse alpha at 0.3")
+    << false << 1 << 0.3 << false << true << 0.3;
+}
+
+void vtkKivoSliceLogicTest::aLayerAloneShowsItsPixelsOverBlack()
+{
+  QFETCH(bool, foreground);
+  QFETCH(int, compositing);
+  QFETCH(double, opacity);
+  QFETCH(bool, threshold);
+  QFETCH(bool, translucent);
+  QFETCH(double, blendOpacity);
+  vtkKivoTestingSliceScene red;
+  vtkKivoScalarVolumeNode* volume = AddSpacedVolume(red.Scene);
+  vtkKivoTestingMakeOblique(volume);
+  vtkKivoScalarVolumeDisplayNode* display = vtkKivoTestingDisplay(volume);
+  // Zero, the value resliced outside the volume, gets a colour: only the volume's stencil
+  // makes the outside black.
+  display->SetWindowLevel(256.0, 64.0);
+  display->SetApplyThreshold(threshold ? 1 : 0);
+  display->SetThreshold(-10.0, 140.0);
+  if (translucent)
+  {
+    auto* table = vtkKivoColorTableNode::SafeDownCast(display->GetColorNode());
+    QVERIFY(table);
+    for (int entry = 0; entry < 256; ++entry)
+    {
+      table->SetOpacity(entry, (entry % 7) / 6.0);
+    }
+  }
+  vtkKivoSliceCompositeNode* composite = red.Logic->GetSliceCompositeNode();
+  (foreground ? composite->SetForegroundVolumeID(volume->GetID())
+              : composite->SetBackgroundVolumeID(volume->GetID()));
+  composite->SetForegroundOpacity(opacity);
+  composite->SetCompositing(compositing);
+  red.SliceNode->SetDimensions(80, 60, 1);
+  red.Logic->FitSliceToAll();
+  // Room around the volume, whose outside shows black.
+  const double* fov = red.SliceNode->GetFieldOfView();
+  red.SliceNode->SetFieldOfView(1.5 * fov[0], 1.5 * fov[1], fov[2]);
+  red.MoveSliceThrough(red.VoxelInWorld(volume, 3, 2, 1));
+
+  vtkAlgorithmOutput* port = red.Logic->GetImageDataConnection();
+  port->GetProducer()->Update();
+  auto* shown = vtkImageData::SafeDownCast(port->GetProducer()->GetOutputDataObject(0));
+  // The layer's own image, transparent outside the volume, blended over black.
+  vtkKivoSliceLayerLogic* layer =
+    foreground ? red.Logic->GetForegroundLayer() : red.Logic->GetBackgroundLayer();
+  vtkAlgorithmOutput* layerPort = layer->GetImageDataConnection();
+  layerPort->GetProducer()->Update();
+  auto* layerImage = vtkImageData::SafeDownCast(layerPort->GetProducer()->GetOutputDataObject(0));
+  vtkNew<vtkImageData> black;
+  black->SetExtent(layerImage->GetExtent());
+  black->AllocateScalars(VTK_UNSIGNED_CHAR, 3);
+  black->GetPointData()->GetScalars()->Fill(0.0);
+  vtkNew<vtkImageBlend> expected;
+  expected->AddInputData(black);
+  expected->AddInputConnection(layerPort);
+  expected->SetOpacity(1, blendOpacity);
+  expected->Update();
+
+  QCOMPARE(QList<int>(shown->GetExtent(), shown->GetExtent() + 6),
+           QList<int>(layerImage->GetExtent(), layerImage->GetExtent() + 6));
+  QCOMPARE(shown->GetNumberOfScalarComponents(), 3);
+  QCOMPARE(expected->GetOutput()->GetNumberOfScalarComponents(), 3);
+  const auto* shownPixel = static_cast<unsigned char*>(shown->GetScalarPointer());
+  const auto* expectedPixel =
+    static_cast<unsigned char*>(expected->GetOutput()->GetScalarPointer());
+  const auto* layerPixel = static_cast<unsigned char*>(layerImage->GetScalarPointer());
+  int outside = 0;
+  int coloured = 0;
+  for (vtkIdType i = 0; i < shown->GetNumberOfPoints(); ++i)
+  {
+    for (int c = 0; c < 3; ++c)
+    {
+      QVERIFY2(shownPixel[3 * i + c] == expectedPixel[3 * i + c],
+               qPrintable(QString("pixel %1 component %2: %3 instead of %4")
+                            .arg(i)
+                            .arg(c)
+                            .arg(shownPixel[3 * i + c])
+                            .arg(expectedPixel[3 * i + c])));
+    }
+    outside += layerPixel[4 * i + 3] == 0 ? 1 : 0;
+    coloured += shownPixel[3 * i] > 0 ? 1 : 0;
+  }
+  QVERIFY(outside > 200);
+  QVERIFY(coloured > 200);
 }
 
 void vtkKivoSliceLogicTest::brokenCompositeIDsGiveEmptyLayers_data()

@@ -19,3 +19,18 @@ def _submodule(name, doc):
 modules = _submodule("modules", "The loaded modules, named in lower case.")
 moduleNames = _submodule("moduleNames", "The names of the loaded modules, keyed in lower case.")
 del _submodule
+
+
+def __getattr__(name):
+    # The application's current scene, kept here once asked for; orvexqt.py keeps it current.
+    if name == "kivoScene" and "app" in globals():
+        scene = globals()[name] = app.kivoScene()  # noqa: F821 (put here by orvexqt.py)
+        return scene
+    raise AttributeError("module %r has no attribute %r" % (__name__, name))
+
+
+def __dir__():
+    names = set(globals())
+    if "app" in names:
+        names.add("kivoScene")
+    return sorted(names)

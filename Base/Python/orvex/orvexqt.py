@@ -13,7 +13,9 @@ def _publishApplication(application):
     def followScene(scene):
         orvex.kivoScene = scene
 
-    followScene(application.kivoScene())
+    # The current scene is put in the package when first asked for (see orvex.__getattr__):
+    # the first VTK object that crosses into Python imports every wrapped library first, which a
+    # start-up running no script need not wait for.
     application.kivoSceneChanged.connect(followScene)
 
 

@@ -6,13 +6,26 @@ import os
 import sys
 
 
+# The real paths of loaded modules' files, keyed by the file name the module gives: every
+# module's set-up looks its files up among all loaded modules, and resolving each of those again
+# each time cost thousands of file-system calls at start-up.
+_realPaths = {}
+
+
+def _moduleRealPath(moduleFile):
+    realPath = _realPaths.get(moduleFile)
+    if realPath is None:
+        realPath = _realPaths[moduleFile] = os.path.realpath(moduleFile)
+    return realPath
+
+
 def _moduleFromFile(path):
     """The module of the file at path: the one already loaded from that file, else a new module
     named after the file (its name up to the first dot), imported with importlib."""
     realPath = os.path.realpath(path)
     for module in list(sys.modules.values()):
         moduleFile = getattr(module, "__file__", None)
-        if moduleFile and os.path.realpath(moduleFile) == realPath:
+        if moduleFile and _moduleRealPath(moduleFile) == realPath:
             return module
     name = os.path.basename(path).split(".", 1)[0]
     if name in sys.modules:

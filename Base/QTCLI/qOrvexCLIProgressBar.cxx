@@ -307,6 +307,8 @@ qOrvexCLIProgressBar::~qOrvexCLIProgressBar()
   Q_D(qOrvexCLIProgressBar);
   // A node outliving the bar must not go on producing output for details nobody sees.
   d->endContinuousOutput();
+  // The private part goes before the children: their signals must not reach it.
+  d->DetailsTextBrowser->verticalScrollBar()->disconnect(this);
 }
 
 //----------------------------------------------------------------------------

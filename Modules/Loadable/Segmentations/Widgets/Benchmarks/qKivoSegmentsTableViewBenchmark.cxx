@@ -1,8 +1,9 @@
 // The segments table over 2,000 segments: listed (node set, table shown and laid out), then
 // every segment modified once (renamed and recoloured, each change reaching the table through
 // the node's events), against a QStandardItemModel in a QTableView filled with the same texts
-// and icons and changed item by item, timed in the same run. Prints the medians and their
-// ratios.
+// and icons and changed item by item, timed in the same run. Both tables size their columns and
+// rows to their contents, as the segments table does. Prints the medians and their ratios; an
+// argument gives a smaller segment count for a quick look.
 
 #include "qKivoSegmentsTableView.h"
 
@@ -29,8 +30,8 @@
 
 namespace
 {
-const int Segments = 2000;
-const int Rounds = 5;
+int Segments = 2000;
+const int Rounds = 3;
 
 double median(std::vector<double> values)
 {
@@ -55,6 +56,11 @@ QString segmentName(int n, int round)
 int main(int argc, char* argv[])
 {
   QApplication application(argc, argv);
+  // A smaller count may be given, for a quick look.
+  if (argc > 1 && QByteArray(argv[1]).toInt() > 0)
+  {
+    Segments = QByteArray(argv[1]).toInt();
+  }
 
   vtkNew<vtkKivoScene> scene;
   vtkKivoSegmentationNode::RegisterNodeClasses(scene);
@@ -125,6 +131,8 @@ int main(int argc, char* argv[])
       QStandardItemModel model;
       QTableView table;
       table.resize(500, 700);
+      model.setColumnCount(6);
+      table.setModel(&model);
       table.horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
       table.horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
       table.verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -132,7 +140,6 @@ int main(int argc, char* argv[])
         [&]()
         {
           fillPlain(model);
-          table.setModel(&model);
           table.show();
           QApplication::processEvents();
         });

@@ -266,6 +266,7 @@ private Q_SLOTS:
   void lockedOrCompleteNodeTakesNoPoint();
   void leavingPlaceModeRemovesThePreview();
   void placingClickNeverTurnsTheCamera();
+  void pointDragWinsOverASliceIntersection();
   void handlesShown_data();
   void handlesShown();
   void handleDrags_data();
@@ -556,6 +557,51 @@ void vtkKivoMarkupsDisplayableManagerTest::placingClickNeverTurnsTheCamera()
   layout.ThreeD.Renderer()->GetActiveCamera()->GetPosition(after);
   QVERIFY2(Near(before, after, 1e-9), qPrintable(Text(after)));
   QCOMPARE(node->GetNumberOfDefinedControlPoints(), 1);
+}
+
+void vtkKivoMarkupsDisplayableManagerTest::pointDragWinsOverASliceIntersection()
+{
+  RegisterManager();
+  Layout layout;
+  // The Yellow plane (sagittal through the origin) crosses Red along R = 0, dragged there.
+  vtkNew<vtkKivoSliceNode> yellowNode;
+  yellowNode->SetLayoutName("Yellow");
+  yellowNode->SetOrientationToDefault();
+  yellowNode->SetMappedInLayout(1);
+  layout.Red.Scene->AddNode(yellowNode);
+  vtkNew<vtkKivoSliceLogic> yellow;
+  yellow->SetKivoScene(layout.Red.Scene);
+  yellow->SetSliceNode(yellowNode);
+  yellow->ResizeSliceNode(200, 200);
+  layout.Red.ApplicationLogic->GetSliceLogics()->AddItem(yellow);
+  layout.Red.SliceNode->SetMappedInLayout(1);
+  QVERIFY(layout.Show());
+  for (int operation : { vtkKivoApplicationLogic::IntersectingSlicesVisibility,
+                         vtkKivoApplicationLogic::IntersectingSlicesInteractive })
+  {
+    layout.Red.ApplicationLogic->SetIntersectingSlicesEnabled(operation, true);
+  }
+  auto* node = layout.Add<vtkKivoMarkupsFiducialNode>({ vtkVector3d(0.0, 36.0, 0.0) });
+  const double offset = yellow->GetSliceOffset();
+  layout.RedPicture("intersection and point");
+
+  // On the point: the point moves, the Yellow plane stays.
+  const QPoint point = layout.RedPixel(0.0, 36.0, 0.0);
+  layout.Red.User.Move(point.x(), point.y());
+  layout.Red.User.Drag(Qt::LeftButton, point.x(), point.y(), point.x() + 20, point.y());
+  double moved[3];
+  node->GetNthControlPointPositionWorld(0, moved);
+  const auto expected = layout.RedWorld(point + QPoint(20, 0));
+  QVERIFY2(Near(moved, expected.data(), 1e-6), qPrintable(Text(moved)));
+  QCOMPARE(yellow->GetSliceOffset(), offset);
+
+  // On the line away from the point the intersection takes the drag.
+  const QPoint line = layout.RedPixel(0.0, -60.0, 0.0);
+  layout.Red.User.Move(line.x(), line.y());
+  layout.Red.User.Drag(Qt::LeftButton, line.x(), line.y(), line.x() + 20, line.y());
+  QVERIFY(yellow->GetSliceOffset() != offset);
+  node->GetNthControlPointPositionWorld(0, moved);
+  QVERIFY2(Near(moved, expected.data(), 1e-6), qPrintable(Text(moved)));
 }
 
 //----------------------------------------------------------------------------

@@ -1344,8 +1344,18 @@ void vtkKivoMarkupsDisplayableManager::OnKivoSceneNodeRemoved(vtkKivoNode* node)
 
 void vtkKivoMarkupsDisplayableManager::OnKivoDisplayableNodeModifiedEvent(vtkObject*)
 {
-  // The view's own list membership of display nodes may have changed with it.
-  this->UpdateFromKivoScene();
+  // The view node may have changed its ID or interaction node; widgets follow the view's
+  // geometry themselves.
+  vtkInternals& internals = *this->Internals;
+  if (vtkKivoScene* scene = this->GetKivoScene())
+  {
+    std::vector<vtkKivoNode*> nodes;
+    scene->GetNodesByClass("vtkKivoMarkupsNode", nodes);
+    for (vtkKivoNode* node : nodes)
+    {
+      internals.Update(vtkKivoMarkupsNode::SafeDownCast(node));
+    }
+  }
 }
 
 void vtkKivoMarkupsDisplayableManager::ProcessKivoNodesEvents(vtkObject* caller,
@@ -1437,9 +1447,10 @@ bool vtkKivoMarkupsDisplayableManager::CanProcessInteractionEvent(
 
   // Placing takes the pointer's moves and the left button in place mode; a click there is a
   // point, never a camera turn or a window/level change.
-  if (!internals.PlaceClassName().empty() &&
-      (type == vtkCommand::MouseMoveEvent || type == vtkCommand::LeftButtonPressEvent ||
-       (type == vtkCommand::LeftButtonReleaseEvent && internals.PlaceDown)))
+  // The release of a placing click is taken even when the click ended place mode.
+  if ((type == vtkCommand::LeftButtonReleaseEvent && internals.PlaceDown) ||
+      ((type == vtkCommand::MouseMoveEvent || type == vtkCommand::LeftButtonPressEvent) &&
+       !internals.PlaceClassName().empty()))
   {
     internals.Claimed = vtkInternals::Claim::Place;
     distance2 = 0.0;
@@ -1572,7 +1583,8 @@ bool vtkKivoMarkupsDisplayableManager::ProcessInteractionEvent(
     {
       const std::string className = internals.PlaceClassName();
       Vector world;
-      if (className.empty() || !internals.GetPlacePosition(position, world))
+      if (type == vtkCommand::LeftButtonReleaseEvent || className.empty() ||
+          !internals.GetPlacePosition(position, world))
       {
         internals.PlaceDown = false;
         return true;
@@ -1585,10 +1597,6 @@ bool vtkKivoMarkupsDisplayableManager::ProcessInteractionEvent(
       {
         internals.PlaceDown = true;
         internals.Place(className, world);
-      }
-      else
-      {
-        internals.PlaceDown = false;
       }
       this->RequestRender();
       return true;

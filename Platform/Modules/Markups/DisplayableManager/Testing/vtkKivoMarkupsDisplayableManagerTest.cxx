@@ -581,12 +581,13 @@ void vtkKivoMarkupsDisplayableManagerTest::pointDragWinsOverASliceIntersection()
   {
     layout.Red.ApplicationLogic->SetIntersectingSlicesEnabled(operation, true);
   }
-  auto* node = layout.Add<vtkKivoMarkupsFiducialNode>({ vtkVector3d(0.0, 36.0, 0.0) });
+  // The point lies 3 pixels beside the line: pressed at its centre, it is the nearer.
+  auto* node = layout.Add<vtkKivoMarkupsFiducialNode>({ vtkVector3d(-3.6, 36.0, 0.0) });
   const double offset = yellow->GetSliceOffset();
   layout.RedPicture("intersection and point");
 
   // On the point: the point moves, the Yellow plane stays.
-  const QPoint point = layout.RedPixel(0.0, 36.0, 0.0);
+  const QPoint point = layout.RedPixel(-3.6, 36.0, 0.0);
   layout.Red.User.Move(point.x(), point.y());
   layout.Red.User.Drag(Qt::LeftButton, point.x(), point.y(), point.x() + 20, point.y());
   double moved[3];

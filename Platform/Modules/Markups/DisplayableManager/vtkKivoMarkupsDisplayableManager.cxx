@@ -1358,8 +1358,8 @@ void vtkKivoMarkupsDisplayableManager::OnKivoDisplayableNodeModifiedEvent(vtkObj
   }
 }
 
-void vtkKivoMarkupsDisplayableManager::ProcessKivoNodesEvents(vtkObject* caller,
-                                                              unsigned long event, void*)
+void vtkKivoMarkupsDisplayableManager::ProcessKivoNodesEvents(vtkObject* caller, unsigned long,
+                                                              void*)
 {
   vtkInternals& internals = *this->Internals;
   if (auto* markups = vtkKivoMarkupsNode::SafeDownCast(caller))
@@ -1410,7 +1410,6 @@ void vtkKivoMarkupsDisplayableManager::ProcessKivoNodesEvents(vtkObject* caller,
     {
       RemovePreviewPoint(node);
     }
-    (void)event;
   }
 }
 

@@ -19,8 +19,9 @@
  * of a list without maximum. Leaving place mode removes a preview point that was never placed.
  *
  * Handles (display node HandlesInteractive): translation, rotation and scale handles (scale only
- * where the display node can show them) for each visible component X, Y, Z and view plane, their
- * size following InteractionHandleScale (percent of the view height). Dragging a translation
+ * where the display node can show them) for each visible component X, Y, Z and view plane; their
+ * arms are 5 x InteractionHandleScale percent of the view's height long. Slice views leave out
+ * axes seen end-on and turn only about axes that cross their plane. Dragging a translation
  * handle moves every point along its axis (in the view plane for the view-plane handle), a
  * rotation handle turns them about the markup's centre, a scale handle resizes an ROI or plane.
  *

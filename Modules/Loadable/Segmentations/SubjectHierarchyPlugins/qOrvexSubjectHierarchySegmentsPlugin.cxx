@@ -70,6 +70,11 @@ public:
   /// critical message of \a caller when there is none.
   vtkKivoSegmentationNode* currentItemSegmentationNode(const char* caller, vtkIdType& segmentItem,
                                                        vtkIdType& segmentationItem) const;
+  /// The segmentation node of a segment item, with a critical message of \a caller when there
+  /// is none.
+  static vtkKivoSegmentationNode* segmentationNodeOfItem(const char* caller,
+                                                         vtkKivoSubjectHierarchyNode* shNode,
+                                                         vtkIdType itemID, vtkKivoScene* scene);
   static void critical(const char* caller, const QString& message)
   {
     qCritical().noquote().nospace() << caller << message;
@@ -173,6 +178,21 @@ vtkKivoSegmentationNode* qOrvexSubjectHierarchySegmentsPluginPrivate::currentIte
 }
 
 //-----------------------------------------------------------------------------
+vtkKivoSegmentationNode* qOrvexSubjectHierarchySegmentsPluginPrivate::segmentationNodeOfItem(
+  const char* caller, vtkKivoSubjectHierarchyNode* shNode, vtkIdType itemID, vtkKivoScene* scene)
+{
+  vtkKivoSegmentationNode* node =
+    vtkOrvexSegmentationsModuleLogic::GetSegmentationNodeForSegmentSubjectHierarchyItem(itemID,
+                                                                                        scene);
+  if (!node)
+  {
+    critical(caller, ": Unable to find segmentation node for segment subject hierarchy item " +
+                       itemName(shNode, itemID));
+  }
+  return node;
+}
+
+//-----------------------------------------------------------------------------
 // qOrvexSubjectHierarchySegmentsPlugin
 
 //-----------------------------------------------------------------------------
@@ -241,13 +261,10 @@ void qOrvexSubjectHierarchySegmentsPlugin::editProperties(vtkIdType itemID)
     return;
   }
   vtkKivoSegmentationNode* node =
-    vtkOrvexSegmentationsModuleLogic::GetSegmentationNodeForSegmentSubjectHierarchyItem(
-      itemID, shNode->GetScene());
+    qOrvexSubjectHierarchySegmentsPluginPrivate::segmentationNodeOfItem(Q_FUNC_INFO, shNode, itemID,
+                                                                        shNode->GetScene());
   if (!node)
   {
-    qOrvexSubjectHierarchySegmentsPluginPrivate::critical(
-      Q_FUNC_INFO, ": Unable to find segmentation node for segment subject hierarchy item " +
-                     itemName(shNode, itemID));
     return;
   }
   if (qOrvexApplication* application = qOrvexApplication::application())
@@ -282,13 +299,10 @@ QString qOrvexSubjectHierarchySegmentsPlugin::tooltip(vtkIdType itemID) const
     return tooltip;
   }
   vtkKivoSegmentationNode* node =
-    vtkOrvexSegmentationsModuleLogic::GetSegmentationNodeForSegmentSubjectHierarchyItem(itemID,
-                                                                                        scene);
+    qOrvexSubjectHierarchySegmentsPluginPrivate::segmentationNodeOfItem(Q_FUNC_INFO, shNode, itemID,
+                                                                        scene);
   if (!node)
   {
-    d->critical(Q_FUNC_INFO,
-                ": Unable to find segmentation node for segment subject hierarchy item " +
-                  itemName(shNode, itemID));
     return tooltip;
   }
   vtkSegment* segment =
@@ -342,13 +356,10 @@ void qOrvexSubjectHierarchySegmentsPlugin::setDisplayVisibility(vtkIdType itemID
     return;
   }
   vtkKivoSegmentationNode* node =
-    vtkOrvexSegmentationsModuleLogic::GetSegmentationNodeForSegmentSubjectHierarchyItem(
-      itemID, shNode->GetScene());
+    qOrvexSubjectHierarchySegmentsPluginPrivate::segmentationNodeOfItem(Q_FUNC_INFO, shNode, itemID,
+                                                                        shNode->GetScene());
   if (!node)
   {
-    d->critical(Q_FUNC_INFO,
-                ": Unable to find segmentation node for segment subject hierarchy item " +
-                  itemName(shNode, itemID));
     return;
   }
   auto* displayNode = vtkKivoSegmentationDisplayNode::SafeDownCast(node->GetDisplayNode());
@@ -387,13 +398,10 @@ int qOrvexSubjectHierarchySegmentsPlugin::getDisplayVisibility(vtkIdType itemID)
     return -1;
   }
   vtkKivoSegmentationNode* node =
-    vtkOrvexSegmentationsModuleLogic::GetSegmentationNodeForSegmentSubjectHierarchyItem(itemID,
-                                                                                        scene);
+    qOrvexSubjectHierarchySegmentsPluginPrivate::segmentationNodeOfItem(Q_FUNC_INFO, shNode, itemID,
+                                                                        scene);
   if (!node)
   {
-    d->critical(Q_FUNC_INFO,
-                ": Unable to find segmentation node for segment subject hierarchy item " +
-                  itemName(shNode, itemID));
     return -1;
   }
   auto* displayNode = vtkKivoSegmentationDisplayNode::SafeDownCast(node->GetDisplayNode());
@@ -573,13 +581,10 @@ void qOrvexSubjectHierarchySegmentsPlugin::showVisibilityContextMenuActionsForIt
     return;
   }
   vtkKivoSegmentationNode* node =
-    vtkOrvexSegmentationsModuleLogic::GetSegmentationNodeForSegmentSubjectHierarchyItem(itemID,
-                                                                                        scene);
+    qOrvexSubjectHierarchySegmentsPluginPrivate::segmentationNodeOfItem(Q_FUNC_INFO, shNode, itemID,
+                                                                        scene);
   if (!node)
   {
-    d->critical(Q_FUNC_INFO,
-                ": Unable to find segmentation node for segment subject hierarchy item " +
-                  itemName(shNode, itemID));
     return;
   }
   auto* displayNode = vtkKivoSegmentationDisplayNode::SafeDownCast(node->GetDisplayNode());
@@ -874,13 +879,10 @@ void qOrvexSubjectHierarchySegmentsPlugin::setOpacityForCurrentItem(double opaci
     return;
   }
   vtkKivoSegmentationNode* node =
-    vtkOrvexSegmentationsModuleLogic::GetSegmentationNodeForSegmentSubjectHierarchyItem(itemID,
-                                                                                        scene);
+    qOrvexSubjectHierarchySegmentsPluginPrivate::segmentationNodeOfItem(Q_FUNC_INFO, shNode, itemID,
+                                                                        scene);
   if (!node)
   {
-    d->critical(Q_FUNC_INFO,
-                ": Unable to find segmentation node for segment subject hierarchy item " +
-                  itemName(shNode, itemID));
     return;
   }
   auto* displayNode = vtkKivoSegmentationDisplayNode::SafeDownCast(node->GetDisplayNode());

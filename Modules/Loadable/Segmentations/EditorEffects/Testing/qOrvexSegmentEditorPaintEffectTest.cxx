@@ -30,6 +30,7 @@
 #include "vtkKivoSelectionNode.h"
 #include "vtkKivoSliceLogic.h"
 #include "vtkKivoSliceNode.h"
+#include "vtkKivoUnitNode.h"
 #include "vtkOrientedImageData.h"
 #include "vtkSegmentation.h"
 #include "vtkSegmentationConverter.h"
@@ -37,10 +38,12 @@
 #include <vtkActor.h>
 #include <vtkActor2D.h>
 #include <vtkCamera.h>
+#include <vtkCommand.h>
 #include <vtkCubeSource.h>
 #include <vtkCylinderSource.h>
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkImageStencilData.h>
+#include <vtkMath.h>
 #include <vtkMatrix4x4.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkPolyDataToImageStencil.h>
@@ -53,6 +56,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <cmath>
 
 namespace
 {
@@ -131,6 +135,8 @@ private Q_SLOTS:
   void absoluteDiameterStaysWithinItsLimits_data();
   void absoluteDiameterStaysWithinItsLimits();
   void screenOfHeightZeroCountsAsThousandPixels();
+  void relativeDiameterInThreeDViews_data();
+  void relativeDiameterInThreeDViews();
   void pixelModeDisablesTheDiameterAndHidesTheBrush();
   void paintPanelNeverOffersEraseAll();
 
@@ -140,6 +146,8 @@ private Q_SLOTS:
   void stencilNeedsNodeSegmentationAndModifier_data();
   void stencilNeedsNodeSegmentationAndModifier();
   void threeDPickTakesTheSurfaceNearestTheCamera();
+  void viewNodeChangesMoveTheBrushWithTheSlice();
+  void deactivationRemovesTheBrushes();
 
 private:
   qKivoSliceWidget* red() const { return this->Manager->sliceWidget("Red"); }
@@ -165,6 +173,20 @@ void qOrvexSegmentEditorPaintEffectTest::initTestCase()
   this->Scene = application->kivoScene();
   QVERIFY(this->Scene);
   vtkKivoSegmentationNode::RegisterNodeClasses(this->Scene);
+  // Lengths in millimetres with a precision the diameter spin box does not take.
+  auto* selection =
+    vtkKivoSelectionNode::SafeDownCast(this->Scene->GetFirstNodeByClass("vtkKivoSelectionNode"));
+  if (!selection)
+  {
+    selection =
+      vtkKivoSelectionNode::SafeDownCast(this->Scene->AddNewNodeByClass("vtkKivoSelectionNode"));
+  }
+  vtkNew<vtkKivoUnitNode> length;
+  length->SetQuantity("length");
+  length->SetSuffix("mm");
+  length->SetPrecision(2);
+  this->Scene->AddNode(length);
+  selection->SetUnitNodeID("length", length->GetID());
   this->Viewport = new QWidget;
   this->Manager = new qOrvexLayoutManager(this->Viewport);
   this->Manager->setKivoScene(this->Scene);
@@ -310,6 +332,7 @@ void qOrvexSegmentEditorPaintEffectTest::unitsButtonSwitchesTheDiameterKind()
   QCOMPARE(d->diameterSpinBox->unitAwareProperties(),
            qKivoSpinBox::UnitAwareProperties(qKivoSpinBox::Prefix | qKivoSpinBox::Suffix));
   QCOMPARE(d->diameterSpinBox->decimals(), 4);
+  QCOMPARE(d->diameterSpinBox->suffix(), QString("mm"));
   QCOMPARE(d->diameterSpinBox->kivoScene(), this->Scene);
 
   QTest::mouseClick(toolButton(panel, "10"), Qt::LeftButton);
@@ -433,6 +456,42 @@ void qOrvexSegmentEditorPaintEffectTest::screenOfHeightZeroCountsAsThousandPixel
   window->SetScreenSize(screen[0], screen[1]);
   // 3 % of 1000 pixels of half a millimetre.
   QCOMPARE(this->Effect->doubleParameter("BrushAbsoluteDiameter"), 15.0);
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSegmentEditorPaintEffectTest::relativeDiameterInThreeDViews_data()
+{
+  QTest::addColumn<bool>("parallel");
+  QTest::newRow("parallel projection") << true;
+  QTest::newRow("perspective projection") << false;
+}
+
+void qOrvexSegmentEditorPaintEffectTest::relativeDiameterInThreeDViews()
+{
+  QFETCH(bool, parallel);
+  vtkRenderer* renderer = qOrvexSegmentEditorAbstractEffect::renderer(this->threeD());
+  vtkCamera* camera = renderer->GetActiveCamera();
+  camera->SetParallelProjection(parallel);
+  camera->SetFocalPoint(0, 0, 0);
+  camera->SetPosition(0, 0, 300);
+  camera->SetViewUp(0, 1, 0);
+  camera->SetParallelScale(40);
+  camera->SetViewAngle(30);
+  const int viewportHeight = this->threeD()->threeDView()->VTKWidget()->height();
+  // The height of the view in millimetres at the focal point.
+  const double viewHeight =
+    parallel ? 2.0 * 40 : 2.0 * 300 * std::tan(vtkMath::RadiansFromDegrees(15.0));
+  const int* screen =
+    qOrvexSegmentEditorAbstractEffect::renderWindow(this->threeD())->GetScreenSize();
+  const int screenHeight = screen && screen[1] > 0 ? screen[1] : 1000;
+
+  qOrvexSegmentEditorPaintEffectPrivate* d = this->Effect->d();
+  d->activeViewWidget = this->threeD();
+  d->updateAbsoluteBrushDiameter();
+  const double expected = viewHeight / viewportHeight * 0.03 * screenHeight;
+  const double diameter = this->Effect->doubleParameter("BrushAbsoluteDiameter");
+  QVERIFY2(qAbs(diameter - expected) <= 0.02 * expected,
+           qPrintable(QString("%1, expected %2").arg(diameter).arg(expected)));
 }
 
 //-----------------------------------------------------------------------------
@@ -721,6 +780,50 @@ void qOrvexSegmentEditorPaintEffectTest::threeDPickTakesTheSurfaceNearestTheCame
   QVERIFY(!d->brushPositionInWorld(this->threeD(), corner, position));
   for (auto& box : boxes)
     renderer->RemoveActor(box);
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSegmentEditorPaintEffectTest::viewNodeChangesMoveTheBrushWithTheSlice()
+{
+  this->Effect->setCommonParameter("BrushDiameterIsRelative", 0);
+  this->Effect->setCommonParameter("BrushAbsoluteDiameter", 10.0);
+  qOrvexSegmentEditorPaintEffectPrivate* d = this->Effect->d();
+  this->placeBrushOverRedsMiddle();
+  vtkKivoSliceNode* redNode = this->red()->kivoSliceNode();
+  const double offset = this->red()->sliceLogic()->GetSliceOffset();
+
+  // Another slice: the brush would be off the plane until the view node's change is handled.
+  this->red()->sliceLogic()->SetSliceOffset(offset + 6.0);
+  this->Effect->processViewNodeEvents(redNode, vtkCommand::ModifiedEvent, this->red());
+  double placed[3];
+  d->brushPlacement->GetPosition(placed);
+  double underMouse[3];
+  QVERIFY(d->brushPositionInWorld(this->red(), d->lastMousePosition, underMouse));
+  for (int i = 0; i < 3; ++i)
+    QCOMPARE(placed[i], underMouse[i]);
+  const QRect circle = yellowArea(ctkReadBack(*this->red()->sliceView()));
+  QVERIFY2(qAbs(circle.width() - 20) <= 1,
+           qPrintable(QString("%1 x %2").arg(circle.width()).arg(circle.height())));
+  this->red()->sliceLogic()->SetSliceOffset(offset);
+
+  // Other widgets are ignored.
+  const int pipelines = d->pipelines.size();
+  this->Effect->processViewNodeEvents(redNode, vtkCommand::ModifiedEvent, nullptr);
+  QCOMPARE(d->pipelines.size(), pipelines);
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSegmentEditorPaintEffectTest::deactivationRemovesTheBrushes()
+{
+  this->placeBrushOverRedsMiddle();
+  qOrvexSegmentEditorPaintEffectPrivate* d = this->Effect->d();
+  d->strokePoints->InsertNextPoint(1, 2, 3);
+  QVERIFY(!d->pipelines.isEmpty());
+  this->Effect->deactivate();
+  QVERIFY(d->pipelines.isEmpty());
+  QVERIFY(d->activeViewWidget.isNull());
+  QCOMPARE(d->strokePoints->GetNumberOfPoints(), vtkIdType(0));
+  QVERIFY(yellowArea(ctkReadBack(*this->red()->sliceView())).isNull());
 }
 
 //-----------------------------------------------------------------------------

@@ -766,6 +766,91 @@ Result ReadRaw(const Layout& layout, Buffer& voxels, std::string& error)
   return Result::Read;
 }
 
+// The length of the gzip member header at the start of in; 0 when in starts no gzip member
+// or its header is cut short.
+uint64_t GzipHeaderSize(const unsigned char* in, uint64_t size)
+{
+  enum Flags : unsigned char
+  {
+    HeaderCrc = 0x02,
+    Extra = 0x04,
+    Name = 0x08,
+    Comment = 0x10,
+    Reserved = 0xe0
+  };
+  if (size < 10 || in[0] != 0x1f || in[1] != 0x8b || in[2] != 8 || (in[3] & Reserved) != 0)
+  {
+    return 0;
+  }
+  const unsigned char flags = in[3];
+  uint64_t used = 10;
+  if (flags & Extra)
+  {
+    if (size - used < 2)
+    {
+      return 0;
+    }
+    const uint64_t extra = in[used] | (static_cast<uint64_t>(in[used + 1]) << 8);
+    used += 2;
+    if (size - used < extra)
+    {
+      return 0;
+    }
+    used += extra;
+  }
+  for (const unsigned char text : { Name, Comment })
+  {
+    if (flags & text)
+    {
+      const void* end = std::memchr(in + used, 0, size - used);
+      if (!end)
+      {
+        return 0;
+      }
+      used = static_cast<const unsigned char*>(end) - in + 1;
+    }
+  }
+  if (flags & HeaderCrc)
+  {
+    if (size - used < 2)
+    {
+      return 0;
+    }
+    used += 2;
+  }
+  return used;
+}
+
+uint32_t LittleEndian32(const unsigned char* bytes)
+{
+  return bytes[0] | (static_cast<uint32_t>(bytes[1]) << 8) |
+         (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+// The CRC-32 of the bytes, computed in pieces side by side: inflation has one core, the
+// check of its output need not.
+uint32_t Crc32(const char* bytes, uint64_t size)
+{
+  constexpr uint64_t piece = 4u << 20;
+  const uint64_t pieces = std::max<uint64_t>(1, (size + piece - 1) / piece);
+  std::vector<uint32_t> crcs(pieces);
+  vtkSMPTools::For(0, static_cast<vtkIdType>(pieces), 1,
+                   [&](vtkIdType begin, vtkIdType end)
+                   {
+                     for (vtkIdType i = begin; i < end; ++i)
+                     {
+                       const uint64_t first = static_cast<uint64_t>(i) * piece;
+                       crcs[i] = libdeflate_crc32(0, bytes + first, std::min(piece, size - first));
+                     }
+                   });
+  uLong crc = crcs[0];
+  for (uint64_t i = 1; i < pieces; ++i)
+  {
+    crc = crc32_combine(crc, crcs[i], static_cast<z_off_t>(std::min(piece, size - i * piece)));
+  }
+  return static_cast<uint32_t>(crc);
+}
+
 // Deflate packs at most about 1032 bytes into one: a header asking for more than that is
 // wrong, and nothing is allocated for it.
 constexpr uint64_t MaximumInflation = 1032;
@@ -812,7 +897,9 @@ Result Inflate(const Layout& layout, Buffer& voxels, std::string& error)
     error = Tr("not enough memory for the image");
     return Result::Failed;
   }
-  // One gzip member after the other, each into the space the ones before left.
+  // One gzip member after the other, each into the space the ones before left. The members'
+  // headers and checks are read here, so that the checksum need not be computed by the core
+  // that inflates.
   uint64_t inUsed = 0;
   uint64_t outUsed = 0;
   while (inUsed < inSize)
@@ -822,22 +909,32 @@ Result Inflate(const Layout& layout, Buffer& voxels, std::string& error)
       error = Tr("the compressed data holds more than the image its header describes");
       return Result::Failed;
     }
+    const uint64_t header = GzipHeaderSize(in + inUsed, inSize - inUsed);
+    if (header == 0)
+    {
+      error = Tr("the compressed data is damaged or cut short");
+      return Result::Failed;
+    }
+    inUsed += header;
     size_t memberIn = 0;
     size_t memberOut = 0;
-    const libdeflate_result result =
-      libdeflate_gzip_decompress_ex(decompressor.get(), in + inUsed, inSize - inUsed,
-                                    voxels.get() + outUsed, total - outUsed, &memberIn, &memberOut);
+    const libdeflate_result result = libdeflate_deflate_decompress_ex(
+      decompressor.get(), in + inUsed, inSize - inUsed, voxels.get() + outUsed, total - outUsed,
+      &memberIn, &memberOut);
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE)
     {
       error = Tr("the compressed data holds more than the image its header describes");
       return Result::Failed;
     }
-    if (result != LIBDEFLATE_SUCCESS)
+    inUsed += memberIn;
+    if (result != LIBDEFLATE_SUCCESS || inSize - inUsed < 8 ||
+        LittleEndian32(in + inUsed + 4) != static_cast<uint32_t>(memberOut) ||
+        LittleEndian32(in + inUsed) != Crc32(voxels.get() + outUsed, memberOut))
     {
       error = Tr("the compressed data is damaged or cut short");
       return Result::Failed;
     }
-    inUsed += memberIn;
+    inUsed += 8;
     outUsed += memberOut;
   }
   if (outUsed != total)

@@ -526,6 +526,10 @@ void vtkKivoVolumeArchetypeStorageNodeNRRDNIfTITest::sameVoxelsAndGeometryAsITK_
   c = Nifti(1, Int16, false, true);
   c.GzipMembers = 2;
   QTest::newRow("NIfTI gzip file of two members") << c;
+  // Megabytes of voxels: their checksum is computed in parts and joined.
+  c = Nrrd(9, true, true);
+  c.Slices = c.HeaderSlices = 60000;
+  QTest::newRow("NRRD gzip data of several megabytes") << c;
 
   // Layouts left to ITK: the node holds what ITK reads.
   c = Nrrd(10, false, false);

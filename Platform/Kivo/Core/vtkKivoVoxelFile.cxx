@@ -692,6 +692,32 @@ Buffer AllocateVoxels(uint64_t bytes)
   return buffer;
 }
 
+// Maps the memory of a fresh buffer on all cores. The system clears every page on first touch
+// (on a virtual machine the host may back it then, too); left to the one core that inflates
+// into it, that takes longer than inflating.
+void Prefault(char* buffer, uint64_t bytes)
+{
+  constexpr uint64_t piece = 8u << 20;
+  const uint64_t pieces = (bytes + piece - 1) / piece;
+  vtkSMPTools::For(0, static_cast<vtkIdType>(pieces), 1,
+                   [&](vtkIdType begin, vtkIdType end)
+                   {
+                     const uint64_t first = static_cast<uint64_t>(begin) * piece;
+                     const uint64_t last = std::min(bytes, static_cast<uint64_t>(end) * piece);
+#ifdef MADV_POPULATE_WRITE
+                     if (::madvise(buffer + first, last - first, MADV_POPULATE_WRITE) == 0)
+                     {
+                       return;
+                     }
+#endif
+                     // Older systems: one write per page, before anything is inflated into it.
+                     for (uint64_t page = first; page < last; page += 4096)
+                     {
+                       buffer[page] = 0;
+                     }
+                   });
+}
+
 // The offset just past the given number of lines from start; false when the file ends first.
 bool SkipLines(const OpenFile& file, uint64_t start, uint64_t lines, uint64_t& offset)
 {
@@ -890,6 +916,7 @@ Result Inflate(const Layout& layout, Buffer& voxels, std::string& error)
     error = Tr("not enough memory for the image");
     return Result::Failed;
   }
+  Prefault(voxels.get(), total);
   std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
     libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
   if (!decompressor)

@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -692,31 +693,79 @@ Buffer AllocateVoxels(uint64_t bytes)
   return buffer;
 }
 
-// Maps the memory of a fresh buffer on all cores. The system clears every page on first touch
-// (on a virtual machine the host may back it then, too); left to the one core that inflates
-// into it, that takes longer than inflating.
-void Prefault(char* buffer, uint64_t bytes)
+// Maps the memory of a fresh buffer on the other cores, front to back, while one core inflates
+// into it. The system clears every page on first touch (on a virtual machine the host may
+// back it then, too); left to the core that inflates, that takes longer than inflating.
+// Mapping does not change what the memory holds, so it may run beside the writes; where the
+// system cannot map without writing, the pages are written before anything is inflated.
+class Prefault
 {
-  constexpr uint64_t piece = 8u << 20;
-  const uint64_t pieces = (bytes + piece - 1) / piece;
-  vtkSMPTools::For(0, static_cast<vtkIdType>(pieces), 1,
-                   [&](vtkIdType begin, vtkIdType end)
-                   {
-                     const uint64_t first = static_cast<uint64_t>(begin) * piece;
-                     const uint64_t last = std::min(bytes, static_cast<uint64_t>(end) * piece);
+public:
+  Prefault(char* buffer, uint64_t bytes)
+    : Buffer(buffer)
+    , Bytes(bytes)
+    , Pieces((bytes + Piece - 1) / Piece)
+  {
+    if (this->Pieces < 2)
+    {
+      return;
+    }
 #ifdef MADV_POPULATE_WRITE
-                     if (::madvise(buffer + first, last - first, MADV_POPULATE_WRITE) == 0)
-                     {
-                       return;
-                     }
+    if (::madvise(buffer, Piece, MADV_POPULATE_WRITE) == 0)
+    {
+      this->Next = 1;
+      const unsigned int cores = std::max(2u, std::thread::hardware_concurrency());
+      const unsigned int threads =
+        static_cast<unsigned int>(std::min<uint64_t>(cores - 1, this->Pieces - 1));
+      for (unsigned int i = 0; i < threads; ++i)
+      {
+        this->Threads.emplace_back([this] { this->Map(); });
+      }
+      return;
+    }
 #endif
-                     // Older systems: one write per page, before anything is inflated into it.
-                     for (uint64_t page = first; page < last; page += 4096)
-                     {
-                       buffer[page] = 0;
-                     }
-                   });
-}
+    vtkSMPTools::For(
+      0, static_cast<vtkIdType>(this->Pieces), 1,
+      [this](vtkIdType begin, vtkIdType end)
+      {
+        const uint64_t last = std::min(this->Bytes, static_cast<uint64_t>(end) * Piece);
+        for (uint64_t page = static_cast<uint64_t>(begin) * Piece; page < last; page += 4096)
+        {
+          this->Buffer[page] = 0;
+        }
+      });
+  }
+  ~Prefault()
+  {
+    this->Next = this->Pieces;
+    for (std::thread& thread : this->Threads)
+    {
+      thread.join();
+    }
+  }
+  Prefault(const Prefault&) = delete;
+  Prefault& operator=(const Prefault&) = delete;
+
+private:
+  static constexpr uint64_t Piece = 8u << 20;
+
+  void Map()
+  {
+#ifdef MADV_POPULATE_WRITE
+    for (uint64_t piece = this->Next++; piece < this->Pieces; piece = this->Next++)
+    {
+      const uint64_t first = piece * Piece;
+      ::madvise(this->Buffer + first, std::min(Piece, this->Bytes - first), MADV_POPULATE_WRITE);
+    }
+#endif
+  }
+
+  char* const Buffer;
+  const uint64_t Bytes;
+  const uint64_t Pieces;
+  std::atomic<uint64_t> Next{ 0 };
+  std::vector<std::thread> Threads;
+};
 
 // The offset just past the given number of lines from start; false when the file ends first.
 bool SkipLines(const OpenFile& file, uint64_t start, uint64_t lines, uint64_t& offset)
@@ -916,7 +965,7 @@ Result Inflate(const Layout& layout, Buffer& voxels, std::string& error)
     error = Tr("not enough memory for the image");
     return Result::Failed;
   }
-  Prefault(voxels.get(), total);
+  const Prefault prefault(voxels.get(), total);
   std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
     libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
   if (!decompressor)

@@ -75,6 +75,10 @@ public:
   static vtkKivoSegmentationNode* segmentationNodeOfItem(const char* caller,
                                                          vtkKivoSubjectHierarchyNode* shNode,
                                                          vtkIdType itemID, vtkKivoScene* scene);
+  /// The display node of a segment item's segmentation, with a critical message of \a caller
+  /// when there is none.
+  static vtkKivoSegmentationDisplayNode* segmentationDisplayNodeOfItem(
+    const char* caller, vtkKivoSubjectHierarchyNode* shNode, vtkIdType itemID);
   static void critical(const char* caller, const QString& message)
   {
     qCritical().noquote().nospace() << caller << message;
@@ -190,6 +194,32 @@ vtkKivoSegmentationNode* qOrvexSubjectHierarchySegmentsPluginPrivate::segmentati
                        itemName(shNode, itemID));
   }
   return node;
+}
+
+//-----------------------------------------------------------------------------
+vtkKivoSegmentationDisplayNode*
+qOrvexSubjectHierarchySegmentsPluginPrivate::segmentationDisplayNodeOfItem(
+  const char* caller, vtkKivoSubjectHierarchyNode* shNode, vtkIdType itemID)
+{
+  vtkKivoScene* scene = shNode->GetScene();
+  if (!scene)
+  {
+    critical(caller, ": Invalid Kivo scene");
+    return nullptr;
+  }
+  vtkKivoSegmentationNode* node = segmentationNodeOfItem(caller, shNode, itemID, scene);
+  if (!node)
+  {
+    return nullptr;
+  }
+  auto* displayNode = vtkKivoSegmentationDisplayNode::SafeDownCast(node->GetDisplayNode());
+  if (!displayNode)
+  {
+    critical(caller,
+             ": Unable to find segmentation display node for segment subject hierarchy item " +
+               itemName(shNode, itemID));
+  }
+  return displayNode;
 }
 
 //-----------------------------------------------------------------------------
@@ -574,25 +604,11 @@ void qOrvexSubjectHierarchySegmentsPlugin::showVisibilityContextMenuActionsForIt
   {
     return;
   }
-  vtkKivoScene* scene = shNode->GetScene();
-  if (!scene)
-  {
-    d->critical(Q_FUNC_INFO, ": Invalid Kivo scene");
-    return;
-  }
-  vtkKivoSegmentationNode* node =
-    qOrvexSubjectHierarchySegmentsPluginPrivate::segmentationNodeOfItem(Q_FUNC_INFO, shNode, itemID,
-                                                                        scene);
-  if (!node)
-  {
-    return;
-  }
-  auto* displayNode = vtkKivoSegmentationDisplayNode::SafeDownCast(node->GetDisplayNode());
+  vtkKivoSegmentationDisplayNode* displayNode =
+    qOrvexSubjectHierarchySegmentsPluginPrivate::segmentationDisplayNodeOfItem(Q_FUNC_INFO, shNode,
+                                                                               itemID);
   if (!displayNode)
   {
-    d->critical(Q_FUNC_INFO,
-                ": Unable to find segmentation display node for segment subject hierarchy item " +
-                  itemName(shNode, itemID));
     return;
   }
   // Showing the opacity is no setting of it
@@ -872,25 +888,11 @@ void qOrvexSubjectHierarchySegmentsPlugin::setOpacityForCurrentItem(double opaci
     d->critical(Q_FUNC_INFO, ": Invalid current subject hierarchy item!");
     return;
   }
-  vtkKivoScene* scene = shNode->GetScene();
-  if (!scene)
-  {
-    d->critical(Q_FUNC_INFO, ": Invalid Kivo scene");
-    return;
-  }
-  vtkKivoSegmentationNode* node =
-    qOrvexSubjectHierarchySegmentsPluginPrivate::segmentationNodeOfItem(Q_FUNC_INFO, shNode, itemID,
-                                                                        scene);
-  if (!node)
-  {
-    return;
-  }
-  auto* displayNode = vtkKivoSegmentationDisplayNode::SafeDownCast(node->GetDisplayNode());
+  vtkKivoSegmentationDisplayNode* displayNode =
+    qOrvexSubjectHierarchySegmentsPluginPrivate::segmentationDisplayNodeOfItem(Q_FUNC_INFO, shNode,
+                                                                               itemID);
   if (!displayNode)
   {
-    d->critical(Q_FUNC_INFO,
-                ": Unable to find segmentation display node for segment subject hierarchy item " +
-                  itemName(shNode, itemID));
     return;
   }
   displayNode->SetSegmentOpacity(shNode->GetItemAttribute(itemID, SegmentIdAttribute), opacity);

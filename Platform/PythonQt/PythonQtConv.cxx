@@ -1162,7 +1162,19 @@ PyObject* PythonQtConv::QVariantToPyObject(const QVariant& v)
   }
   if (v.canConvert<QVariantMap>())
   {
-    return QVariantMapToPyObject(v.toMap());
+    // Qt 5's toMap() gives an empty map for a QMap or QHash of another value type: read the
+    // container through its associative iterable instead.
+    const QAssociativeIterable iterable = v.value<QAssociativeIterable>();
+    PyObject* result = PyDict_New();
+    for (auto it = iterable.begin(); it != iterable.end(); ++it)
+    {
+      PyObject* key = QVariantToPyObject(it.key());
+      PyObject* value = QVariantToPyObject(it.value());
+      PyDict_SetItem(result, key, value);
+      Py_DECREF(key);
+      Py_DECREF(value);
+    }
+    return result;
   }
   if (typeId >= QMetaType::FirstGuiType && typeId <= QMetaType::LastGuiType)
   {

@@ -156,6 +156,14 @@ void PythonQtTest::convertsValuesBothWays_data()
     << QVariant(QVariantMap{ { "a", QVariantList{ 1, "x" } }, { "b", QVariantMap{} } }) << "dict"
     << "{'a': [1, 'x'], 'b': {}}"
     << QVariant(QVariantMap{ { "a", QVariantList{ 1, "x" } }, { "b", QVariantMap{} } });
+  QTest::newRow("map of texts keeps its entries")
+    << QVariant::fromValue(QMap<QString, QString>{ { "Modality", "CT" }, { "Series", "" } })
+    << "dict"
+    << "{'Modality': 'CT', 'Series': ''}"
+    << QVariant(QVariantMap{ { "Modality", "CT" }, { "Series", "" } });
+  QTest::newRow("hash of numbers keeps its entries")
+    << QVariant::fromValue(QHash<QString, int>{ { "rows", 3 } }) << "dict"
+    << "{'rows': 3}" << QVariant(QVariantMap{ { "rows", 3 } });
 }
 
 void PythonQtTest::convertsValuesBothWays()

@@ -437,6 +437,8 @@ void qOrvexSubjectHierarchyPluginLogic::observeDisplayableNode(vtkKivoNode* node
       !this->qvtkIsConnected(node, vtkKivoDisplayableNode::DisplayModifiedEvent, slot))
   {
     this->qvtkConnect(node, vtkKivoDisplayableNode::DisplayModifiedEvent, slot);
+    // Display nodes given before the node got its item send no further event.
+    this->onDisplayNodeModified(node, nullptr);
   }
 }
 

@@ -10,6 +10,8 @@
 #include "vtkKivoDisplayNode.h"
 #include "vtkKivoInteractionEventData.h"
 #include "vtkKivoLinearTransformNode.h"
+#include "vtkKivoModelDisplayNode.h"
+#include "vtkKivoModelNode.h"
 #include "vtkKivoScalarVolumeNode.h"
 #include "vtkKivoTableNode.h"
 #include "vtkKivoViewNode.h"
@@ -114,6 +116,7 @@ private Q_SLOTS:
   void globalAllowListRebuildsMenu();
   void nodeWithoutItemShowsNoMenu();
   void laterDisplayNodeIsObserved();
+  void earlierDisplayNodeIsObserved();
   void viewMenuShowsOnScreen();
 };
 
@@ -404,6 +407,22 @@ void qOrvexSubjectHierarchyPluginLogicTest::laterDisplayNodeIsObserved()
   model->CreateDefaultDisplayNodes();
   vtkKivoDisplayNode* display = model->GetDisplayNode();
   QVERIFY(display);
+  display->InvokeEvent(vtkKivoDisplayNode::MenuEvent, this->clickIn(nullptr));
+  QCOMPARE(this->Menus.size(), 1);
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSubjectHierarchyPluginLogicTest::earlierDisplayNodeIsObserved()
+{
+  // A module's own scene observer may give a node its display node before the node's item is
+  // made: the display node the node already has when it gets its item shows the menu too.
+  vtkNew<vtkKivoModelDisplayNode> display;
+  this->Scene->AddNode(display);
+  vtkNew<vtkKivoModelNode> model;
+  model->SetName("Early display");
+  model->SetAndObserveDisplayNodeID(display->GetID());
+  this->Scene->AddNode(model);
+  QVERIFY(this->itemOf(model));
   display->InvokeEvent(vtkKivoDisplayNode::MenuEvent, this->clickIn(nullptr));
   QCOMPARE(this->Menus.size(), 1);
 }

@@ -23,6 +23,7 @@
 #include <vtkImageThreshold.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
+#include <vtkPointData.h>
 #include <vtkSmartPointer.h>
 
 #include <QDebug>
@@ -71,6 +72,34 @@ vtkSmartPointer<vtkOrientedImageData> invertedModifier(vtkOrientedImageData* mod
 bool isEmptyExtent(const int extent[6])
 {
   return extent[1] < extent[0] || extent[3] < extent[2] || extent[5] < extent[4];
+}
+
+/// The part of the image inside \a extent, on the image's grid; the image itself when the
+/// extent holds all of it or none of it.
+vtkSmartPointer<vtkOrientedImageData> croppedImage(vtkOrientedImageData* image, const int extent[6])
+{
+  int region[6];
+  image->GetExtent(region);
+  bool smaller = false;
+  for (int axis = 0; axis < 3; ++axis)
+  {
+    smaller =
+      smaller || extent[2 * axis] > region[2 * axis] || extent[2 * axis + 1] < region[2 * axis + 1];
+    region[2 * axis] = std::max(region[2 * axis], extent[2 * axis]);
+    region[2 * axis + 1] = std::min(region[2 * axis + 1], extent[2 * axis + 1]);
+  }
+  if (!smaller || isEmptyExtent(region) || !image->GetPointData()->GetScalars())
+  {
+    return image;
+  }
+  auto cropped = vtkSmartPointer<vtkOrientedImageData>::New();
+  cropped->SetExtent(region);
+  vtkNew<vtkMatrix4x4> imageToWorld;
+  image->GetImageToWorldMatrix(imageToWorld);
+  cropped->SetImageToWorldMatrix(imageToWorld);
+  cropped->AllocateScalars(image->GetScalarType(), image->GetNumberOfScalarComponents());
+  cropped->CopyAndCastFrom(image, region);
+  return cropped;
 }
 
 bool contains(const std::vector<std::string>& ids, const std::string& id)
@@ -214,14 +243,20 @@ void qOrvexSegmentEditorAbstractEffect::modifySegmentByLabelmap(
     segment->GetRepresentation(segmentation->GetSourceRepresentationName()));
   const double labelValue = segment->GetLabelValue();
 
+  // Nothing outside the extent is written, so masking and inverting need only that part of the
+  // modifier: a brush stroke in a large volume then costs what the stroke covers.
   vtkSmartPointer<vtkOrientedImageData> modifier = modifierLabelmap;
+  if (modificationExtent && !isEmptyExtent(modificationExtent))
+  {
+    modifier = croppedImage(modifierLabelmap, modificationExtent);
+  }
   if (masksBySettings || intensityMask)
   {
     // Non-zero where editing is forbidden.
     vtkNew<vtkOrientedImageData> maskImage;
-    maskImage->SetExtent(modifierLabelmap->GetExtent());
+    maskImage->SetExtent(modifier->GetExtent());
     vtkNew<vtkMatrix4x4> modifierToWorld;
-    modifierLabelmap->GetImageToWorldMatrix(modifierToWorld);
+    modifier->GetImageToWorldMatrix(modifierToWorld);
     maskImage->SetImageToWorldMatrix(modifierToWorld);
     maskImage->AllocateScalars(VTK_UNSIGNED_CHAR, 1);
     vtkOrientedImageDataResample::FillImage(maskImage, eraseValue);
@@ -246,7 +281,8 @@ void qOrvexSegmentEditorAbstractEffect::modifySegmentByLabelmap(
       const double* range = parameterSetNode->GetSourceVolumeIntensityMaskRange();
       vtkOrientedImageDataResample::ModifyImage(
         maskImage,
-        thresholdImage(sourceImage, range[0], range[1], eraseValue, fillValue, modifierLabelmap),
+        thresholdImage(croppedImage(sourceImage, modifier->GetExtent()), range[0], range[1],
+                       eraseValue, fillValue, modifierLabelmap),
         vtkOrientedImageDataResample::OPERATION_MAXIMUM);
     }
     if (segmentLabelmap && modificationMode == ModificationModeRemove && maskMode == 5)
@@ -258,8 +294,9 @@ void qOrvexSegmentEditorAbstractEffect::modifySegmentByLabelmap(
                                                                segmentLabelmap),
                                                 vtkOrientedImageDataResample::OPERATION_MINIMUM);
     }
-    modifier = vtkSmartPointer<vtkOrientedImageData>::New();
-    modifier->DeepCopy(modifierLabelmap);
+    auto masked = vtkSmartPointer<vtkOrientedImageData>::New();
+    masked->DeepCopy(modifier);
+    modifier = masked;
     vtkOrientedImageDataResample::ApplyImageMask(modifier, maskImage, eraseValue, true);
     if (modificationMode == ModificationModeSet && segmentLabelmap)
     {

@@ -4,6 +4,7 @@
 #include "qOrvexApplication.h"
 #include "qOrvexLayoutManager.h"
 
+#include "qKivoSliceView.h"
 #include "qKivoSliceWidget.h"
 #include "qKivoSpinBox.h"
 #include "qKivoThreeDWidget.h"
@@ -11,20 +12,26 @@
 #include "ctkDoubleSlider.h"
 
 #include "vtkKivoSegmentEditorNode.h"
+#include "vtkKivoSegmentationDisplayNode.h"
 #include "vtkKivoSegmentationNode.h"
+#include "vtkKivoSegmentationsDisplayableManager2D.h"
 #include "vtkKivoSliceLogic.h"
 #include "vtkKivoSliceNode.h"
 #include "vtkKivoTransformNode.h"
 #include "vtkOrientedImageData.h"
+#include "vtkOrientedImageDataResample.h"
 
 #include <vtkActor.h>
 #include <vtkActor2D.h>
 #include <vtkCamera.h>
 #include <vtkCellPicker.h>
+#include <vtkCommand.h>
 #include <vtkCutter.h>
 #include <vtkCylinderSource.h>
 #include <vtkGlyph3D.h>
+#include <vtkImageChangeInformation.h>
 #include <vtkImageData.h>
+#include <vtkImageStencilToImage.h>
 #include <vtkMath.h>
 #include <vtkMatrix4x4.h>
 #include <vtkPlane.h>
@@ -37,8 +44,10 @@
 #include <vtkProperty.h>
 #include <vtkProperty2D.h>
 #include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 #include <vtkSphereSource.h>
+#include <vtkStringArray.h>
 #include <vtkTransform.h>
 #include <vtkTransformPolyDataFilter.h>
 
@@ -81,6 +90,23 @@ int screenHeightOf(vtkRenderWindow* window)
 {
   const int* size = window->GetScreenSize();
   return size ? size[1] : 0;
+}
+
+const int EmptyExtent[6] = { 0, -1, 0, -1, 0, -1 };
+
+/// Grows \a extent to hold \a added; an empty \a extent becomes \a added.
+void uniteExtent(int* extent, const int* added)
+{
+  if (extent[1] < extent[0] || extent[3] < extent[2] || extent[5] < extent[4])
+  {
+    std::copy(added, added + 6, extent);
+    return;
+  }
+  for (int axis = 0; axis < 3; ++axis)
+  {
+    extent[2 * axis] = std::min(extent[2 * axis], added[2 * axis]);
+    extent[2 * axis + 1] = std::max(extent[2 * axis + 1], added[2 * axis + 1]);
+  }
 }
 } // namespace
 
@@ -655,6 +681,217 @@ void qOrvexSegmentEditorPaintEffectPrivate::updateAbsoluteBrushDiameter()
 }
 
 //-----------------------------------------------------------------------------
+void qOrvexSegmentEditorPaintEffectPrivate::paintAddPoint(qKivoWidget* viewWidget,
+                                                          double* brushPosition,
+                                                          double* previousBrushPosition)
+{
+  Q_Q(qOrvexSegmentEditorPaintEffect);
+  if (previousBrushPosition)
+  {
+    // Points in between keep the stamps of a fast stroke overlapping.
+    const double spacing = this->pointSpacingFraction * q->doubleParameter("BrushAbsoluteDiameter");
+    if (spacing > 0.0)
+    {
+      const double distance =
+        std::sqrt(vtkMath::Distance2BetweenPoints(brushPosition, previousBrushPosition));
+      const int count = static_cast<int>(std::trunc(distance / spacing));
+      for (int i = 1; i < count; ++i)
+      {
+        const double weight = double(i) / count;
+        double point[3];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+          point[axis] = (1.0 - weight) * brushPosition[axis] + weight * previousBrushPosition[axis];
+        }
+        this->strokePoints->InsertNextPoint(point);
+      }
+    }
+  }
+  this->strokePoints->InsertNextPoint(brushPosition);
+  this->strokePoints->Modified();
+
+  if (q->integerParameter("BrushPixelMode") != 0 || !this->DelayedPaint)
+  {
+    q->paintApply(viewWidget);
+    qOrvexSegmentEditorAbstractEffect::forceRender(viewWidget);
+  }
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSegmentEditorPaintEffectPrivate::paintBrushes(vtkOrientedImageData* modifierLabelmap,
+                                                         qKivoWidget* viewWidget, vtkPoints* points,
+                                                         int* updateExtent)
+{
+  Q_Q(qOrvexSegmentEditorPaintEffect);
+  if (this->brushOrienter->GetNumberOfInputConnections(0) == 0)
+  {
+    // No mouse move has built the brush yet (a script painting its own points).
+    this->updateBrushModel(viewWidget, nullptr);
+  }
+  this->updateBrushStencil(viewWidget);
+  if (!modifierLabelmap)
+  {
+    return;
+  }
+  vtkKivoSegmentEditorNode* parameterSetNode = q->parameterSetNode();
+  vtkKivoSegmentationNode* segmentationNode =
+    parameterSetNode ? parameterSetNode->GetSegmentationNode() : nullptr;
+  if (!segmentationNode)
+  {
+    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Invalid segmentationNode";
+    return;
+  }
+  if (!points || points->GetNumberOfPoints() == 0)
+  {
+    return;
+  }
+
+  // The brush is rasterised once; each point only moves the stamp and merges it in.
+  this->brushStencilMaker->Update();
+  vtkNew<vtkPoints> pointsIjk;
+  transformPointsFromWorldToIJK(modifierLabelmap, segmentationNode, points, pointsIjk);
+
+  vtkNew<vtkImageStencilToImage> stamper;
+  stamper->SetInputConnection(this->brushStencilMaker->GetOutputPort());
+  stamper->SetInsideValue(q->m_FillValue);
+  stamper->SetOutsideValue(q->m_EraseValue);
+  stamper->SetOutputScalarType(modifierLabelmap->GetScalarType());
+  vtkNew<vtkImageChangeInformation> placer;
+  placer->SetInputConnection(stamper->GetOutputPort());
+  placer->SetOutputSpacing(modifierLabelmap->GetSpacing());
+  placer->SetOutputOrigin(modifierLabelmap->GetOrigin());
+  double directions[3][3];
+  modifierLabelmap->GetDirections(directions);
+
+  for (vtkIdType i = 0; i < pointsIjk->GetNumberOfPoints(); ++i)
+  {
+    const double* ijk = pointsIjk->GetPoint(i);
+    int centre[3];
+    for (int axis = 0; axis < 3; ++axis)
+    {
+      centre[axis] = static_cast<int>(std::round(ijk[axis]));
+    }
+    placer->SetExtentTranslation(centre);
+    placer->Update();
+    vtkNew<vtkOrientedImageData> stamp;
+    stamp->ShallowCopy(placer->GetOutput());
+    stamp->SetDirections(directions);
+    if (i == 0)
+    {
+      stamp->GetExtent(updateExtent);
+    }
+    else
+    {
+      uniteExtent(updateExtent, stamp->GetExtent());
+    }
+    vtkOrientedImageDataResample::ModifyImage(modifierLabelmap, stamp,
+                                              vtkOrientedImageDataResample::OPERATION_MAXIMUM);
+  }
+  modifierLabelmap->Modified();
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSegmentEditorPaintEffectPrivate::paintPixels(vtkOrientedImageData* modifierLabelmap,
+                                                        vtkPoints* pixelPositions,
+                                                        int* updateExtent)
+{
+  Q_Q(qOrvexSegmentEditorPaintEffect);
+  if (!pixelPositions)
+  {
+    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Invalid pixelPositions";
+    return;
+  }
+  if (!modifierLabelmap)
+  {
+    return;
+  }
+  vtkKivoSegmentEditorNode* parameterSetNode = q->parameterSetNode();
+  vtkKivoSegmentationNode* segmentationNode =
+    parameterSetNode ? parameterSetNode->GetSegmentationNode() : nullptr;
+  if (!segmentationNode)
+  {
+    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Invalid segmentationNode";
+    return;
+  }
+  vtkNew<vtkPoints> pointsIjk;
+  transformPointsFromWorldToIJK(modifierLabelmap, segmentationNode, pixelPositions, pointsIjk);
+  const int* labelmapExtent = modifierLabelmap->GetExtent();
+  for (vtkIdType i = 0; i < pointsIjk->GetNumberOfPoints(); ++i)
+  {
+    const double* ijk = pointsIjk->GetPoint(i);
+    int voxel[6];
+    bool inside = true;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+      const int index = static_cast<int>(std::round(ijk[axis]));
+      voxel[2 * axis] = voxel[2 * axis + 1] = index;
+      inside = inside && index >= labelmapExtent[2 * axis] && index <= labelmapExtent[2 * axis + 1];
+    }
+    if (!inside)
+    {
+      continue;
+    }
+    uniteExtent(updateExtent, voxel);
+    modifierLabelmap->SetScalarComponentFromDouble(voxel[0], voxel[2], voxel[4], 0, q->m_FillValue);
+  }
+  modifierLabelmap->Modified();
+}
+
+//-----------------------------------------------------------------------------
+QString qOrvexSegmentEditorPaintEffectPrivate::segmentAtPosition(qKivoWidget* viewWidget,
+                                                                 double* brushPosition)
+{
+  Q_Q(qOrvexSegmentEditorPaintEffect);
+  vtkKivoSegmentEditorNode* parameterSetNode = q->parameterSetNode();
+  vtkKivoSegmentationNode* segmentationNode =
+    parameterSetNode ? parameterSetNode->GetSegmentationNode() : nullptr;
+  if (!segmentationNode)
+  {
+    return QString();
+  }
+  const char* selectedID = parameterSetNode->GetSelectedSegmentID();
+  const QString selected = selectedID ? QString::fromUtf8(selectedID) : QString();
+
+  auto* sliceWidget = qobject_cast<qKivoSliceWidget*>(viewWidget);
+  qKivoSliceView* sliceView = sliceWidget ? sliceWidget->sliceView() : nullptr;
+  auto* manager =
+    sliceView
+      ? vtkKivoSegmentationsDisplayableManager2D::SafeDownCast(
+          sliceView->displayableManagerByClassName("vtkKivoSegmentationsDisplayableManager2D"))
+      : nullptr;
+  if (!manager)
+  {
+    // No way to see what is shown there: the selected segment goes on.
+    return selected;
+  }
+  QString found;
+  for (int i = 0; i < segmentationNode->GetNumberOfDisplayNodes(); ++i)
+  {
+    auto* displayNode =
+      vtkKivoSegmentationDisplayNode::SafeDownCast(segmentationNode->GetNthDisplayNode(i));
+    if (!displayNode)
+    {
+      continue;
+    }
+    vtkNew<vtkStringArray> segmentIDs;
+    manager->GetVisibleSegmentsForPosition(brushPosition, displayNode, segmentIDs);
+    if (segmentIDs->GetNumberOfValues() == 0)
+    {
+      continue;
+    }
+    for (vtkIdType j = 0; j < segmentIDs->GetNumberOfValues(); ++j)
+    {
+      if (!selected.isEmpty() && QString::fromStdString(segmentIDs->GetValue(j)) == selected)
+      {
+        return selected;
+      }
+    }
+    found = QString::fromStdString(segmentIDs->GetValue(0));
+  }
+  return found;
+}
+
+//-----------------------------------------------------------------------------
 void qOrvexSegmentEditorPaintEffectPrivate::onDiameterUnitsClicked()
 {
   Q_Q(qOrvexSegmentEditorPaintEffect);
@@ -729,9 +966,9 @@ void qOrvexSegmentEditorPaintEffect::deactivate()
 {
   Q_D(qOrvexSegmentEditorPaintEffect);
   Superclass::deactivate();
-  d->clearBrushPipelines();
-  d->strokePoints->Reset();
-  d->strokePoints->Modified();
+  // A stroke cut short is dropped, never applied.
+  d->strokeActive = false;
+  this->clearBrushes();
   d->activeViewWidget = nullptr;
 }
 
@@ -848,6 +1085,290 @@ void qOrvexSegmentEditorPaintEffect::processViewNodeEvents(vtkKivoAbstractViewNo
     qOrvexSegmentEditorAbstractEffect::scheduleRender(d->activeViewWidget);
   }
   d->updateBrush(viewWidget, pipeline);
+}
+
+//-----------------------------------------------------------------------------
+bool qOrvexSegmentEditorPaintEffect::processInteractionEvents(
+  vtkRenderWindowInteractor* callerInteractor, unsigned long eid, qKivoWidget* viewWidget)
+{
+  Q_D(qOrvexSegmentEditorPaintEffect);
+  auto* sliceWidget = qobject_cast<qKivoSliceWidget*>(viewWidget);
+  auto* threeDWidget = qobject_cast<qKivoThreeDWidget*>(viewWidget);
+  if (threeDWidget && this->integerParameter("EditIn3DViews") == 0)
+  {
+    // The 3D view keeps its own mouse handling.
+    return false;
+  }
+  if (!callerInteractor)
+  {
+    return false;
+  }
+  const bool anyModifier = callerInteractor->GetShiftKey() || callerInteractor->GetControlKey() ||
+                           callerInteractor->GetAltKey();
+
+  double scaleFactor = 0.0;
+  switch (eid)
+  {
+    case vtkCommand::KeyPressEvent:
+    {
+      const char* keySymbol = callerInteractor->GetKeySym();
+      const QString key = keySymbol ? QString::fromUtf8(keySymbol) : QString();
+      if (key == "plus" || key == "equal")
+      {
+        scaleFactor = 1.2;
+      }
+      else if (key == "minus" || key == "underscore")
+      {
+        scaleFactor = 0.8;
+      }
+      else
+      {
+        return false;
+      }
+      break;
+    }
+    case vtkCommand::KeyReleaseEvent:
+      return false;
+    case vtkCommand::MouseWheelForwardEvent:
+    case vtkCommand::MouseWheelLeftEvent:
+    case vtkCommand::MouseWheelBackwardEvent:
+    case vtkCommand::MouseWheelRightEvent:
+      if (!callerInteractor->GetShiftKey())
+      {
+        return false;
+      }
+      scaleFactor =
+        eid == vtkCommand::MouseWheelForwardEvent || eid == vtkCommand::MouseWheelLeftEvent ? 1.2
+                                                                                            : 0.8;
+      break;
+    default:
+      break;
+  }
+  if (scaleFactor != 0.0)
+  {
+    d->scaleDiameter(scaleFactor);
+    d->updateBrushModel(d->activeViewWidget, nullptr);
+    qOrvexSegmentEditorAbstractEffect::scheduleRender(viewWidget);
+    return true;
+  }
+
+  // Brush tracking.
+  BrushPipeline* pipeline = sliceWidget || threeDWidget ? d->brushForWidget(viewWidget) : nullptr;
+  if (!pipeline)
+  {
+    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Failed to create brushPipeline";
+    return false;
+  }
+  if (d->activeViewWidget.isNull() && this->integerParameter("BrushPixelMode") == 0)
+  {
+    // The mouse has just come into a view.
+    pipeline->SetBrushVisibility(true);
+  }
+  d->activeViewWidget = viewWidget;
+  callerInteractor->GetEventPosition(d->lastMousePosition);
+  double position[3] = { 0, 0, 0 };
+  const bool positionOK = d->brushPositionInWorld(viewWidget, d->lastMousePosition, position);
+
+  switch (eid)
+  {
+    case vtkCommand::LeftButtonPressEvent:
+    {
+      if (!positionOK || anyModifier)
+      {
+        return false;
+      }
+      if (this->eraseEffect)
+      {
+        this->erasing = true;
+      }
+      else if (this->integerParameter("ColorSmudge") != 0)
+      {
+        const QString segmentID = d->segmentAtPosition(viewWidget, position);
+        if (!segmentID.isEmpty())
+        {
+          this->parameterSetNode()->SetSelectedSegmentID(segmentID.toUtf8().constData());
+          this->erasing = false;
+        }
+        else
+        {
+          this->erasing = true;
+        }
+      }
+      else
+      {
+        this->erasing = false;
+      }
+      if (this->confirmCurrentSegmentVisible() != ConfirmedWithoutDialog)
+      {
+        // The press went to the question, or the user refused.
+        return true;
+      }
+      d->strokeActive = true;
+      if (!this->parameterSetNode())
+      {
+        return false;
+      }
+      for (BrushPipeline* each : d->pipelines)
+      {
+        each->SetFeedbackVisibility(d->DelayedPaint);
+      }
+      std::copy(position, position + 3, d->lastStrokePosition);
+      d->hasLastStrokePosition = true;
+      d->paintAddPoint(viewWidget, position, nullptr);
+      std::copy(d->lastMousePosition, d->lastMousePosition + 2, d->lastStrokeMousePosition);
+      return true;
+    }
+    case vtkCommand::MouseMoveEvent:
+    {
+      if (!positionOK)
+      {
+        for (auto it = d->pipelines.begin(); it != d->pipelines.end(); ++it)
+        {
+          if (it.value()->GetBrushVisibility())
+          {
+            it.value()->SetBrushVisibility(false);
+            qOrvexSegmentEditorAbstractEffect::scheduleRender(it.key());
+          }
+        }
+        d->hasLastStrokePosition = false;
+        return false;
+      }
+      d->updateBrushModel(viewWidget, position);
+      d->updateBrushes();
+      int distance2 = 0;
+      if (d->MinimumPaintPointDistanceSquared > 0.0)
+      {
+        const int dx = d->lastStrokeMousePosition[0] - d->lastMousePosition[0];
+        const int dy = d->lastStrokeMousePosition[1] - d->lastMousePosition[1];
+        distance2 = dx * dx + dy * dy;
+      }
+      if (d->strokeActive && distance2 >= d->MinimumPaintPointDistanceSquared)
+      {
+        d->paintAddPoint(viewWidget, position,
+                         d->hasLastStrokePosition ? d->lastStrokePosition : nullptr);
+        std::copy(d->lastMousePosition, d->lastMousePosition + 2, d->lastStrokeMousePosition);
+        std::copy(position, position + 3, d->lastStrokePosition);
+        d->hasLastStrokePosition = true;
+      }
+      else
+      {
+        qOrvexSegmentEditorAbstractEffect::forceRender(viewWidget);
+      }
+      // The views go on seeing mouse moves.
+      return false;
+    }
+    case vtkCommand::LeaveEvent:
+      pipeline->SetBrushVisibility(false);
+      d->activeViewWidget = nullptr;
+      d->updateBrushModel(viewWidget, nullptr);
+      d->updateBrushes();
+      return false;
+    case vtkCommand::LeftButtonReleaseEvent:
+    {
+      if (!d->strokeActive)
+      {
+        return false;
+      }
+      if (positionOK)
+      {
+        d->paintAddPoint(viewWidget, position,
+                         d->hasLastStrokePosition ? d->lastStrokePosition : nullptr);
+      }
+      for (auto it = d->pipelines.begin(); it != d->pipelines.end(); ++it)
+      {
+        it.value()->SetFeedbackVisibility(false);
+        it.value()->SetBrushVisibility(positionOK);
+        qOrvexSegmentEditorAbstractEffect::scheduleRender(it.key());
+      }
+      // Points applied one by one leave nothing: a further apply would only add an undo step
+      // that changes nothing.
+      if (d->strokePoints->GetNumberOfPoints() > 0)
+      {
+        this->paintApply(viewWidget);
+      }
+      d->strokeActive = false;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSegmentEditorPaintEffect::paintApply(qKivoWidget* viewWidget)
+{
+  Q_D(qOrvexSegmentEditorPaintEffect);
+  vtkOrientedImageData* modifierLabelmap = this->defaultModifierLabelmap();
+  if (!modifierLabelmap)
+  {
+    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Invalid modifier labelmap";
+    return;
+  }
+  vtkKivoSegmentEditorNode* parameterSetNode = this->parameterSetNode();
+  if (!parameterSetNode)
+  {
+    qCritical().noquote().nospace()
+      << Q_FUNC_INFO << ": Invalid segment editor parameter set node!";
+    return;
+  }
+  if (!parameterSetNode->GetSegmentationNode())
+  {
+    qCritical().noquote().nospace() << Q_FUNC_INFO << ": Invalid segmentationNode";
+    return;
+  }
+
+  this->saveStateForUndo();
+
+  int extent[6];
+  std::copy(EmptyExtent, EmptyExtent + 6, extent);
+  if (this->integerParameter("BrushPixelMode") != 0)
+  {
+    d->paintPixels(modifierLabelmap, d->strokePoints, extent);
+  }
+  else
+  {
+    d->paintBrushes(modifierLabelmap, viewWidget, d->strokePoints, extent);
+  }
+  const int* labelmapExtent = modifierLabelmap->GetExtent();
+  for (int axis = 0; axis < 3; ++axis)
+  {
+    extent[2 * axis] = std::max(extent[2 * axis], labelmapExtent[2 * axis]);
+    extent[2 * axis + 1] = std::min(extent[2 * axis + 1], labelmapExtent[2 * axis + 1]);
+  }
+
+  ModificationMode mode = this->erasing ? ModificationModeRemove : ModificationModeAdd;
+  if (this->eraseEffect)
+  {
+    mode = this->integerParameter("EraseAllSegments") != 0 ? ModificationModeRemoveAll
+                                                           : ModificationModeRemove;
+  }
+  const QList<int> extentList = {
+    extent[0], extent[1], extent[2], extent[3], extent[4], extent[5]
+  };
+  this->modifySelectedSegmentByLabelmap(modifierLabelmap, mode, extentList, false);
+
+  // The brushes come back with the next mouse move.
+  this->clearBrushes();
+}
+
+//-----------------------------------------------------------------------------
+void qOrvexSegmentEditorPaintEffect::clearBrushes()
+{
+  Q_D(qOrvexSegmentEditorPaintEffect);
+  d->clearBrushPipelines();
+  d->strokePoints->Reset();
+  d->strokePoints->Modified();
+}
+
+//-----------------------------------------------------------------------------
+QList<int> qOrvexSegmentEditorPaintEffect::paintBrushesIntoLabelmap(vtkOrientedImageData* labelmap,
+                                                                    qKivoWidget* viewWidget)
+{
+  Q_D(qOrvexSegmentEditorPaintEffect);
+  int extent[6];
+  std::copy(EmptyExtent, EmptyExtent + 6, extent);
+  d->paintBrushes(labelmap, viewWidget, d->strokePoints, extent);
+  return { extent[0], extent[1], extent[2], extent[3], extent[4], extent[5] };
 }
 
 //-----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 class QFrame;
 class qOrvexSegmentEditorPaintEffectPrivate;
+class vtkOrientedImageData;
 
 /// Paints into the selected segment with a round brush: a disc one slice thick in slice views,
 /// or a sphere. The brush parameters are common to every effect, so that Paint, Erase and
@@ -26,10 +27,15 @@ public:
   QString helpText() const override;
   qOrvexSegmentEditorAbstractEffect* clone() override;
 
-  /// Also removes every brush from the views and forgets the view under the mouse.
+  /// Also drops a stroke not yet applied, removes every brush from the views and forgets the
+  /// view under the mouse.
   void deactivate() override;
 
   void setupOptionsFrame() override;
+  /// Strokes of the left button, brush tracking, and the brush size from Shift + wheel and the
+  /// "+" and "-" keys. True when the event was used, so that the view does not act on it too.
+  bool processInteractionEvents(vtkRenderWindowInteractor* callerInteractor, unsigned long eid,
+                                qKivoWidget* viewWidget) override;
   /// Keeps the brush of the view whose view node changed in step with the view.
   void processViewNodeEvents(vtkKivoAbstractViewNode* callerViewNode, unsigned long eid,
                              qKivoWidget* viewWidget) override;
@@ -53,6 +59,19 @@ public:
   /// The options panel, for scripted effects that add their own widgets.
   Q_INVOKABLE QFrame* paintOptionsFrame();
   Q_INVOKABLE void setColorSmudgeCheckboxVisible(bool show);
+
+  /// Removes the brushes from every view and forgets the stroke.
+  Q_INVOKABLE void clearBrushes();
+  /// Stamps the brush at every point of the current stroke into the labelmap and returns the
+  /// stamped extent (imin, imax, jmin, jmax, kmin, kmax; empty: 0, -1, 0, -1, 0, -1). Segments,
+  /// masks and the undo history are not touched.
+  Q_INVOKABLE QList<int> paintBrushesIntoLabelmap(vtkOrientedImageData* labelmap,
+                                                  qKivoWidget* viewWidget);
+
+  /// Writes the current stroke into the selected segment (added, or removed when the stroke
+  /// erases) and starts a new one; one undo state is saved first. Scripted paint effects
+  /// override it.
+  Q_INVOKABLE virtual void paintApply(qKivoWidget* viewWidget);
 
 public Q_SLOTS:
   void updateGUIFromKivo() override;

@@ -135,6 +135,19 @@ public:
   /// In relative mode, the absolute diameter that gives the relative one in the active view.
   void updateAbsoluteBrushDiameter();
 
+  /// Adds a stroke point, after the points that keep the gap from the previous one below two
+  /// spacings; applies at once in pixel mode or without delayed painting.
+  void paintAddPoint(qKivoWidget* viewWidget, double* brushPosition, double* previousBrushPosition);
+  /// Stamps the brush at every point into the labelmap; \a updateExtent grows to the stamps.
+  void paintBrushes(vtkOrientedImageData* modifierLabelmap, qKivoWidget* viewWidget,
+                    vtkPoints* points, int* updateExtent);
+  /// Sets the voxel under each point; points outside the labelmap are skipped.
+  void paintPixels(vtkOrientedImageData* modifierLabelmap, vtkPoints* pixelPositions,
+                   int* updateExtent);
+  /// The segment shown at the position in a slice view, preferring the selected one; the
+  /// selected segment in other views.
+  QString segmentAtPosition(qKivoWidget* viewWidget, double* brushPosition);
+
 public Q_SLOTS:
   void onDiameterUnitsClicked();
   void onQuickDiameterButtonClicked();
@@ -163,6 +176,13 @@ public:
 
   bool DelayedPaint = true;
   double MinimumPaintPointDistanceSquared = 0.0;
+  /// A stroke has started and is not applied yet.
+  bool strokeActive = false;
+  /// Largest gap between stroke points, as a fraction of the brush diameter.
+  double pointSpacingFraction = 0.2;
+  double lastStrokePosition[3] = { 0, 0, 0 };
+  bool hasLastStrokePosition = false;
+  int lastStrokeMousePosition[2] = { 0, 0 };
 
   QFrame* optionsPanel = nullptr;
   QFrame* diameterFrame = nullptr;

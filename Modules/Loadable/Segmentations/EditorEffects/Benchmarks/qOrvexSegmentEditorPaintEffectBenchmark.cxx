@@ -1,8 +1,8 @@
 // One paint stroke applied to a 512^3 unsigned-char segmentation of two segments in two layers
 // with overwriting of all segments: a 10 mm disc brush at 60 points across one slice, applied
 // through paintApply (the editor's modifier reset, stamping, the write into the segment and out
-// of the other one). Baseline: the same 60 discs (one glyph source) stamped into a plain 512^3
-// vtkImageData with vtkPolyDataToImageStencil and vtkImageStencil. Alternating rounds after a
+// of the other one). Baseline: the same 60 discs stamped into a plain 512^3 vtkImageData with
+// vtkPolyDataToImageStencil and vtkImageStencil. Alternating rounds after a
 // warm-up; prints the medians and their ratio.
 
 #include "qOrvexSegmentEditorPaintEffect.h"
@@ -25,13 +25,12 @@
 #include "vtkSegmentationConverter.h"
 
 #include <vtkCylinderSource.h>
-#include <vtkGlyph3D.h>
 #include <vtkImageData.h>
 #include <vtkImageStencil.h>
+#include <vtkImageStencilData.h>
 #include <vtkNew.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
-#include <vtkPolyDataNormals.h>
 #include <vtkPolyDataToImageStencil.h>
 #include <vtkTransform.h>
 #include <vtkTransformPolyDataFilter.h>
@@ -164,7 +163,10 @@ int main(int argc, char* argv[])
     return timer.nsecsElapsed() / 1e6;
   };
 
-  // The baseline: the same disc (one slice thick, axis along S) at the same points.
+  // The baseline: the same disc (one slice thick, axis along S) rasterised at each point by
+  // vtkPolyDataToImageStencil within the disc's box, the stencils united, and the plain image
+  // stamped by vtkImageStencil. (One stencil of all discs together would not do: overlapping
+  // closed surfaces cancel each other out in the rasterisation.)
   vtkNew<vtkImageData> plain;
   plain->SetDimensions(Size, Size, Size);
   plain->AllocateScalars(VTK_UNSIGNED_CHAR, 1);
@@ -173,36 +175,44 @@ int main(int argc, char* argv[])
   disc->SetRadius(0.5 * Diameter);
   disc->SetHeight(1.0);
   disc->SetResolution(32);
-  vtkNew<vtkTransform> upright;
-  upright->RotateX(90.0);
-  vtkNew<vtkTransformPolyDataFilter> orienter;
-  orienter->SetInputConnection(disc->GetOutputPort());
-  orienter->SetTransform(upright);
-  vtkNew<vtkPolyDataNormals> normals;
-  normals->SetInputConnection(orienter->GetOutputPort());
-  vtkNew<vtkPoints> centres;
-  strokePoints(centres);
-  vtkNew<vtkPolyData> centresData;
-  centresData->SetPoints(centres);
-  vtkNew<vtkGlyph3D> discs;
-  discs->SetInputData(centresData);
-  discs->SetSourceConnection(normals->GetOutputPort());
-  vtkNew<vtkPolyDataToImageStencil> stencil;
-  stencil->SetInputConnection(discs->GetOutputPort());
-  stencil->SetOutputOrigin(plain->GetOrigin());
-  stencil->SetOutputSpacing(plain->GetSpacing());
-  stencil->SetOutputWholeExtent(plain->GetExtent());
+  vtkNew<vtkTransform> placement;
+  vtkNew<vtkTransformPolyDataFilter> placer;
+  placer->SetInputConnection(disc->GetOutputPort());
+  placer->SetTransform(placement);
+  vtkNew<vtkPolyDataToImageStencil> discStencil;
+  discStencil->SetInputConnection(placer->GetOutputPort());
+  discStencil->SetOutputOrigin(plain->GetOrigin());
+  discStencil->SetOutputSpacing(plain->GetSpacing());
   vtkNew<vtkImageStencil> stamper;
   stamper->SetInputData(plain);
-  stamper->SetStencilConnection(stencil->GetOutputPort());
   stamper->ReverseStencilOn();
   stamper->SetBackgroundValue(1);
+  vtkNew<vtkPoints> centres;
+  strokePoints(centres);
 
   auto baseline = [&]()
   {
-    centres->Modified();
     QElapsedTimer timer;
     timer.start();
+    vtkNew<vtkImageStencilData> stroke;
+    stroke->SetExtent(plain->GetExtent());
+    stroke->SetOrigin(plain->GetOrigin());
+    stroke->SetSpacing(plain->GetSpacing());
+    stroke->AllocateExtents();
+    const int margin = static_cast<int>(Diameter);
+    for (vtkIdType i = 0; i < centres->GetNumberOfPoints(); ++i)
+    {
+      const double* centre = centres->GetPoint(i);
+      placement->Identity();
+      placement->Translate(centre);
+      placement->RotateX(90.0);
+      const int c[3] = { int(centre[0]), int(centre[1]), int(centre[2]) };
+      discStencil->SetOutputWholeExtent(c[0] - margin, c[0] + margin, c[1] - margin, c[1] + margin,
+                                        c[2] - 1, c[2] + 1);
+      discStencil->Update();
+      stroke->Add(discStencil->GetOutput());
+    }
+    stamper->SetStencilData(stroke);
     stamper->Update();
     return timer.nsecsElapsed() / 1e6;
   };

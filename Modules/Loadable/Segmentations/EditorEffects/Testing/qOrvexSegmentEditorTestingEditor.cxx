@@ -11,6 +11,9 @@
 #include "vtkSegmentation.h"
 #include "vtkSegmentationConverter.h"
 
+#include <vtkDataArray.h>
+#include <vtkPointData.h>
+
 #include <QDebug>
 
 //-----------------------------------------------------------------------------
@@ -138,7 +141,9 @@ bool qOrvexSegmentEditorTestingEditor::updateReferenceGeometry()
   }
   const std::string geometry = segmentationNode->GetSegmentation()->GetConversionParameter(
     vtkSegmentationConverter::GetReferenceImageGeometryParameterName());
-  return vtkSegmentationConverter::DeserializeImageGeometry(geometry, this->ReferenceGeometry);
+  // The grid only: effects read its geometry, and voxels would cost a volume's memory each time.
+  return vtkSegmentationConverter::DeserializeImageGeometry(geometry, this->ReferenceGeometry,
+                                                            false);
 }
 
 //-----------------------------------------------------------------------------
@@ -168,12 +173,24 @@ bool qOrvexSegmentEditorTestingEditor::updateModifier()
   {
     return false;
   }
-  // A fresh copy of the grid: unsigned char, one component, every voxel 0.
-  vtkSegmentationConverter::DeserializeImageGeometry(
-    vtkSegmentationConverter::SerializeImageGeometry(this->ReferenceGeometry), this->Modifier, true,
-    VTK_UNSIGNED_CHAR, 1);
-  vtkOrientedImageDataResample::FillImage(this->Modifier, 0);
-  return true;
+  // The grid with unsigned char voxels, every one 0. The voxels of the last reset are reused
+  // when they fit: fresh memory for a large grid at every stroke costs far more than clearing.
+  const std::string geometry =
+    vtkSegmentationConverter::SerializeImageGeometry(this->ReferenceGeometry);
+  vtkDataArray* voxels = this->Modifier->GetPointData()->GetScalars();
+  if (voxels && this->Modifier->GetScalarType() == VTK_UNSIGNED_CHAR &&
+      voxels->GetNumberOfComponents() == 1 &&
+      vtkSegmentationConverter::SerializeImageGeometry(this->Modifier) == geometry)
+  {
+    // One fill of the whole buffer: clearing voxel by voxel is many times slower.
+    voxels->Fill(0);
+    voxels->Modified();
+    this->Modifier->Modified();
+    return true;
+  }
+  // Allocation fills with 0.
+  return vtkSegmentationConverter::DeserializeImageGeometry(geometry, this->Modifier, true,
+                                                            VTK_UNSIGNED_CHAR, 1);
 }
 
 //-----------------------------------------------------------------------------

@@ -37,6 +37,7 @@
 #include <vtkCallbackCommand.h>
 #include <vtkNew.h>
 
+#include <QApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -816,6 +817,15 @@ void qOrvexCoreApplication::terminate(int exitCode)
 void qOrvexCoreApplication::onAboutToQuit()
 {
   Q_D(qOrvexCoreApplication);
+  // Windows still shown (a quit that did not close them) are hidden first: as the modules'
+  // widgets go, the windows would be laid out and their views drawn again for nobody.
+  for (QWidget* widget : QApplication::topLevelWidgets())
+  {
+    if (widget->isVisible())
+    {
+      widget->hide();
+    }
+  }
   // The modules unload first; then the run's outcome is settled.
   if (d->ModuleManager)
   {

@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <atomic>
 #include <string>
@@ -287,6 +288,7 @@ private Q_SLOTS:
   void missingCertificateBundleKeepsTrustedCertificates();
   void loadFilesThroughTheIOManager();
   void openUrlEmitsUrlReceived();
+  void windowsStillShownAtQuitAreHiddenBeforeModulesUnload();
 
   // In the core-only driver program.
   void displayOptionsPrintAndExit_data();
@@ -786,6 +788,21 @@ void qOrvexCoreApplicationTest::openUrlEmitsUrlReceived()
   app->openUrl("halvane://open?file=a");
   QCOMPARE(received.count(), 1);
   QCOMPARE(received.at(0).at(0).toString(), QString("halvane://open?file=a"));
+}
+
+void qOrvexCoreApplicationTest::windowsStillShownAtQuitAreHiddenBeforeModulesUnload()
+{
+  qOrvexCoreApplication* app = qOrvexCoreApplication::application();
+  QWidget window;
+  window.show();
+  bool shownWhileUnloading = true;
+  const QMetaObject::Connection connection = QObject::connect(
+    app->moduleManager()->factoryManager(), &qOrvexModuleFactoryManager::modulesAboutToBeUnloaded,
+    [&]() { shownWhileUnloading = window.isVisible(); });
+  QVERIFY(QMetaObject::invokeMethod(app, "onAboutToQuit"));
+  QObject::disconnect(connection);
+  QVERIFY(!shownWhileUnloading);
+  QVERIFY(window.isHidden());
 }
 
 void qOrvexCoreApplicationTest::displayOptionsPrintAndExit_data()

@@ -1,5 +1,6 @@
 // Slice views moving through a volume: the slice widget (the offset set through its
-// controller, as its slider does, then the view rendered) and the slice logic in a plain CTK
+// controller, as its slider does, then the event loop run until the view's one render) and the
+// slice logic in a plain CTK
 // slice view, each against a bare reslice and image actor in the same run. The light-box modes
 // show the slice widget as a 3 x 3 light box, the grid set through one path each (the
 // controller's command, the information form, a linked view's copy, the node itself as layout
@@ -16,6 +17,7 @@
 
 #include "vtkKivoSliceLogicBenchmarkMode.h"
 
+#include <QElapsedTimer>
 #include <QSpinBox>
 
 #include <functional>
@@ -47,6 +49,13 @@ public:
     this->Widget.resize(QSize(settings.ViewSize, settings.ViewSize) + bar);
     vtkKivoSliceBenchmarkSettle();
     this->Widget.fitSliceToBackground();
+    // Frames are timed by their work: the view's cap on renders per second would otherwise
+    // make a frame wait for the previous one's sixtieth of a second.
+    this->Widget.sliceView()->setMaximumUpdateRate(0.0);
+    this->Renders->SetClientData(&this->RenderCount);
+    this->Renders->SetCallback([](vtkObject*, unsigned long, void* count, void*)
+                               { ++*static_cast<int*>(count); });
+    this->Widget.sliceView()->renderWindow()->AddObserver(vtkCommand::EndEvent, this->Renders);
     this->ShowSlice(0.0);
     const int* pixels = this->Widget.sliceView()->renderWindow()->GetSize();
     return pixels[0] == settings.ViewSize && pixels[1] == settings.ViewSize;
@@ -54,17 +63,30 @@ public:
 
   void ShowSlice(double offset) override
   {
+    // As in the running program: the change asks the view for a render, which the event loop
+    // makes. An offset the view shows already asks for none; it is rendered after a while.
+    const int before = this->RenderCount;
     this->Widget.sliceController()->setSliceOffsetValue(offset);
-    // The queued render requests of the bar and the vertical slider arrive.
-    QApplication::processEvents();
+    QElapsedTimer waited;
+    waited.start();
+    while (this->RenderCount == before && waited.elapsed() < 1000)
+    {
+      QApplication::processEvents();
+    }
     qKivoSliceView* view = this->Widget.sliceView();
-    view->forceRender();
+    if (this->RenderCount == before)
+    {
+      view->forceRender();
+    }
     view->renderWindow()->WaitForCompletion();
   }
 
   std::string Description() override { return "qKivoSliceWidget"; }
+  QVTKOpenGLNativeWidget* RenderWidget() override { return this->Widget.sliceView()->VTKWidget(); }
 
 protected:
+  vtkNew<vtkCallbackCommand> Renders;
+  int RenderCount = 0;
   vtkNew<vtkKivoScene> Scene;
   vtkNew<vtkKivoColorLogic> Colors;
   vtkNew<vtkKivoSliceNode> SliceNode;

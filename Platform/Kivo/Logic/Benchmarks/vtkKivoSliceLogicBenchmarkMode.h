@@ -103,6 +103,7 @@ public:
   }
 
   std::string Description() override { return "slice logic + ctkVTKSliceView"; }
+  QVTKOpenGLNativeWidget* RenderWidget() override { return this->View.VTKWidget(); }
 
 private:
   vtkNew<vtkKivoScene> Scene;

@@ -11,12 +11,14 @@
 #define vtkKivoSliceRenderBenchmark_h
 
 #include <QApplication>
+#include <QEvent>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QSurfaceFormat>
 #include <QVTKOpenGLNativeWidget.h>
 
+#include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkImageActor.h>
@@ -60,6 +62,49 @@ public:
   virtual void ShowSlice(double offset) = 0;
   /// Short text for the report line.
   virtual std::string Description() = 0;
+  /// The Qt widget the view renders into, whose renders and repaints a round counts; none
+  /// when the mode does not tell.
+  virtual QVTKOpenGLNativeWidget* RenderWidget() { return nullptr; }
+};
+
+/// Renders of a view's render window and Qt repaints of its widget while it lives.
+class vtkKivoSliceBenchmarkCounter : public QObject
+{
+public:
+  explicit vtkKivoSliceBenchmarkCounter(QVTKOpenGLNativeWidget* widget)
+    : Widget(widget)
+  {
+    if (!widget)
+    {
+      return;
+    }
+    widget->installEventFilter(this);
+    vtkNew<vtkCallbackCommand> counter;
+    counter->SetClientData(&this->Renders);
+    counter->SetCallback([](vtkObject*, unsigned long, void* renders, void*)
+                         { ++*static_cast<int*>(renders); });
+    this->Tag = widget->renderWindow()->AddObserver(vtkCommand::EndEvent, counter);
+  }
+  ~vtkKivoSliceBenchmarkCounter() override
+  {
+    if (!this->Widget)
+    {
+      return;
+    }
+    this->Widget->renderWindow()->RemoveObserver(this->Tag);
+    this->Widget->removeEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    this->Repaints += event->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+  int Renders = 0;
+  int Repaints = 0;
+
+private:
+  QVTKOpenGLNativeWidget* Widget;
+  unsigned long Tag = 0;
 };
 
 using vtkKivoSliceBenchmarkModeFactory =
@@ -127,6 +172,7 @@ public:
   }
 
   std::string Description() override { return "bare vtkImageReslice + vtkImageActor"; }
+  QVTKOpenGLNativeWidget* RenderWidget() override { return &this->Widget; }
 
 private:
   QVTKOpenGLNativeWidget Widget;
@@ -137,11 +183,20 @@ private:
   vtkNew<vtkMatrix4x4> Axes;
 };
 
-/// Milliseconds per frame of one round: the slice moves one voxel per frame through the
-/// middle of the volume.
-inline double vtkKivoSliceBenchmarkRound(vtkKivoSliceBenchmarkMode& mode,
-                                         const vtkKivoSliceBenchmarkSettings& settings)
+/// One round: milliseconds, renders and Qt repaints per frame.
+struct vtkKivoSliceBenchmarkFrames
 {
+  double Milliseconds = 0;
+  double Renders = 0;
+  double Repaints = 0;
+};
+
+/// One round: the slice moves one voxel per frame through the middle of the volume. Renders
+/// and repaints are counted until the events the round left are handled.
+inline vtkKivoSliceBenchmarkFrames vtkKivoSliceBenchmarkCountedRound(
+  vtkKivoSliceBenchmarkMode& mode, const vtkKivoSliceBenchmarkSettings& settings)
+{
+  const vtkKivoSliceBenchmarkCounter counter(mode.RenderWidget());
   const int first = settings.VolumeSize / 2 - settings.Frames / 2;
   QElapsedTimer timer;
   timer.start();
@@ -149,9 +204,19 @@ inline double vtkKivoSliceBenchmarkRound(vtkKivoSliceBenchmarkMode& mode,
   {
     mode.ShowSlice(std::max(0, first + frame));
   }
-  const double elapsed = timer.nsecsElapsed() / 1e6 / settings.Frames;
+  vtkKivoSliceBenchmarkFrames frames;
+  frames.Milliseconds = timer.nsecsElapsed() / 1e6 / settings.Frames;
   QApplication::processEvents();
-  return elapsed;
+  frames.Renders = static_cast<double>(counter.Renders) / settings.Frames;
+  frames.Repaints = static_cast<double>(counter.Repaints) / settings.Frames;
+  return frames;
+}
+
+/// Milliseconds per frame of one round.
+inline double vtkKivoSliceBenchmarkRound(vtkKivoSliceBenchmarkMode& mode,
+                                         const vtkKivoSliceBenchmarkSettings& settings)
+{
+  return vtkKivoSliceBenchmarkCountedRound(mode, settings).Milliseconds;
 }
 
 /// Lets shown windows be exposed and painted once.
@@ -225,10 +290,13 @@ inline int vtkKivoRunSliceBenchmark(
   vtkKivoSliceBenchmarkRound(*ours, warmUp);
   vtkKivoSliceBenchmarkRound(baseline, warmUp);
   std::vector<double> oursTimes, baselineTimes;
+  vtkKivoSliceBenchmarkFrames oursFrames, baselineFrames;
   for (int round = 0; round < settings.Rounds; ++round)
   {
-    oursTimes.push_back(vtkKivoSliceBenchmarkRound(*ours, settings));
-    baselineTimes.push_back(vtkKivoSliceBenchmarkRound(baseline, settings));
+    oursFrames = vtkKivoSliceBenchmarkCountedRound(*ours, settings);
+    oursTimes.push_back(oursFrames.Milliseconds);
+    baselineFrames = vtkKivoSliceBenchmarkCountedRound(baseline, settings);
+    baselineTimes.push_back(baselineFrames.Milliseconds);
   }
   const double oursMedian = vtkKivoSliceBenchmarkMedian(oursTimes);
   const double baselineMedian = vtkKivoSliceBenchmarkMedian(baselineTimes);
@@ -238,6 +306,10 @@ inline int vtkKivoRunSliceBenchmark(
               settings.Layers > 1 ? "s" : "", settings.Rounds, settings.Frames,
               ours->Description().c_str(), oursMedian, baseline.Description().c_str(),
               baselineMedian, oursMedian / baselineMedian);
+  std::printf("per frame of the last round: %s %.2f renders, %.2f repaints; %s %.2f renders, "
+              "%.2f repaints\n",
+              ours->Description().c_str(), oursFrames.Renders, oursFrames.Repaints,
+              baseline.Description().c_str(), baselineFrames.Renders, baselineFrames.Repaints);
   return 0;
 }
 

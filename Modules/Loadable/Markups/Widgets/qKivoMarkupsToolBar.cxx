@@ -268,7 +268,17 @@ qKivoMarkupsToolBar::qKivoMarkupsToolBar(QWidget* parent)
   d->init();
 }
 
-qKivoMarkupsToolBar::~qKivoMarkupsToolBar() = default;
+qKivoMarkupsToolBar::~qKivoMarkupsToolBar()
+{
+  Q_D(qKivoMarkupsToolBar);
+  // The children go after this object has stopped being a tool bar: nothing they say on the way
+  // may reach it.
+  QObject::disconnect(d->NodeSelector, nullptr, this, nullptr);
+  if (d->PlaceWidget)
+  {
+    QObject::disconnect(d->PlaceWidget, nullptr, this, nullptr);
+  }
+}
 
 //-----------------------------------------------------------------------------
 void qKivoMarkupsToolBar::initializeToolBarLayout()

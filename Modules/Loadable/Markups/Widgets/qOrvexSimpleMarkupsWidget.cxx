@@ -20,6 +20,7 @@
 #include <vtkWeakPointer.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <set>
 
 namespace
@@ -118,7 +119,14 @@ qOrvexSimpleMarkupsWidget::qOrvexSimpleMarkupsWidget(QWidget* parent)
 
 qOrvexSimpleMarkupsWidget::~qOrvexSimpleMarkupsWidget()
 {
+  Q_D(qOrvexSimpleMarkupsWidget);
   this->setCurrentNode(nullptr);
+  // The form's widgets go after the private object: nothing they say on the way may reach here.
+  for (QObject* child : std::initializer_list<QObject*>{
+         d->MarkupsNodeComboBox, d->MarkupsPlaceWidget, d->MarkupsControlPointsTableWidget })
+  {
+    QObject::disconnect(child, nullptr, this, nullptr);
+  }
 }
 
 void qOrvexSimpleMarkupsWidget::setup()

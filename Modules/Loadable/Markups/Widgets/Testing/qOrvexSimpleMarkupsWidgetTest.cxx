@@ -12,6 +12,7 @@
 #include "qKivoNodeComboBox.h"
 
 #include "vtkKivoMarkupsDisplayNode.h"
+#include "vtkKivoSliceNode.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -23,6 +24,8 @@
 #include <QTest>
 
 #include <vtkCommand.h>
+#include <vtkMatrix4x4.h>
+#include <vtkNew.h>
 
 #include <memory>
 
@@ -129,6 +132,8 @@ private Q_SLOTS:
   void choosingNoneEmptiesTheTable();
   void nodeMadeInTheSelectorIsColouredAndPlaced();
   void highlightingRows();
+  void jumpingSlicesOfTheViewGroupToAPoint_data();
+  void jumpingSlicesOfTheViewGroupToAPoint();
   void addedPointScrollsToTheLastRow();
   void withoutMarkupsLogic();
 };
@@ -171,6 +176,10 @@ void qOrvexSimpleMarkupsWidgetTest::coordinatesShowThreeDecimals()
   }
   QCOMPARE(headers, QStringList({ "Label", "R", "A", "S" }));
   QCOMPARE(rowTexts(table, 0), QStringList({ "Tip", "1.000", "-2.500", "0.333" }));
+  widget->resize(420, 160);
+  widget->show();
+  QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+  widget->grab().save("SimpleMarkupsWidget.png");
 }
 
 //-----------------------------------------------------------------------------
@@ -344,6 +353,64 @@ void qOrvexSimpleMarkupsWidgetTest::highlightingRows()
     QVERIFY(table->selectionModel()->selectedRows().isEmpty());
     QCOMPARE(chosen.count(), 1);
   }
+}
+
+void qOrvexSimpleMarkupsWidgetTest::jumpingSlicesOfTheViewGroupToAPoint_data()
+{
+  QTest::addColumn<bool>("jumpToSlice");
+  QTest::addColumn<QString>("entry");
+  QTest::addColumn<bool>("jumps");
+  QTest::newRow("a clicked row with jumping on") << true << QString() << true;
+  QTest::newRow("a clicked row with jumping off") << false << QString() << false;
+  QTest::newRow("the menu's jump with jumping off")
+    << false << "Jump slices to control point" << true;
+}
+
+void qOrvexSimpleMarkupsWidgetTest::jumpingSlicesOfTheViewGroupToAPoint()
+{
+  QFETCH(bool, jumpToSlice);
+  QFETCH(QString, entry);
+  QFETCH(bool, jumps);
+  vtkKivoMarkupsNode* list = this->fivePoints();
+  list->SetNthControlPointPosition(3, 10.0, 20.0, 30.0);
+  vtkNew<vtkKivoSliceNode> inGroup;
+  inGroup->SetViewGroup(1);
+  vtkNew<vtkKivoSliceNode> otherGroup;
+  scene()->AddNode(inGroup);
+  scene()->AddNode(otherGroup);
+  auto widget = newSimpleWidget();
+  widget->setCurrentNode(list);
+  widget->setViewGroup(1);
+  widget->setJumpToSliceEnabled(jumpToSlice);
+  widget->resize(400, 300);
+  widget->show();
+  QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+  QTableWidget* table = widget->tableWidget();
+  QSignalSpy chosen(widget.get(),
+                    &qOrvexSimpleMarkupsWidget::currentMarkupsControlPointSelectionChanged);
+
+  const QPoint cell = table->visualItemRect(table->item(3, 1)).center();
+  if (entry.isEmpty())
+  {
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    QVERIFY(chosen.count() >= 1);
+    QCOMPARE(chosen.last().at(0).toInt(), 3);
+  }
+  else
+  {
+    table->setCurrentCell(3, 0);
+    widget->Answer = entry;
+    requestContextMenu(table, 3);
+    QCOMPARE(widget->OfferedEntries.size(), 4);
+  }
+  const double expected[3] = { jumps ? 10.0 : 0.0, jumps ? 20.0 : 0.0, jumps ? 30.0 : 0.0 };
+  for (int i = 0; i < 3; ++i)
+  {
+    QCOMPARE(inGroup->GetSliceToRAS()->GetElement(i, 3), expected[i]);
+    QCOMPARE(otherGroup->GetSliceToRAS()->GetElement(i, 3), 0.0);
+  }
+  scene()->RemoveNode(inGroup);
+  scene()->RemoveNode(otherGroup);
 }
 
 void qOrvexSimpleMarkupsWidgetTest::addedPointScrollsToTheLastRow()

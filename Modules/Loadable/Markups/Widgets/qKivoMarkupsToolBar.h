@@ -3,7 +3,7 @@
 
 #include "qOrvexMarkupsModuleWidgetsExport.h"
 
-#include <ctkVTKObject.h>
+#include <ctkVTKObject.h> // For QVTK_OBJECT
 
 #include <QToolBar>
 

@@ -11,7 +11,11 @@
 
 #include "qOrvexMouseModeToolBar.h"
 
+#include "ctkAbstractPythonManager.h"
 #include "ctkColorPickerButton.h"
+#include "ctkVTKPythonQtWrapperFactory.h"
+
+#include "PythonQt.h"
 
 #include "vtkKivoMarkupsDisplayNode.h"
 #include "vtkKivoMarkupsFiducialNode.h"
@@ -77,6 +81,7 @@ private Q_SLOTS:
   void init();
   void cleanup();
   void placeModeChangedElsewhereGivesOneSignalPairPerChange();
+  void placeModeChangedFromPythonGivesOneSignalPairPerChange();
   void placeButtonMakesTheNodeActiveAndSetsPersistence_data();
   void placeButtonMakesTheNodeActiveAndSetsPersistence();
   void endingPlaceModeEndsItForAnyNode();
@@ -150,6 +155,38 @@ void qOrvexMarkupsPlaceWidgetTest::placeModeChangedElsewhereGivesOneSignalPairPe
   QCOMPARE(recorder.take(), QStringList({ "fiducial:1", "markups:1" }));
   interaction()->SetCurrentInteractionMode(vtkKivoInteractionNode::ViewTransform);
   QCOMPARE(recorder.take(), QStringList({ "fiducial:0", "markups:0" }));
+}
+
+void qOrvexMarkupsPlaceWidgetTest::placeModeChangedFromPythonGivesOneSignalPairPerChange()
+{
+  vtkKivoMarkupsNode* list = this->Markups->add("vtkKivoMarkupsFiducialNode", "F");
+  auto widget = newPlaceWidget();
+  widget->setCurrentNode(list);
+  qOrvexPlaceModeSignalRecorder<qOrvexMarkupsPlaceWidget> recorder(widget.get());
+
+  // A script reaches the interaction node through the widget, as in the application's console.
+  ctkAbstractPythonManager python;
+  python.setInitializationFlags(PythonQt::RedirectStdOut);
+  QVERIFY(python.initialize());
+  ctkVTKPythonQtWrapperFactory vtkObjects;
+  python.addWrapperFactory(&vtkObjects);
+  python.addObjectToPythonMain("placeWidget", widget.get());
+  auto run = [&python](const char* code)
+  {
+    const quint64 errorsBefore = PythonQt::self()->errorCount();
+    python.executeString(QString::fromUtf8(code));
+    return PythonQt::self()->errorCount() == errorsBefore;
+  };
+  QVERIFY(run("import halvane.KivoCore\n"
+              "interaction = placeWidget.interactionNode()\n"
+              "interaction.SetCurrentInteractionMode(1)\n"));
+  QCOMPARE(recorder.take(), QStringList({ "fiducial:1", "markups:1" }));
+  QVERIFY(run("interaction.SetPlaceModePersistence(1)\n"));
+  QCOMPARE(recorder.take(), QStringList());
+  QVERIFY(run("interaction.SetCurrentInteractionMode(2)\n"
+              "assert not placeWidget.placeModeEnabled\n"));
+  QCOMPARE(recorder.take(), QStringList({ "fiducial:0", "markups:0" }));
+  PythonQt::self()->removeWrapperFactory(&vtkObjects);
 }
 
 //-----------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "qOrvexCLIModule.h"
 
-#include "qOrvexAbstractModuleWidget.h"
+#include "qOrvexCLIModuleWidget.h"
 #include "vtkOrvexCLIModuleLogic.h"
 
 #include "ModuleDescription.h"
@@ -12,27 +12,10 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QLabel>
 #include <QSettings>
-#include <QVBoxLayout>
 
 namespace
 {
-/// Stands in for the generated parameter panel: the module's title.
-class qOrvexCLIModuleTitleWidget : public qOrvexAbstractModuleWidget
-{
-protected:
-  void setup() override
-  {
-    this->qOrvexAbstractModuleWidget::setup();
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(this->module() ? this->module()->title() : QString(), this);
-    title->setObjectName("TitleLabel");
-    layout->addWidget(title);
-    layout->addStretch();
-  }
-};
-
 QString fromUtf8(const std::string& text)
 {
   return QString::fromUtf8(text.c_str(), static_cast<int>(text.size()));
@@ -240,7 +223,7 @@ void qOrvexCLIModule::setup() {}
 //-----------------------------------------------------------------------------
 qOrvexAbstractModuleRepresentation* qOrvexCLIModule::createWidgetRepresentation()
 {
-  return new qOrvexCLIModuleTitleWidget;
+  return new qOrvexCLIModuleWidget;
 }
 
 //-----------------------------------------------------------------------------

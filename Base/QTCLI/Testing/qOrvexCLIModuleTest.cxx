@@ -1,10 +1,11 @@
 // The command-line module object: texts, categories, index and help read from its description,
-// translations, the logic it makes and the stand-in panel; and the search paths of the module
+// translations, the logic it makes and its panels; and the search paths of the module
 // factories, in a core application with a home of its own and, in a child process, without one.
 
 #include "qOrvexCLIModule.h"
 
 #include "qOrvexCLIModuleFactoryHelper.h"
+#include "qOrvexCLIModuleWidget.h"
 #include "vtkOrvexCLIModuleLogic.h"
 
 #include "qOrvexAbstractModuleRepresentation.h"
@@ -16,10 +17,10 @@
 #include "ModuleLogo.h"
 #include "vtkKivoCommandLineModuleNode.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -128,7 +129,7 @@ private Q_SLOTS:
 
   void logicSettings_data();
   void logicSettings();
-  void standInPanels();
+  void panels();
 
   void modulePaths_data();
   void modulePaths();
@@ -317,7 +318,7 @@ void qOrvexCLIModuleTest::logicSettings()
   QCOMPARE(logic->GetDefaultModuleDescription().GetTitle(), std::string("Probe"));
 }
 
-void qOrvexCLIModuleTest::standInPanels()
+void qOrvexCLIModuleTest::panels()
 {
   QScopedPointer<qOrvexCLIModule> module(newModule(DescriptionTexts()));
   // set-up does nothing and leaves the module as it was.
@@ -329,7 +330,8 @@ void qOrvexCLIModuleTest::standInPanels()
   QVERIFY(first != second);
   for (QWidget* panel : { first, second })
   {
-    auto* title = panel->findChild<QLabel*>("TitleLabel");
+    QVERIFY(qobject_cast<qOrvexCLIModuleWidget*>(panel));
+    auto* title = panel->findChild<QAbstractButton*>("ModuleCollapsibleButton");
     QVERIFY(title);
     QCOMPARE(title->text(), QString("Probe"));
   }

@@ -629,6 +629,10 @@ void qOrvexCLIModuleWidgetTest::selectorFoundByNameTakesAPreparedNode()
   this->scene()->AddNode(prepared);
   prepared->SetParameterAsString("threshold", "42.25");
   prepared->SetParameterAsString("noComments", "true");
+  // Values the widgets can only show rounded or clamped.
+  prepared->SetParameterAsString("sliceDelay", "0.123456");
+  prepared->SetParameterAsString("upper", "99999");
+  const vtkMTimeType before = prepared->GetMTime();
 
   auto* found = panel->findChild<qKivoNodeComboBox*>("KivoCommandLineModuleNodeSelector");
   QVERIFY(found);
@@ -636,7 +640,14 @@ void qOrvexCLIModuleWidgetTest::selectorFoundByNameTakesAPreparedNode()
   QCOMPARE(panel->currentCommandLineModuleNode(), prepared.GetPointer());
   QCOMPARE(child<ctkDoubleSpinBox>(panel, "threshold")->value(), 42.25);
   QVERIFY(child<QCheckBox>(panel, "noComments")->isChecked());
-  QCOMPARE(prepared->GetParameterAsString("threshold"), std::string("42.25"));
+  QCOMPARE(child<ctkDoubleSpinBox>(panel, "sliceDelay")->value(), 0.12);
+  QCOMPARE(child<ctkSliderWidget>(panel, "upper")->value(), 32767.0);
+  // Showing the node wrote nothing into it.
+  QCOMPARE(prepared->GetMTime(), before);
+  QCOMPARE(prepared->GetParameterAsString("sliceDelay"), std::string("0.123456"));
+  QCOMPARE(prepared->GetParameterAsString("upper"), std::string("99999"));
+  QCoreApplication::processEvents();
+  QCOMPARE(prepared->GetMTime(), before);
 }
 
 //----------------------------------------------------------------------------

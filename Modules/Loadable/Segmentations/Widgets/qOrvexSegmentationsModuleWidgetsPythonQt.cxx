@@ -1,6 +1,10 @@
 #include "qOrvexSegmentationsModuleWidgetsPythonQt.h"
 
 #include "qKivoDoubleSpinBoxDelegate.h"
+#include "qKivoSegmentationDisplayNodeWidget.h"
+#include "qKivoSegmentationFileExportWidget.h"
+#include "qKivoSegmentationGeometryDialog.h"
+#include "qKivoSegmentationGeometryWidget.h"
 #include "qKivoSegmentsModel.h"
 #include "qKivoSegmentsTableView.h"
 #include "qKivoSortFilterSegmentsProxyModel.h"
@@ -38,5 +42,9 @@ bool qOrvexSegmentationsModuleWidgetsRegisterPythonQtClasses()
                         { "terminologyTooltipForSegment" });
   python->registerClass(&qKivoSortFilterSegmentsProxyModel::staticMetaObject, PythonPackage);
   python->registerClass(&qKivoDoubleSpinBoxDelegate::staticMetaObject, PythonPackage);
+  python->registerClass(&qKivoSegmentationDisplayNodeWidget::staticMetaObject, PythonPackage);
+  python->registerClass(&qKivoSegmentationGeometryWidget::staticMetaObject, PythonPackage);
+  python->registerClass(&qKivoSegmentationGeometryDialog::staticMetaObject, PythonPackage);
+  python->registerClass(&qKivoSegmentationFileExportWidget::staticMetaObject, PythonPackage);
   return true;
 }

@@ -275,7 +275,8 @@ void qKivoSegmentationFileExportWidget::setColorNodeID(const QString& id)
 void qKivoSegmentationFileExportWidget::setUseLabelsFromColorNode(bool)
 {
   Q_D(qKivoSegmentationFileExportWidget);
-  d->ColorTableNodeSelector->setEnabled(d->UseColorTableValuesCheckBox->isEnabled() &&
+  // Within this panel: the panel itself is disabled while it has no segmentation.
+  d->ColorTableNodeSelector->setEnabled(d->UseColorTableValuesCheckBox->isEnabledTo(this) &&
                                         d->UseColorTableValuesCheckBox->isChecked());
 }
 

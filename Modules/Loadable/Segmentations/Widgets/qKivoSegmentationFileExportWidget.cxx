@@ -295,6 +295,7 @@ void qKivoSegmentationFileExportWidget::exportToFiles()
 {
   Q_D(qKivoSegmentationFileExportWidget);
   bool written = false;
+  bool nothingVisible = false;
   const QString folder = d->DestinationFolderButton->directory();
   {
     BusyCursor busy;
@@ -309,11 +310,17 @@ void qKivoSegmentationFileExportWidget::exportToFiles()
     {
       segmentIDs = vtkSmartPointer<vtkStringArray>::New();
       displayNode->GetVisibleSegmentIDs(segmentIDs);
+      // The logic reads an empty list as every segment: with none visible, nothing is written.
+      nothingVisible = segmentIDs->GetNumberOfValues() == 0;
     }
 
     const QString format = d->FileFormatComboBox->currentText();
     const QString upperFormat = format.toUpper();
-    if (upperFormat == "STL" || upperFormat == "OBJ")
+    if (nothingVisible)
+    {
+      // Told below, once the cursor is back.
+    }
+    else if (upperFormat == "STL" || upperFormat == "OBJ")
     {
       // The OBJ box is the merge flag while OBJ is chosen: its state is what the user sees.
       const bool merge = upperFormat == "OBJ" ? d->MergeIntoSingleOBJFileCheckBox->isChecked()
@@ -356,6 +363,11 @@ void qKivoSegmentationFileExportWidget::exportToFiles()
         folder.toStdString(), d->SegmentationNode, segmentIDs, extension.toStdString(),
         d->UseCompressionCheckBox->isChecked(), referenceVolume, 5, colorTable);
     }
+  }
+  if (nothingVisible)
+  {
+    this->warnExportFailed(tr("Export failed"), tr("No segment is visible: nothing was exported."));
+    return;
   }
   if (!written)
   {

@@ -26,15 +26,17 @@ public:
   ~qKivoSegmentationGeometryDialog() override;
 
   bool editEnabled() const;
-  /// Editing shows the Cancel button too.
-  void setEditEnabled(bool enabled);
   bool resampleLabelmaps() const;
-  /// Also sets the OK button's tooltip.
-  void setResampleLabelmaps(bool resample);
 
   /// Runs the window; true when OK was pressed.
   virtual bool exec();
   Q_INVOKABLE bool execDialog();
+
+public Q_SLOTS:
+  /// Editing shows the Cancel button too.
+  void setEditEnabled(bool enabled);
+  /// Also sets the OK button's tooltip.
+  void setResampleLabelmaps(bool resample);
 
 protected:
   /// Runs \a window modally and returns its result; tests click the shown window's buttons

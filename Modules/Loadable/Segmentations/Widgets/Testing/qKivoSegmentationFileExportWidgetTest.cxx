@@ -142,6 +142,7 @@ private Q_SLOTS:
   void dontShowAgainKeepsTheAnswer();
   void onlyAUserPickChangesTheColorTable();
   void aFailedExportWarnsAndShowsNothing();
+  void visibleSegmentsOnly();
 };
 
 void qKivoSegmentationFileExportWidgetTest::init()
@@ -388,6 +389,32 @@ void qKivoSegmentationFileExportWidgetTest::aFailedExportWarnsAndShowsNothing()
            qPrintable(widget.Warning));
   QCOMPARE(done.count(), 0);
   QVERIFY(urls.Opened.isEmpty());
+}
+
+void qKivoSegmentationFileExportWidgetTest::visibleSegmentsOnly()
+{
+  QTemporaryDir folder;
+  vtkKivoSegmentationTestingScene s;
+  UrlCatcher urls;
+  AnsweringExportWidget widget;
+  widget.setKivoScene(s.Scene);
+  widget.setSegmentationNode(s.Node);
+  widget.setSettingsKey(Key);
+  child<ctkDirectoryButton>(widget, "DestinationFolderButton")->setDirectory(folder.path());
+  child<QCheckBox>(widget, "VisibleSegmentsOnlyCheckBox")->setChecked(true);
+  QSignalSpy done(&widget, &qKivoSegmentationFileExportWidget::exportToFilesDone);
+  s.Display->SetSegmentVisibility("B", false);
+  widget.exportToFiles();
+  QCOMPARE(filesIn(folder.path()), QStringList({ "Organs_Segment A.stl", "Organs_Segment C.stl" }));
+  QCOMPARE(done.count(), 1);
+
+  // None visible: the empty list used to export every segment.
+  QVERIFY(QDir(folder.path()).removeRecursively() && QDir().mkpath(folder.path()));
+  s.Display->SetAllSegmentsVisibility(false);
+  widget.exportToFiles();
+  QVERIFY(filesIn(folder.path()).isEmpty());
+  QCOMPARE(widget.Warning, QString("No segment is visible: nothing was exported."));
+  QCOMPARE(done.count(), 1);
 }
 
 int main(int argc, char* argv[])

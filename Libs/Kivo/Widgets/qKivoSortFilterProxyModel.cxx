@@ -50,7 +50,7 @@ qKivoSortFilterProxyModel::qKivoSortFilterProxyModel(QObject* parent)
 //----------------------------------------------------------------------------
 qKivoSortFilterProxyModel::qKivoSortFilterProxyModel(qKivoSortFilterProxyModelPrivate* pimpl,
                                                      QObject* parent)
-  : QSortFilterProxyModel(parent)
+  : Superclass(parent)
   , d_ptr(pimpl)
 {
   this->setDynamicSortFilter(true);
@@ -391,7 +391,7 @@ bool qKivoSortFilterProxyModel::filterAcceptsRow(int sourceRow,
   switch (answer)
   {
     case AcceptIfTextMatches:
-      accepted = this->QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+      accepted = this->Superclass::filterAcceptsRow(sourceRow, sourceParent);
       break;
     case Accept:
       accepted = true;

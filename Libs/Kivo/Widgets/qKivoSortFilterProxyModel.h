@@ -1,9 +1,9 @@
 #ifndef qKivoSortFilterProxyModel_h
 #define qKivoSortFilterProxyModel_h
 
+#include "qKivoFilterProxyModel.h"
 #include "qKivoWidgetsExport.h"
 
-#include <QSortFilterProxyModel>
 #include <QStringList>
 
 #include <ctkVTKObject.h>
@@ -22,7 +22,7 @@ class qKivoSortFilterProxyModelPrivate;
 ///
 /// A node of a type with an attribute filter is watched, so a later change of
 /// its attributes re-runs the filter.
-class QKIVOWIDGETS_EXPORT qKivoSortFilterProxyModel : public QSortFilterProxyModel
+class QKIVOWIDGETS_EXPORT qKivoSortFilterProxyModel : public qKivoFilterProxyModel
 {
   Q_OBJECT
   QVTK_OBJECT
@@ -39,7 +39,7 @@ class QKIVOWIDGETS_EXPORT qKivoSortFilterProxyModel : public QSortFilterProxyMod
   Q_PROPERTY(bool showAll READ showAll WRITE setShowAll STORED false)
   Q_PROPERTY(bool hideAll READ hideAll WRITE setHideAll STORED false)
 public:
-  typedef QSortFilterProxyModel Superclass;
+  typedef qKivoFilterProxyModel Superclass;
   explicit qKivoSortFilterProxyModel(QObject* parent = nullptr);
   ~qKivoSortFilterProxyModel() override;
 

@@ -532,6 +532,7 @@ void qKivoFilterProxyModelPrivate::onRowsAboutToBeRemoved(const QModelIndex& par
     return;
   }
   QVector<int> proxyRows;
+  proxyRows.reserve(std::min(last - first + 1, mapping->SourceRows.size()));
   for (int row = first; row <= last && row < mapping->ProxyRows.size(); ++row)
   {
     if (mapping->ProxyRows.at(row) >= 0)
@@ -1094,7 +1095,8 @@ bool qKivoFilterProxyModel::removeRows(int row, int count, const QModelIndex& pa
 void qKivoFilterProxyModel::sort(int column, Qt::SortOrder order)
 {
   Q_D(qKivoFilterProxyModel);
-  if (d->SortColumn == column && d->SortOrder == order)
+  // Sorting again by the same column puts rows in place that changed without being moved.
+  if (column < 0 && d->SortColumn < 0)
   {
     return;
   }

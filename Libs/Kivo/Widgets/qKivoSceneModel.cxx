@@ -744,6 +744,8 @@ void qKivoSceneModel::updateScene()
   // Both kinds of node observation go in one pass, in the order they were made: Qt finds each
   // connection among its parent's children by a walk from the first, which stays short when
   // the earlier ones are gone already (two passes would leave every other one in the way).
+  // Each is ended here rather than looked up again by object, event and slot; the observer
+  // then drops the ended ones from its lists in one pass.
   const char* const modifiedSlot = SLOT(onKivoNodeModified(vtkObject*));
   const char* const idChangedSlot = SLOT(onKivoNodeIDChanged(vtkObject*, void*));
   QList<QPointer<ctkVTKConnection>> observations;
@@ -758,12 +760,24 @@ void qKivoSceneModel::updateScene()
   }
   for (const QPointer<ctkVTKConnection>& connection : observations)
   {
-    if (connection && connection->isConnected())
+    if (!connection)
     {
-      const bool modified = connection->vtkEvent() == vtkCommand::ModifiedEvent;
-      this->qvtkDisconnect(connection->vtkobject(), connection->vtkEvent(),
-                           modified ? modifiedSlot : idChangedSlot);
+      continue;
     }
+    connection->disconnect();
+    // A connection delivering the event that led here must outlive it.
+    if (connection->isExecuting())
+    {
+      connection->deleteLater();
+    }
+    else
+    {
+      delete connection.data();
+    }
+  }
+  if (!observations.isEmpty())
+  {
+    this->qvtkObserver()->removeConnection(nullptr, vtkCommand::ModifiedEvent, this, modifiedSlot);
   }
   d->IndexCache.clear();
   d->ObservedNodes.clear();

@@ -109,6 +109,44 @@ int signalIndexOf(SlotKind kind)
   return kind < Unsupported ? indexes.at(kind) : -1;
 }
 
+/// What a receiver's class makes of a slot text.
+struct SlotLookup
+{
+  QByteArray Method;
+  SlotKind Kind = Unsupported;
+  int MethodIndex = -1;
+};
+
+/// Looked up once per class and text: finding a method by name walks every method of the
+/// class and of its bases, at every connection made. A remembered index is checked against
+/// the method's signature, since a class made at run time may leave its place to another.
+SlotLookup lookUpSlot(const QMetaObject* metaObject, const char* qt_slot)
+{
+  thread_local QHash<QPair<const QMetaObject*, QByteArray>, SlotLookup> known;
+  const QByteArray raw = QByteArray::fromRawData(qt_slot, static_cast<int>(qstrlen(qt_slot)));
+  auto found = known.constFind(qMakePair(metaObject, raw));
+  if (found != known.constEnd() && found->MethodIndex >= 0 &&
+      found->MethodIndex < metaObject->methodCount() &&
+      metaObject->method(found->MethodIndex).methodSignature() == found->Method)
+  {
+    return found.value();
+  }
+  SlotLookup lookup;
+  lookup.Method = normalizedMethod(qt_slot);
+  const int open = lookup.Method.indexOf('(');
+  lookup.Kind =
+    open < 0 ? Unsupported : slotKind(lookup.Method.mid(open + 1, lookup.Method.size() - open - 2));
+  if (lookup.Kind != Unsupported)
+  {
+    lookup.MethodIndex = metaObject->indexOfMethod(lookup.Method.constData());
+  }
+  if (lookup.MethodIndex >= 0)
+  {
+    known.insert(qMakePair(metaObject, QByteArray(qt_slot)), lookup);
+  }
+  return lookup;
+}
+
 QMutex RegistryMutex;
 QHash<vtkCommand*, ctkVTKConnection*> Registry;
 QAtomicInt Counter;
@@ -238,17 +276,16 @@ bool ctkVTKConnection::setup(vtkObject* vtk_obj, unsigned long vtk_event, const 
     qWarning() << Q_FUNC_INFO << "failed: a VTK object, a receiver and a slot are needed";
     return false;
   }
-  const QByteArray method = normalizedMethod(qt_slot);
-  const int open = method.indexOf('(');
-  const SlotKind kind =
-    open < 0 ? Unsupported : slotKind(method.mid(open + 1, method.size() - open - 2));
+  const SlotLookup lookup = lookUpSlot(qt_obj->metaObject(), qt_slot);
+  const QByteArray& method = lookup.Method;
+  const SlotKind kind = lookup.Kind;
   if (kind == Unsupported)
   {
     qWarning() << Q_FUNC_INFO << "failed: unsupported slot signature" << qt_slot << "of"
                << qt_obj->metaObject()->className();
     return false;
   }
-  const int methodIndex = qt_obj->metaObject()->indexOfMethod(method.constData());
+  const int methodIndex = lookup.MethodIndex;
   if (methodIndex < 0)
   {
     qWarning() << Q_FUNC_INFO << "failed:" << qt_obj->metaObject()->className() << "has no slot"

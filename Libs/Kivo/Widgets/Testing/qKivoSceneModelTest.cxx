@@ -95,6 +95,7 @@ private Q_SLOTS:
   void lazyBatchChangesNoRowUntilItEnds();
   void batchWithoutLazyUpdateChangesRowsOneByOne();
   void closeRebuildsTheModel();
+  void closeEndsTheNodeObservations();
   void deletedSceneEmptiesAndDetachesTheModel();
   void modelDeletedFirstLeavesTheSceneUntouched();
 };
@@ -628,6 +629,32 @@ void qKivoSceneModelTest::closeRebuildsTheModel()
   QVERIFY(rowTexts(model).isEmpty());
   QCOMPARE(model.Populations, 1);
   QVERIFY(model.kivoSceneItem());
+}
+
+//----------------------------------------------------------------------------
+void qKivoSceneModelTest::closeEndsTheNodeObservations()
+{
+  vtkNew<vtkKivoScene> scene;
+  vtkSmartPointer<vtkKivoNode> kept = addNode(scene, "A");
+  addNode(scene, "B");
+  qKivoSceneModel model;
+  model.setListenNodeModifiedEvent(qKivoSceneModel::AllNodes);
+  model.setKivoScene(scene);
+  scene->Clear(1);
+  QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+  // A node that outlives the close is no longer followed.
+  kept->SetName("A2");
+  QVERIFY(changes.isEmpty());
+  // Nodes added afterwards are.
+  vtkKivoNode* added = addNode(scene, "C");
+  added->SetName("C2");
+  QCOMPARE(rowTexts(model), QStringList{ "C2" });
+  // And none once the model leaves the scene.
+  model.setKivoScene(nullptr);
+  changes.clear();
+  kept->SetName("A3");
+  added->SetName("C3");
+  QVERIFY(changes.isEmpty());
 }
 
 //----------------------------------------------------------------------------

@@ -177,6 +177,7 @@ private Q_SLOTS:
   void slotSignatures();
   void refusedSlots();
   void receiverMethodsOfEachKind();
+  void sameSlotTextReachesEachClassOwnSlot();
   void uniqueConnections();
   void uniqueConnectionsAmongManyObjectsStayCheap();
   void movingAndReconnecting();
@@ -271,6 +272,26 @@ void ctkVTKObjectEventsObserverTest::receiverMethodsOfEachKind()
   QCOMPARE(relayed.at(0).at(0).value<vtkObject*>(), subject.GetPointer());
   QCOMPARE(receiver.Count, 1);
   QCOMPARE(receiver.Caller, subject.GetPointer());
+}
+
+void ctkVTKObjectEventsObserverTest::sameSlotTextReachesEachClassOwnSlot()
+{
+  // A slot text found once for a class serves that class's later receivers; another class
+  // has the method elsewhere, or not at all.
+  vtkNew<vtkObject> subject;
+  ctkVTKTestMixin first;
+  ctkVTKTestMixin second;
+  ctkVTKTestReceiver receiver;
+  ctkVTKObjectEventsObserver observer;
+  QVERIFY(!observer.addConnection(subject, TestEvent, &first, SLOT(onEvent())).isEmpty());
+  QVERIFY(!observer.addConnection(subject, TestEvent, &second, SLOT(onEvent())).isEmpty());
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("has no slot"));
+  QVERIFY(observer.addConnection(subject, TestEvent, &receiver, SLOT(onEvent())).isEmpty());
+  QVERIFY(!observer.addConnection(subject, TestEvent, &receiver, SLOT(onNoArgument())).isEmpty());
+  subject->InvokeEvent(TestEvent);
+  QCOMPARE(first.Count, 1);
+  QCOMPARE(second.Count, 1);
+  QCOMPARE(receiver.Count, 1);
 }
 
 void ctkVTKObjectEventsObserverTest::uniqueConnections()

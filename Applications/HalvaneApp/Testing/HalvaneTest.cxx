@@ -167,17 +167,17 @@ void HalvaneTest::runningWindow_data()
                "names = [n for n in manager.modulesNames()\n"
                "         if not manager.module(n).hidden and not testing(manager.module(n))]\n"
                "assert len(names) >= 2, names\n"
-               "seen = []\n"
                "for name in names:\n"
                "    orvex.util.selectModule(name)\n"
                "    qt.QApplication.processEvents()\n"
                "    shown = [w for w in panel.findChildren(qt.QWidget)\n"
                "             if w.inherits('qOrvexAbstractModuleWidget') and w.isVisible()]\n"
                "    assert len(shown) == 1, (name, [w.objectName() for w in shown])\n"
-               // Command-line modules share one panel class; their panels carry their names.
-               "    key = (shown[0].metaObject().className(), shown[0].objectName())\n"
-               "    assert key not in seen, (name, key)\n"
-               "    seen.append(key)\n");
+               // Command-line modules share one panel class and object name: each shown
+               // panel is marked, so a panel shown for two modules is found by its mark.
+               "    mark = shown[0].property('shownForModule')\n"
+               "    assert not mark, (name, mark)\n"
+               "    shown[0].setProperty('shownForModule', name)\n");
   QTest::newRow("menus and tool bars")
     << QString("menus = [a.menu().objectName() for a in window.menuBar().actions() if a.menu()]\n"
                "assert menus[:3] == ['FileMenu', 'EditMenu', 'ViewMenu'], menus\n"
@@ -221,8 +221,8 @@ void HalvaneTest::runningWindow_data()
 void HalvaneTest::runningWindow()
 {
   QFETCH(QString, checks);
-  const halvaneChildRun run =
-    this->run({ "--exit-after-startup", "--python-code", halvanePythonChecks(checks + this->marking()) });
+  const halvaneChildRun run = this->run(
+    { "--exit-after-startup", "--python-code", halvanePythonChecks(checks + this->marking()) });
   QVERIFY2(run.ExitCode == 0, qPrintable(output(run)));
   // The checks ran to their end.
   QVERIFY(QFile::exists(this->markerPath()));

@@ -122,6 +122,10 @@ public:
   QWidget* createBooleanTagWidget(const ModuleParameter& parameter);
   QWidget* createFloatTagWidget(const ModuleParameter& parameter);
   QWidget* createDoubleTagWidget(const ModuleParameter& parameter);
+  /// The spin box (no constraints) or slider of a float or double parameter.
+  template<typename Real, class UnconstrainedWrapper, class ConstrainedWrapper>
+  QWidget* createRealTagWidget(const ModuleParameter& parameter,
+                               Real (*fromText)(const std::string&), Real limit);
   QWidget* createStringTagWidget(const ModuleParameter& parameter);
   QWidget* createPointTagWidget(const ModuleParameter& parameter);
   QWidget* createPointFileTagWidget(const ModuleParameter& parameter);
@@ -325,7 +329,10 @@ QWidget* qOrvexCLIModuleUIHelperPrivate::createBooleanTagWidget(const ModulePara
 }
 
 //-----------------------------------------------------------------------------
-QWidget* qOrvexCLIModuleUIHelperPrivate::createFloatTagWidget(const ModuleParameter& parameter)
+template<typename Real, class UnconstrainedWrapper, class ConstrainedWrapper>
+QWidget* qOrvexCLIModuleUIHelperPrivate::createRealTagWidget(const ModuleParameter& parameter,
+                                                             Real (*fromText)(const std::string&),
+                                                             Real limit)
 {
   if (isOutputChannel(parameter))
   {
@@ -334,9 +341,9 @@ QWidget* qOrvexCLIModuleUIHelperPrivate::createFloatTagWidget(const ModuleParame
   const QString name = fromUtf8(parameter.GetName());
   const QString label = this->translate(parameter.GetLabel());
   const int decimals = decimalsOf(parameter);
-  const double value = floatFromText(parameter.GetDefault());
-  const double limit = FloatLimit;
-  const double defaultStep = 0.1f;
+  const double value = fromText(parameter.GetDefault());
+  // A float parameter steps by 0.1 in single precision, as the module reads it.
+  const double defaultStep = Real(0.1);
   const ctkDoubleSpinBox::DecimalsOptions decimalsOption(ctkDoubleSpinBox::DecimalsByShortcuts |
                                                          ctkDoubleSpinBox::DecimalsByKey);
   if (parameter.GetConstraints().empty())
@@ -347,70 +354,39 @@ QWidget* qOrvexCLIModuleUIHelperPrivate::createFloatTagWidget(const ModuleParame
     spinBox->setSingleStep(defaultStep);
     spinBox->setRange(-limit, limit);
     spinBox->setValue(value);
-    this->addWrapper(new FloatWithoutConstraintsWidgetValueWrapper(name, label, spinBox), spinBox,
+    this->addWrapper(new UnconstrainedWrapper(name, label, spinBox), spinBox,
                      SIGNAL(valueChanged(double)));
     return spinBox;
   }
-  const double minimum =
-    parameter.GetMinimum().empty() ? -limit : floatFromText(parameter.GetMinimum());
-  const double maximum =
-    parameter.GetMaximum().empty() ? limit : floatFromText(parameter.GetMaximum());
-  const double step =
-    parameter.GetStep().empty() ? defaultStep : floatFromText(parameter.GetStep());
+  const double minimum = parameter.GetMinimum().empty() ? -limit : fromText(parameter.GetMinimum());
+  const double maximum = parameter.GetMaximum().empty() ? limit : fromText(parameter.GetMaximum());
+  const double step = parameter.GetStep().empty() ? defaultStep : fromText(parameter.GetStep());
   auto* slider = new ctkSliderWidget;
   slider->setDecimals(decimals);
   slider->spinBox()->setDecimalsOption(decimalsOption);
-  slider->setTickInterval(step);
   slider->setSingleStep(step);
+  slider->setTickInterval(step);
   slider->setRange(minimum, maximum);
   slider->setValue(value);
-  this->addWrapper(new FloatWithConstraintsWidgetValueWrapper(name, label, slider), slider,
+  this->addWrapper(new ConstrainedWrapper(name, label, slider), slider,
                    SIGNAL(valueChanged(double)));
   return slider;
 }
 
 //-----------------------------------------------------------------------------
+QWidget* qOrvexCLIModuleUIHelperPrivate::createFloatTagWidget(const ModuleParameter& parameter)
+{
+  return this->createRealTagWidget<float, FloatWithoutConstraintsWidgetValueWrapper,
+                                   FloatWithConstraintsWidgetValueWrapper>(
+    parameter, &floatFromText, FloatLimit);
+}
+
+//-----------------------------------------------------------------------------
 QWidget* qOrvexCLIModuleUIHelperPrivate::createDoubleTagWidget(const ModuleParameter& parameter)
 {
-  if (isOutputChannel(parameter))
-  {
-    return this->createStringTagWidget(parameter);
-  }
-  const QString name = fromUtf8(parameter.GetName());
-  const QString label = this->translate(parameter.GetLabel());
-  const int decimals = decimalsOf(parameter);
-  const double value = doubleFromText(parameter.GetDefault());
-  const double defaultStep = 0.1;
-  const ctkDoubleSpinBox::DecimalsOptions decimalsOption(ctkDoubleSpinBox::DecimalsByShortcuts |
-                                                         ctkDoubleSpinBox::DecimalsByKey);
-  if (parameter.GetConstraints().empty())
-  {
-    auto* spinBox = new ctkDoubleSpinBox;
-    spinBox->setDecimals(decimals);
-    spinBox->setDecimalsOption(decimalsOption);
-    spinBox->setSingleStep(defaultStep);
-    spinBox->setRange(-DoubleLimit, DoubleLimit);
-    spinBox->setValue(value);
-    this->addWrapper(new DoubleWithoutConstraintsWidgetValueWrapper(name, label, spinBox), spinBox,
-                     SIGNAL(valueChanged(double)));
-    return spinBox;
-  }
-  const double minimum =
-    parameter.GetMinimum().empty() ? -DoubleLimit : doubleFromText(parameter.GetMinimum());
-  const double maximum =
-    parameter.GetMaximum().empty() ? DoubleLimit : doubleFromText(parameter.GetMaximum());
-  const double step =
-    parameter.GetStep().empty() ? defaultStep : doubleFromText(parameter.GetStep());
-  auto* slider = new ctkSliderWidget;
-  slider->setDecimals(decimals);
-  slider->spinBox()->setDecimalsOption(decimalsOption);
-  slider->setSingleStep(step);
-  slider->setTickInterval(step);
-  slider->setRange(minimum, maximum);
-  slider->setValue(value);
-  this->addWrapper(new DoubleWithConstraintsWidgetValueWrapper(name, label, slider), slider,
-                   SIGNAL(valueChanged(double)));
-  return slider;
+  return this->createRealTagWidget<double, DoubleWithoutConstraintsWidgetValueWrapper,
+                                   DoubleWithConstraintsWidgetValueWrapper>(
+    parameter, &doubleFromText, DoubleLimit);
 }
 
 //-----------------------------------------------------------------------------

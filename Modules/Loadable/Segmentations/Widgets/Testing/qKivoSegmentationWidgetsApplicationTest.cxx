@@ -4,6 +4,7 @@
 // the Red slice view is read back as pixels and the exported files are read with VTK and ITK.
 
 #include "halvaneChildRun.h"
+#include "halvaneTestingCubeNrrd.h"
 
 #include <itkImageFileReader.h>
 #include <itkImage.h>
@@ -23,41 +24,6 @@
 #include <functional>
 #include <vector>
 
-namespace
-{
-/// A 20 x 20 x 20 NRRD of 10 mm voxels at the origin (LPS axes), voxel values from a function.
-void WriteVolume(const QString& fileName, const std::function<short(int, int, int)>& value)
-{
-  std::vector<short> voxels;
-  for (int k = 0; k < 20; ++k)
-    for (int j = 0; j < 20; ++j)
-      for (int i = 0; i < 20; ++i)
-      {
-        voxels.push_back(value(i, j, k));
-      }
-  itk::NrrdImageIO::Pointer io = itk::NrrdImageIO::New();
-  io->SetNumberOfDimensions(3);
-  itk::ImageIORegion region(3);
-  for (unsigned int axis = 0; axis < 3; ++axis)
-  {
-    io->SetDimensions(axis, 20);
-    io->SetSpacing(axis, 10.0);
-    io->SetOrigin(axis, 0.0);
-    std::vector<double> direction(3, 0.0);
-    direction[axis] = 1.0;
-    io->SetDirection(axis, direction);
-    region.SetIndex(axis, 0);
-    region.SetSize(axis, 20);
-  }
-  io->SetComponentType(itk::IOComponentEnum::SHORT);
-  io->SetPixelType(itk::IOPixelEnum::SCALAR);
-  io->SetNumberOfComponents(1);
-  io->SetIORegion(region);
-  io->SetFileName(fileName.toStdString());
-  io->Write(voxels.data());
-}
-} // namespace
-
 class qKivoSegmentationWidgetsApplicationTest : public QObject
 {
   Q_OBJECT
@@ -73,10 +39,12 @@ void qKivoSegmentationWidgetsApplicationTest::panelsFromPythonDriveTheSegmentati
           folder.mkpath("nrrd"));
   const QString volume = folder.filePath("data/phantom.nrrd");
   const QString labels = folder.filePath("data/labels.nrrd");
-  WriteVolume(volume, [](int, int, int) { return short(100); });
+  halvaneWriteCubeNrrd(volume, [](int, int, int) { return short(100); });
   // One block: i and j 4..11, slices 8..12 (S 80..120).
-  WriteVolume(labels, [](int i, int j, int k)
-              { return short(i >= 4 && i <= 11 && j >= 4 && j <= 11 && k >= 8 && k <= 12); });
+  halvaneWriteCubeNrrd(labels,
+                       [](int i, int j, int k) {
+                         return short(i >= 4 && i <= 11 && j >= 4 && j <= 11 && k >= 8 && k <= 12);
+                       });
 
   const QString script = folder.filePath("panels.py");
   QFile file(script);

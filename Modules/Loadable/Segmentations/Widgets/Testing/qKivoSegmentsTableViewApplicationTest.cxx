@@ -4,8 +4,7 @@
 // Red slice view is read back as pixels (the pictures are kept beside the test).
 
 #include "halvaneChildRun.h"
-
-#include <itkNrrdImageIO.h>
+#include "halvaneTestingCubeNrrd.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,41 +13,6 @@
 
 #include <functional>
 #include <vector>
-
-namespace
-{
-/// A 20 x 20 x 20 NRRD of 10 mm voxels at the origin (LPS axes), voxel values from a function.
-void WriteVolume(const QString& fileName, const std::function<short(int, int, int)>& value)
-{
-  std::vector<short> voxels;
-  for (int k = 0; k < 20; ++k)
-    for (int j = 0; j < 20; ++j)
-      for (int i = 0; i < 20; ++i)
-      {
-        voxels.push_back(value(i, j, k));
-      }
-  itk::NrrdImageIO::Pointer io = itk::NrrdImageIO::New();
-  io->SetNumberOfDimensions(3);
-  itk::ImageIORegion region(3);
-  for (unsigned int axis = 0; axis < 3; ++axis)
-  {
-    io->SetDimensions(axis, 20);
-    io->SetSpacing(axis, 10.0);
-    io->SetOrigin(axis, 0.0);
-    std::vector<double> direction(3, 0.0);
-    direction[axis] = 1.0;
-    io->SetDirection(axis, direction);
-    region.SetIndex(axis, 0);
-    region.SetSize(axis, 20);
-  }
-  io->SetComponentType(itk::IOComponentEnum::SHORT);
-  io->SetPixelType(itk::IOPixelEnum::SCALAR);
-  io->SetNumberOfComponents(1);
-  io->SetIORegion(region);
-  io->SetFileName(fileName.toStdString());
-  io->Write(voxels.data());
-}
-} // namespace
 
 class qKivoSegmentsTableViewApplicationTest : public QObject
 {
@@ -64,18 +28,18 @@ void qKivoSegmentsTableViewApplicationTest::tableInADockDrivesTheViews()
   QVERIFY(folder.mkpath("data") && folder.mkpath("tmp"));
   const QString volume = folder.filePath("data/phantom.nrrd");
   const QString labels = folder.filePath("data/labels.nrrd");
-  WriteVolume(volume, [](int, int, int) { return short(100); });
+  halvaneWriteCubeNrrd(volume, [](int, int, int) { return short(100); });
   // Label 1 on i 2..7 of slices 4..8, label 2 on i 10..15 of slices 12..16 (centre at S 140),
   // label 3 on i 17 of slice 11.
-  WriteVolume(labels,
-              [](int i, int, int k)
-              {
-                if (i >= 2 && i <= 7 && k >= 4 && k <= 8)
-                  return short(1);
-                if (i >= 10 && i <= 15 && k >= 12 && k <= 16)
-                  return short(2);
-                return short(i == 17 && k == 11 ? 3 : 0);
-              });
+  halvaneWriteCubeNrrd(labels,
+                       [](int i, int, int k)
+                       {
+                         if (i >= 2 && i <= 7 && k >= 4 && k <= 8)
+                           return short(1);
+                         if (i >= 10 && i <= 15 && k >= 12 && k <= 16)
+                           return short(2);
+                         return short(i == 17 && k == 11 ? 3 : 0);
+                       });
 
   const QString script = folder.filePath("table.py");
   QFile file(script);

@@ -4,8 +4,7 @@
 // back the Red slice view and the 3D view (the pictures are kept beside the test).
 
 #include "halvaneChildRun.h"
-
-#include <itkNrrdImageIO.h>
+#include "halvaneTestingCubeNrrd.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,41 +14,6 @@
 
 #include <functional>
 #include <vector>
-
-namespace
-{
-/// A 20 x 20 x 20 NRRD of 10 mm voxels at the origin (LPS axes), voxel values from a function.
-void WriteVolume(const QString& fileName, const std::function<short(int, int, int)>& value)
-{
-  std::vector<short> voxels;
-  for (int k = 0; k < 20; ++k)
-    for (int j = 0; j < 20; ++j)
-      for (int i = 0; i < 20; ++i)
-      {
-        voxels.push_back(value(i, j, k));
-      }
-  itk::NrrdImageIO::Pointer io = itk::NrrdImageIO::New();
-  io->SetNumberOfDimensions(3);
-  itk::ImageIORegion region(3);
-  for (unsigned int axis = 0; axis < 3; ++axis)
-  {
-    io->SetDimensions(axis, 20);
-    io->SetSpacing(axis, 10.0);
-    io->SetOrigin(axis, 0.0);
-    std::vector<double> direction(3, 0.0);
-    direction[axis] = 1.0;
-    io->SetDirection(axis, direction);
-    region.SetIndex(axis, 0);
-    region.SetSize(axis, 20);
-  }
-  io->SetComponentType(itk::IOComponentEnum::SHORT);
-  io->SetPixelType(itk::IOPixelEnum::SCALAR);
-  io->SetNumberOfComponents(1);
-  io->SetIORegion(region);
-  io->SetFileName(fileName.toStdString());
-  io->Write(voxels.data());
-}
-} // namespace
 
 class vtkKivoSegmentationsDisplayableManagerApplicationTest : public QObject
 {
@@ -65,13 +29,13 @@ void vtkKivoSegmentationsDisplayableManagerApplicationTest::segmentationIsDrawnI
   QVERIFY(folder.mkpath("data") && folder.mkpath("tmp"));
   const QString volume = folder.filePath("data/phantom.nrrd");
   const QString labels = folder.filePath("data/labels.nrrd");
-  WriteVolume(volume, [](int, int, int) { return short(100); });
+  halvaneWriteCubeNrrd(volume, [](int, int, int) { return short(100); });
   // Label 1 on i 2..7, 2 on i 10..15, 3 on i 17 of slice k = 11 only.
-  WriteVolume(labels,
-              [](int i, int, int k) {
-                return short(
-                  i >= 2 && i <= 7 ? 1 : (i >= 10 && i <= 15 ? 2 : (i == 17 && k == 11 ? 3 : 0)));
-              });
+  halvaneWriteCubeNrrd(
+    labels,
+    [](int i, int, int k) {
+      return short(i >= 2 && i <= 7 ? 1 : (i >= 10 && i <= 15 ? 2 : (i == 17 && k == 11 ? 3 : 0)));
+    });
 
   const QString script = folder.filePath("views.py");
   QFile file(script);
